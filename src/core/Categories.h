@@ -1,0 +1,36 @@
+#pragma once
+// From the folder names inside the template root to the ordered categories.
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace ostrel {
+
+struct Category {
+    std::u16string folderName;   // the folder's name, order prefix included
+    std::u16string displayName;  // the name without its order prefix
+    std::u16string folderPath;   // template root + folder name + "\", the full path of the folder
+};
+
+// The categories for folder names already in category order, under a root that ends with "\".
+std::vector<Category> MakeCategories(const std::vector<std::u16string>& folderNames, const std::u16string& root);
+
+// A list of names kept sorted by a comparison (<0, 0, >0). Each name goes in at its sorted place
+// as it arrives; a name that compares equal to one already present is dropped, so of two such
+// names the first one added stays.
+class SortedNameList {
+public:
+    using Compare = std::function<int(const std::u16string&, const std::u16string&)>;
+
+    explicit SortedNameList(Compare compare) : compare_(std::move(compare)) {}
+
+    // False when the name was dropped as equal to one already present.
+    bool Add(std::u16string name);
+    const std::vector<std::u16string>& Names() const { return names_; }
+
+private:
+    Compare compare_;
+    std::vector<std::u16string> names_;
+};
+
+}  // namespace ostrel

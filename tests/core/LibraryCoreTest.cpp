@@ -1,0 +1,180 @@
+#include "core/CategoryTable.h"
+#include "core/Categories.h"
+#include "core/Error.h"
+#include "core/Utf8.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+
+using namespace ostrel;
+
+namespace {
+
+const std::u16string kMappingError = u"Unicode 文字のマッピングがターゲットのマルチバイト コード ページに存在しません";
+
+std::u16string ErrorOf(std::string_view bytes)
+{
+    try {
+        SnippetText(bytes);
+    } catch (const Error& e) {
+        return e.text();
+    }
+    return u"(no error)";
+}
+
+}  // namespace
+
+TEST(DecodeUtf8, AcceptsEveryWellFormedSequenceAtItsBounds)
+{
+    struct Case { std::string bytes; std::u16string text; } cases[] = {
+        {"", u""},
+        {std::string("a\0b", 3), std::u16string(u"a\0b", 3)},
+        {"\x7F", u"\x7F"},
+        {"\xC2\x80", u"\u0080"},
+        {"\xDF\xBF", u"\u07FF"},
+        {"\xE0\xA0\x80", u"\u0800"},
+        {"\xED\x9F\xBF", u"\uD7FF"},
+        {"\xEE\x80\x80", u"\uE000"},
+        {"\xEF\xBF\xBF", u"\uFFFF"},
+        {"\xE3\x81\x82\xE3\x81\x84", u"あい"},
+        {"\xF0\x90\x80\x80", u"\U00010000"},
+        {"\xF0\x9F\x98\x80", u"\U0001F600"},
+        {"\xF4\x8F\xBF\xBF", u"\U0010FFFF"},
+    };
+    for (const auto& c : cases) {
+        auto text = DecodeUtf8(c.bytes);
+        ASSERT_TRUE(text.has_value()) << testing::PrintToString(c.bytes);
+        EXPECT_EQ(*text, c.text) << testing::PrintToString(c.bytes);
+    }
+}
+
+TEST(DecodeUtf8, RejectsMalformedSequences)
+{
+    const char* cases[] = {
+        "\x80", "\xBF", "a\x80z",             // stray continuation bytes
+        "\xC0\x80", "\xC1\xBF",               // overlong two-byte forms
+        "\xE0\x80\x80", "\xE0\x9F\xBF",       // overlong three-byte forms
+        "\xF0\x80\x80\x80", "\xF0\x8F\xBF\xBF",  // overlong four-byte forms
+        "\xED\xA0\x80", "\xED\xBF\xBF",       // UTF-16 surrogates encoded in UTF-8
+        "\xED\xA0\xBD\xED\xB8\x80",           // a surrogate pair encoded as two sequences (CESU-8)
+        "\xF4\x90\x80\x80", "\xF5\x80\x80\x80", "\xFF", "\xFE",  // beyond U+10FFFF, never-valid bytes
+        "\xC3", "\xE3\x81", "\xF0\x9F\x98",   // truncated at the end
+        "\xE3\x81" "a", "\xC3" "\xC3\xA9",    // truncated by a following character
+        "\x82\xA0\x82\xA2",                   // Shift_JIS "あい"
+    };
+    for (const char* c : cases) EXPECT_FALSE(DecodeUtf8(c).has_value()) << testing::PrintToString(std::string(c));
+}
+
+TEST(SnippetText, SkipsOneMarkAndTrimsOnlyTrailingBreaks)
+{
+    struct Case { std::string bytes; std::u16string text; } cases[] = {
+        {"abc\r\n\r\n", u"abc"},
+        {"abc\n\r", u"abc"},
+        {"abc\r\r\n\n\r", u"abc"},
+        {"abc \r\n", u"abc "},
+        {"abc\t", u"abc\t"},
+        {"\r\nabc", u"\r\nabc"},
+        {"  abc", u"  abc"},
+        {"a\r\nb\r\n", u"a\r\nb"},
+        {"a\nb\rc\r\n", u"a\nb\rc"},
+        {"", u""},
+        {"\xEF\xBB\xBF", u""},
+        {"\r\n\n\r", u""},
+        {"\xEF\xBB\xBF\r\n", u""},
+        {"\xEF\xBB\xBF" "abc\r\n", u"abc"},
+        {"\xEF\xBB\xBF\xEF\xBB\xBF" "a", u"\uFEFF" "a"},  // only the first mark is a mark
+        {"\xE6\x8C\xA8\xE6\x8B\xB6\n", u"挨拶"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SnippetText(c.bytes), c.text) << testing::PrintToString(c.bytes);
+}
+
+TEST(SnippetText, InvalidBytesRaiseTheMappingError)
+{
+    const std::string cases[] = {
+        std::string("\xFF\xFE" "a\0", 4),  // UTF-16 LE with its mark
+        std::string("\xFE\xFF\0a", 4),     // UTF-16 BE with its mark
+        "\xEF\xBB" "abc",                   // a broken UTF-8 mark
+        "abc\r\n\x82\xA0",                  // Shift_JIS after valid text
+    };
+    for (const auto& c : cases) EXPECT_EQ(ErrorOf(c), kMappingError) << testing::PrintToString(c);
+}
+
+TEST(CategoryTable, CutsNamesTo200UnitsAndKeepsEachRowsFolder)
+{
+    CategoryTable t;
+    const std::u16string longName(201, u'x');
+    t.Append(u"Mail", u"C:\\T\\01_Mail\\");
+    t.Append(u"Mail", u"C:\\T\\02_Mail\\");
+    t.Append(longName, u"C:\\T\\" + longName + u"\\");
+    t.Append(std::u16string(200, u'y'), u"C:\\T\\y\\");
+
+    ASSERT_EQ(t.Count(), 4u);
+    EXPECT_EQ(t.Name(0), u"Mail");
+    EXPECT_EQ(t.Name(1), u"Mail");
+    EXPECT_EQ(t.Folder(0), u"C:\\T\\01_Mail\\");
+    EXPECT_EQ(t.Folder(1), u"C:\\T\\02_Mail\\");
+    EXPECT_EQ(t.Name(2), longName.substr(0, 200));
+    EXPECT_EQ(t.Folder(2), u"C:\\T\\" + longName + u"\\");
+    EXPECT_EQ(t.Name(3), std::u16string(200, u'y'));
+}
+
+TEST(CategoryTable, CursorFollowsFirstAndMoveTo)
+{
+    CategoryTable t;
+    EXPECT_TRUE(t.IsEmpty());
+    EXPECT_EQ(t.CurrentName(), u"");
+    EXPECT_EQ(t.CurrentFolder(), u"");
+    EXPECT_FALSE(t.MoveTo(0));
+
+    t.Append(u"a", u"R\\1_a\\");
+    t.Append(u"b", u"R\\2_b\\");
+    t.Append(u"c", u"R\\3_c\\");
+    EXPECT_FALSE(t.IsEmpty());
+    EXPECT_EQ(t.Cursor(), 2u);  // an appended row is current, as in a data set
+
+    t.First();
+    EXPECT_EQ(t.Cursor(), 0u);
+    EXPECT_EQ(t.CurrentName(), u"a");
+    EXPECT_EQ(t.CurrentFolder(), u"R\\1_a\\");
+
+    EXPECT_TRUE(t.MoveTo(1));
+    EXPECT_EQ(t.CurrentName(), u"b");
+    EXPECT_EQ(t.CurrentFolder(), u"R\\2_b\\");
+    EXPECT_FALSE(t.MoveTo(3));
+    EXPECT_EQ(t.Cursor(), 1u);
+}
+
+TEST(MakeCategories, StripsPrefixesAndBuildsEachFolderPath)
+{
+    const auto cats = MakeCategories({u"01_c", u"10_a", u"2_b", u"1-", u"Plain"}, u"C:\\App\\Templates\\");
+    struct Want { const char16_t* folder; const char16_t* display; } want[] = {
+        {u"01_c", u"c"}, {u"10_a", u"a"}, {u"2_b", u"b"}, {u"1-", u""}, {u"Plain", u"Plain"},
+    };
+    ASSERT_EQ(cats.size(), std::size(want));
+    for (size_t i = 0; i < cats.size(); ++i) {
+        EXPECT_EQ(cats[i].folderName, want[i].folder);
+        EXPECT_EQ(cats[i].displayName, want[i].display);
+        EXPECT_EQ(cats[i].folderPath, u"C:\\App\\Templates\\" + std::u16string(want[i].folder) + u"\\");
+    }
+    EXPECT_TRUE(MakeCategories({}, u"C:\\T\\").empty());
+}
+
+TEST(SortedNameList, InsertsAtSortedPlaceAndKeepsTheFirstOfEqualNames)
+{
+    // ASCII case-insensitive comparison standing in for the locale's.
+    SortedNameList list([](const std::u16string& a, const std::u16string& b) {
+        const size_t n = std::min(a.size(), b.size());
+        for (size_t i = 0; i < n; ++i) {
+            const int x = std::tolower(static_cast<int>(a[i])), y = std::tolower(static_cast<int>(b[i]));
+            if (x != y) return x < y ? -1 : 1;
+        }
+        return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+    });
+    struct Step { const char16_t* name; bool kept; } steps[] = {
+        {u"b", true}, {u"A", true}, {u"c", true}, {u"a", false}, {u"B", false}, {u"ab", true}, {u"", true}, {u"C", false},
+    };
+    for (const auto& s : steps) EXPECT_EQ(list.Add(s.name), s.kept) << testing::PrintToString(std::u16string(s.name));
+    EXPECT_EQ(list.Names(), (std::vector<std::u16string>{u"", u"A", u"ab", u"b", u"c"}));
+}
