@@ -1,2 +1,36 @@
-#include "platform/Win.h"
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) { return 0; }
+// Program entry: one instance per logon session, then the palette and the message loop.
+#include "MainU.h"
+#include "platform/App.h"
+
+#include <commctrl.h>
+#include <objbase.h>
+
+namespace {
+constexpr wchar_t kMutexName[] = L"Kestrine_SingleInstance_Mutex";
+}
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
+{
+    // Only the existence of the name counts; the mutex is never waited on. When it cannot be
+    // made at all the program runs without the guard.
+    HANDLE mutex = ::CreateMutexW(nullptr, TRUE, kMutexName);
+    if (mutex && ::GetLastError() == ERROR_ALREADY_EXISTS) {
+        ::CloseHandle(mutex);
+        return 0;
+    }
+
+    HRESULT com = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    INITCOMMONCONTROLSEX icc{};
+    icc.dwSize = sizeof(icc);
+    icc.dwICC = ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES;
+    ::InitCommonControlsEx(&icc);
+    {
+        TF_main F_main;
+        ostrel::win::Guarded([&] { F_main.FormCreate(); });
+        ostrel::win::RunMessageLoop(F_main.Handle());
+        // The guard is given back before the palette goes.
+        if (mutex) ::CloseHandle(mutex);
+    }
+    if (SUCCEEDED(com)) ::CoUninitialize();
+    return 0;
+}

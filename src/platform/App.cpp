@@ -1,0 +1,74 @@
+#include "platform/App.h"
+
+namespace ostrel::win {
+
+namespace {
+constexpr wchar_t kCaption[] = L"Ostrel";
+
+int CALLBACK FaceFound(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found)
+{
+    *reinterpret_cast<bool*>(found) = true;
+    return 0;
+}
+
+bool FaceInstalled(const wchar_t* face)
+{
+    LOGFONTW lf{};
+    lf.lfCharSet = DEFAULT_CHARSET;
+    lstrcpynW(lf.lfFaceName, face, LF_FACESIZE);
+    bool found = false;
+    HDC dc = ::GetDC(nullptr);
+    ::EnumFontFamiliesExW(dc, &lf, FaceFound, reinterpret_cast<LPARAM>(&found), 0);
+    ::ReleaseDC(nullptr, dc);
+    if (found) return true;
+    // A face mapped to another by the system's font substitutes counts as installed.
+    wchar_t value[LF_FACESIZE];
+    DWORD size = sizeof(value);
+    return ::RegGetValueW(HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Windows NT\\CurrentVersion\\FontSubstitutes", face,
+                          RRF_RT_REG_SZ, nullptr, value, &size) == ERROR_SUCCESS;
+}
+}  // namespace
+
+void ReportError(const std::u16string& text)
+{
+    // Owned by the active window of this thread when there is one, so that it stays above the
+    // stay-on-top palette; otherwise a plain top-level box.
+    HWND owner = ::GetActiveWindow();
+    ::MessageBoxW(owner, W(ReportText(text)), kCaption, MB_OK | MB_ICONSTOP);
+}
+
+void RunMessageLoop(HWND tabWindow)
+{
+    MSG msg;
+    while (::GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        if (tabWindow && ::IsWindowVisible(tabWindow) && ::IsDialogMessageW(tabWindow, &msg)) continue;
+        ::TranslateMessage(&msg);
+        ::DispatchMessageW(&msg);
+    }
+}
+
+UINT DpiOf(HWND hwnd)
+{
+    UINT dpi = hwnd ? ::GetDpiForWindow(hwnd) : 0;
+    return dpi ? dpi : 96;
+}
+
+UniqueFont MakeFont(const wchar_t* face, int height96, UINT dpi)
+{
+    LOGFONTW lf{};
+    lf.lfHeight = Scale(height96, dpi);
+    lf.lfWeight = FW_NORMAL;
+    lf.lfCharSet = DEFAULT_CHARSET;
+    lf.lfQuality = DEFAULT_QUALITY;
+    if (FaceInstalled(face)) {
+        lstrcpynW(lf.lfFaceName, face, LF_FACESIZE);
+    } else {
+        NONCLIENTMETRICSW ncm{};
+        ncm.cbSize = sizeof(ncm);
+        ::SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof(ncm), &ncm, 0, dpi);
+        lstrcpynW(lf.lfFaceName, ncm.lfMessageFont.lfFaceName, LF_FACESIZE);
+    }
+    return UniqueFont(::CreateFontIndirectW(&lf));
+}
+
+}  // namespace ostrel::win
