@@ -1,0 +1,37 @@
+#pragma once
+// The template library on disk: the category folders under the template root and the snippet
+// files of one category.
+#include "core/Categories.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace ostrel::win {
+
+// The user's locale order with case ignored (CompareStringW, LOCALE_USER_DEFAULT, NORM_IGNORECASE):
+// <0, 0 or >0. Linguistic, not numeric: "10_a" comes before "2_b".
+int CompareNames(const std::u16string& a, const std::u16string& b);
+
+// The folder of the running executable, with its trailing backslash.
+std::u16string ExeFolder();
+
+// The categories directly under root (which ends with "\"): directories that are neither hidden
+// nor system, in locale order, of two names that compare equal only the first one the search
+// returns. A root that is missing or cannot be read gives no categories and no error.
+std::vector<ostrel::Category> ScanCategories(const std::u16string& root);
+
+// The snippet text of one file, read whole. Throws ostrel::Error with the user's text when the
+// file is gone, cannot be opened, is 2 GiB or longer, or is not valid UTF-8.
+std::u16string ReadSnippetFile(const std::u16string& path);
+
+// Hands the snippets of a category folder (which ends with "\") to add, one file at a time, in
+// the order of the file names: every "*.txt" entry that is not a directory, hidden and system
+// files included. A failing file throws after the texts before it were delivered; a missing
+// folder or one without snippet files delivers nothing and reports nothing.
+void ReadSnippets(const std::u16string& folder, const std::function<void(std::u16string&&)>& add);
+
+// Creates the folder with every missing parent. True when the folder exists afterwards.
+bool ForceDirectories(const std::u16string& path) noexcept;
+
+}  // namespace ostrel::win
