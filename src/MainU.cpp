@@ -172,7 +172,6 @@ void TF_main::MakeChildren()
 {
     dpi_ = DpiOf(hwnd_);
     gridWidth_ = S(kGridWidth);
-    MakeFonts();
 
     HINSTANCE inst = ::GetModuleHandleW(nullptr);
     smallIcon_.reset(static_cast<HICON>(::LoadImageW(inst, L"MAINICON", IMAGE_ICON, ::GetSystemMetrics(SM_CXSMICON),
@@ -181,7 +180,7 @@ void TF_main::MakeChildren()
     // Tab order: the grid, the list, then the tool bar.
     DBG_bunrui = Child(hwnd_, WC_LISTVIEWW, L"",
                        WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | LVS_REPORT | LVS_NOCOLUMNHEADER | LVS_SINGLESEL |
-                           LVS_SHOWSELALWAYS | LVS_NOSORTHEADER,
+                           LVS_NOSORTHEADER,
                        IDC_DBG_bunrui, WS_EX_CLIENTEDGE);
     ListView_SetExtendedListViewStyle(DBG_bunrui, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
     LVCOLUMNW col{};
@@ -209,6 +208,7 @@ void TF_main::MakeChildren()
     ::AppendMenuW(PopM.get(), MF_STRING, kExitCommand, L"終了(&e)");
     TrayIcon1 = std::make_unique<TrayIcon>(hwnd_, WM_TRAY, smallIcon_.get(), kCaption);
 
+    MakeFonts();
     Layout();
 }
 
@@ -247,6 +247,11 @@ void TF_main::Layout()
     dwp = ::DeferWindowPos(dwp, LB_text, nullptr, grid + split, panel, std::max(0, static_cast<int>(rc.right) - grid - split),
                            below, SWP_NOZORDER | SWP_NOACTIVATE);
     ::EndDeferWindowPos(dwp);
+    // The name column takes the grid's width beside the indicator, so no horizontal scroll bar
+    // appears for names that fit.
+    RECT gc;
+    ::GetClientRect(DBG_bunrui, &gc);
+    ListView_SetColumnWidth(DBG_bunrui, 1, std::max(0, static_cast<int>(gc.right) - S(kIndicatorWidth)));
     for (const auto& b : kButtons)
         ::SetWindowPos(::GetDlgItem(Panel1, b.id), nullptr, S(b.left), S(b.top), S(b.width), S(b.height),
                        SWP_NOZORDER | SWP_NOACTIVATE);
@@ -575,7 +580,6 @@ LRESULT TF_main::Handle(UINT msg, WPARAM wp, LPARAM lp)
         const RECT* r = reinterpret_cast<const RECT*>(lp);
         ::SetWindowPos(hwnd_, nullptr, r->left, r->top, r->right - r->left, r->bottom - r->top, SWP_NOZORDER | SWP_NOACTIVATE);
         ListView_SetColumnWidth(DBG_bunrui, 0, S(kIndicatorWidth));
-        ListView_SetColumnWidth(DBG_bunrui, 1, S(kGridWidth));
         Layout();
         RemeasureItems();
         return 0;
@@ -648,6 +652,8 @@ LRESULT TF_main::OnNotify(const NMHDR& nm)
             ::PostMessageW(hwnd_, WM_RESELECT_GRID_ROW, 0, 0);
         return 0;
     }
+    case NM_CUSTOMDRAW:
+        return DrawGridIndicator(reinterpret_cast<NMLVCUSTOMDRAW&>(const_cast<NMHDR&>(nm)));
     case NM_CLICK: {
         // A cell click: the left button released over a data cell, not the indicator column.
         const auto& ia = reinterpret_cast<const NMITEMACTIVATE&>(nm);
@@ -662,6 +668,35 @@ LRESULT TF_main::OnNotify(const NMHDR& nm)
     }
     }
     return 0;
+}
+
+// The indicator column: a small black triangle in the current row, like a data grid's.
+LRESULT TF_main::DrawGridIndicator(NMLVCUSTOMDRAW& cd)
+{
+    switch (cd.nmcd.dwDrawStage) {
+    case CDDS_PREPAINT:
+        return CDRF_NOTIFYITEMDRAW;
+    case CDDS_ITEMPREPAINT:
+        return CDRF_NOTIFYSUBITEMDRAW;
+    case CDDS_ITEMPREPAINT | CDDS_SUBITEM: {
+        if (cd.iSubItem != 0) return CDRF_DODEFAULT;
+        RECT rc{};
+        ListView_GetSubItemRect(DBG_bunrui, static_cast<int>(cd.nmcd.dwItemSpec), 0, LVIR_BOUNDS, &rc);
+        rc.right = rc.left + ListView_GetColumnWidth(DBG_bunrui, 0);
+        ::FillRect(cd.nmcd.hdc, &rc, ::GetSysColorBrush(COLOR_BTNFACE));
+        if (FBunruiMT && !FBunruiMT->IsEmpty() && cd.nmcd.dwItemSpec == FBunruiMT->Cursor()) {
+            int h = S(4), cx = (rc.left + rc.right) / 2 - h / 2, cy = (rc.top + rc.bottom) / 2;
+            POINT tri[3] = {{cx, cy - h}, {cx + h, cy}, {cx, cy + h}};
+            HGDIOBJ oldBrush = ::SelectObject(cd.nmcd.hdc, ::GetStockObject(BLACK_BRUSH));
+            HGDIOBJ oldPen = ::SelectObject(cd.nmcd.hdc, ::GetStockObject(BLACK_PEN));
+            ::Polygon(cd.nmcd.hdc, tri, 3);
+            ::SelectObject(cd.nmcd.hdc, oldPen);
+            ::SelectObject(cd.nmcd.hdc, oldBrush);
+        }
+        return CDRF_SKIPDEFAULT;
+    }
+    }
+    return CDRF_DODEFAULT;
 }
 
 LRESULT CALLBACK TF_main::PanelProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)

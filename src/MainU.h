@@ -6,6 +6,8 @@
 #include "platform/TrayIcon.h"
 #include "platform/Win.h"
 
+#include <commctrl.h>
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -100,6 +102,7 @@ private:
     static LRESULT CALLBACK ListProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
     LRESULT Handle(UINT msg, WPARAM wp, LPARAM lp);
     LRESULT OnNotify(const NMHDR& nm);
+    LRESULT DrawGridIndicator(NMLVCUSTOMDRAW& cd);
 
     HWND hwnd_ = nullptr;
     HWND owner_ = nullptr;  // hidden owner that keeps the palette off the taskbar after the first close
