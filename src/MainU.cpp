@@ -634,7 +634,14 @@ LRESULT TF_main::Handle(UINT msg, WPARAM wp, LPARAM lp)
         return TRUE;
     }
     case WM_ACTIVATE:
-        if (LOWORD(wp) != WA_INACTIVE && !::GetFocus()) ::SetFocus(DBG_bunrui);
+        // Keyboard focus returns to the control that had it, the grid the first time.
+        if (LOWORD(wp) == WA_INACTIVE) {
+            HWND focus = ::GetFocus();
+            if (focus && ::IsChild(hwnd_, focus)) focused_ = focus;
+        } else if (!HIWORD(wp)) {
+            ::SetFocus(focused_ && ::IsWindow(focused_) ? focused_ : DBG_bunrui);
+            return 0;
+        }
         break;
     }
     return ::DefWindowProcW(hwnd_, msg, wp, lp);

@@ -112,6 +112,7 @@ private:
     ostrel::win::UniqueMenu PopM;
     ostrel::win::UniqueIcon smallIcon_;
     ostrel::win::UniqueFont font15_, font16_;
+    HWND focused_ = nullptr;  // the control that had the keyboard focus when the palette was left
     UINT dpi_ = 96;
     int gridWidth_ = 0;  // the grid's width in pixels at dpi_
     int width_ = 650, height_ = 350;
