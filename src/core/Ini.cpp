@@ -67,8 +67,10 @@ void AppendUtf16(std::u16string& out, char32_t cp)
     }
 }
 
-// UTF-8 to UTF-16; each maximal invalid subsequence becomes one U+FFFD.
-std::u16string DecodeUtf8(std::string_view s)
+// UTF-8 to UTF-16, lenient unlike the strict decoding of snippets: a hand-edited settings file
+// should not become unreadable for one bad byte. Each maximal invalid subsequence becomes one
+// U+FFFD.
+std::u16string Utf8ToUtf16Lossy(std::string_view s)
 {
     std::u16string out;
     out.reserve(s.size());
@@ -115,7 +117,7 @@ std::u16string DecodeUtf8(std::string_view s)
     return out;
 }
 
-std::string EncodeUtf8(std::u16string_view s)
+std::string Utf16ToUtf8(std::u16string_view s)
 {
     std::string out;
     out.reserve(s.size());
@@ -275,7 +277,7 @@ std::optional<int32_t> ParseIniInteger(std::u16string_view value)
 
 IniText DecodeIniText(std::string_view bytes, const AnsiDecoder& fromAnsi)
 {
-    if (bytes.starts_with(kUtf8Bom)) return {DecodeUtf8(bytes.substr(kUtf8Bom.size())), IniEncoding::Utf8};
+    if (bytes.starts_with(kUtf8Bom)) return {Utf8ToUtf16Lossy(bytes.substr(kUtf8Bom.size())), IniEncoding::Utf8};
     bool le = bytes.starts_with(kUtf16LeBom);
     if (le || bytes.starts_with(kUtf16BeBom)) {
         std::u16string text;
@@ -293,7 +295,7 @@ std::string EncodeIniText(std::u16string_view text, IniEncoding encoding, const 
 {
     switch (encoding) {
     case IniEncoding::Utf8:
-        return std::string(kUtf8Bom) + EncodeUtf8(text);
+        return std::string(kUtf8Bom) + Utf16ToUtf8(text);
     case IniEncoding::Utf16Le:
     case IniEncoding::Utf16Be: {
         bool le = encoding == IniEncoding::Utf16Le;

@@ -1,0 +1,209 @@
+#include "platform/Settings.h"
+
+#include "core/Error.h"
+#include "core/Ini.h"
+#include "platform/Win.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace ostrel::win;
+
+namespace {
+
+// Each test gets a folder of its own under the temp folder, removed with everything in it.
+class SettingsFile : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        wchar_t temp[MAX_PATH + 1];
+        ASSERT_NE(::GetTempPathW(MAX_PATH + 1, temp), 0u);
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = info->name();
+        dir_ = std::wstring(temp) + L"ostrel-settings-" + std::to_wstring(::GetCurrentProcessId()) + L"-" +
+               std::wstring(name.begin(), name.end()) + L"\\";
+        ASSERT_TRUE(::CreateDirectoryW(dir_.c_str(), nullptr)) << ::GetLastError();
+        path_ = dir_ + L"Ostrel.ini";
+    }
+
+    void TearDown() override
+    {
+        for (const std::wstring& f : Files()) {
+            ::SetFileAttributesW((dir_ + f).c_str(), FILE_ATTRIBUTE_NORMAL);
+            ::DeleteFileW((dir_ + f).c_str());
+        }
+        ::RemoveDirectoryW(dir_.c_str());
+    }
+
+    std::vector<std::wstring> Files() const
+    {
+        std::vector<std::wstring> names;
+        WIN32_FIND_DATAW data;
+        UniqueFindHandle find(::FindFirstFileW((dir_ + L"*").c_str(), &data));
+        if (!find) return names;
+        do {
+            if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(data.cFileName);
+        } while (::FindNextFileW(find.get(), &data));
+        return names;
+    }
+
+    void Put(const std::string& bytes) const
+    {
+        UniqueFileHandle f(::CreateFileW(path_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+        ASSERT_TRUE(f);
+        DWORD written = 0;
+        ASSERT_TRUE(::WriteFile(f.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr));
+    }
+
+    std::string Get() const
+    {
+        UniqueFileHandle f(::CreateFileW(path_.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                         OPEN_EXISTING, 0, nullptr));
+        if (!f) return "<cannot open>";
+        std::string bytes(::GetFileSize(f.get(), nullptr), '\0');
+        DWORD got = 0;
+        ::ReadFile(f.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr);
+        return bytes;
+    }
+
+    // The exact report for a file that cannot be opened or written, with the system's reason.
+    std::u16string OpenError(DWORD code) const
+    {
+        return u"ファイル " + FromW(path_) + u" は開けません。 " + FromW(SystemErrorText(code));
+    }
+    std::u16string CreateError(DWORD code) const
+    {
+        return u"ファイル " + FromW(path_) + u" を作成できません。 " + FromW(SystemErrorText(code));
+    }
+
+    // Runs the call and gives the text of the ostrel::Error it throws.
+    template <typename F>
+    static std::u16string ErrorOf(F&& call)
+    {
+        try {
+            call();
+        } catch (const ostrel::Error& e) {
+            return e.text();
+        }
+        return u"<no error>";
+    }
+
+    std::wstring dir_, path_;
+};
+
+std::string Ansi(std::u16string_view text)
+{
+    auto wide = reinterpret_cast<const wchar_t*>(text.data());
+    int n = ::WideCharToMultiByte(CP_ACP, 0, wide, static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string bytes(n, '\0');
+    ::WideCharToMultiByte(CP_ACP, 0, wide, static_cast<int>(text.size()), bytes.data(), n, nullptr, nullptr);
+    return bytes;
+}
+
+}  // namespace
+
+TEST(SettingsPath, IsBesideTheExecutable)
+{
+    wchar_t exe[MAX_PATH];
+    DWORD n = ::GetModuleFileNameW(nullptr, exe, MAX_PATH);
+    std::wstring expected(exe, n);
+    expected = expected.substr(0, expected.rfind(L'\\') + 1) + L"Ostrel.ini";
+    EXPECT_EQ(SettingsPath(), expected);
+}
+
+TEST_F(SettingsFile, NoFileGivesDefaultsAndFirstWriteCreatesIt)
+{
+    WindowSize size = ReadSize(path_);
+    EXPECT_EQ(size.width, 650);
+    EXPECT_EQ(size.height, 350);
+
+    WriteSize(path_, 650, 350);
+    EXPECT_EQ(Get(), "[MainForm]\r\nWidth=650\r\nHeight=350\r\n\r\n");
+    EXPECT_EQ(Files(), std::vector<std::wstring>{L"Ostrel.ini"});
+
+    WriteSize(path_, 1024, -5);
+    size = ReadSize(path_);
+    EXPECT_EQ(size.width, 1024);
+    EXPECT_EQ(size.height, -5);
+}
+
+TEST_F(SettingsFile, HandEditedFileKeepsOtherSections)
+{
+    Put("; mine\r\n[Top]\r\na = 1\r\n\r\n[mainform]\r\nwidth=0x300\r\nHeight=abc\r\n[Other]\r\nb=2\r\n"
+        "[MainForm]\r\nWidth=1\r\n");
+    WindowSize size = ReadSize(path_);
+    EXPECT_EQ(size.width, 768);
+    EXPECT_EQ(size.height, 350);
+
+    WriteSize(path_, 700, 400);
+    EXPECT_EQ(Get(), "[Top]\r\na=1\r\n\r\n[mainform]\r\nWidth=700\r\nHeight=400\r\n\r\n[Other]\r\nb=2\r\n\r\n");
+}
+
+TEST_F(SettingsFile, KeepsTheFileEncoding)
+{
+    const std::u16string before = u"[表示]\r\n名前=値\r\n";
+    const std::u16string after = u"[表示]\r\n名前=値\r\n\r\n[MainForm]\r\nWidth=1\r\nHeight=2\r\n\r\n";
+    auto noAnsi = [](std::u16string_view) { return std::string("<unused>"); };
+    for (auto encoding : {ostrel::IniEncoding::Utf8, ostrel::IniEncoding::Utf16Le, ostrel::IniEncoding::Utf16Be}) {
+        Put(ostrel::EncodeIniText(before, encoding, noAnsi));
+        WriteSize(path_, 1, 2);
+        EXPECT_EQ(Get(), ostrel::EncodeIniText(after, encoding, noAnsi)) << int(encoding);
+    }
+    // Without a mark the file is in the ANSI code page, and stays so.
+    Put(Ansi(before));
+    WriteSize(path_, 1, 2);
+    EXPECT_EQ(Get(), Ansi(after));
+}
+
+TEST_F(SettingsFile, ReadOnlyFileIsNotReplaced)
+{
+    const std::string old = "[MainForm]\r\nWidth=1\r\n";
+    Put(old);
+    ASSERT_TRUE(::SetFileAttributesW(path_.c_str(), FILE_ATTRIBUTE_READONLY));
+
+    EXPECT_EQ(ErrorOf([&] { WriteSize(path_, 800, 600); }), CreateError(ERROR_ACCESS_DENIED));
+    EXPECT_EQ(Get(), old);
+    EXPECT_EQ(Files(), std::vector<std::wstring>{L"Ostrel.ini"});
+    EXPECT_EQ(ReadSize(path_).width, 1);  // still readable
+}
+
+TEST_F(SettingsFile, LockedFileCannotBeReadOrWritten)
+{
+    const std::string old = "[MainForm]\r\nWidth=1\r\n";
+    Put(old);
+    {
+        UniqueFileHandle lock(::CreateFileW(path_.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0,
+                                            nullptr));
+        ASSERT_TRUE(lock);
+        EXPECT_EQ(ErrorOf([&] { ReadSize(path_); }), OpenError(ERROR_SHARING_VIOLATION));
+        EXPECT_EQ(ErrorOf([&] { WriteSize(path_, 800, 600); }), OpenError(ERROR_SHARING_VIOLATION));
+    }
+    EXPECT_EQ(Get(), old);
+    EXPECT_EQ(Files(), std::vector<std::wstring>{L"Ostrel.ini"});
+}
+
+// Another program reads the file and lets others read it too, but not replace it: the new
+// content is complete in the temporary file when the replacement fails.
+TEST_F(SettingsFile, FailedReplacementLeavesOldFileAndNoTemporary)
+{
+    const std::string old = "[MainForm]\r\nWidth=1\r\n";
+    Put(old);
+    {
+        UniqueFileHandle reader(::CreateFileW(path_.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
+                                              nullptr));
+        ASSERT_TRUE(reader);
+        std::u16string error = ErrorOf([&] { WriteSize(path_, 800, 600); });
+        EXPECT_EQ(error.rfind(u"ファイル " + FromW(path_) + u" を作成できません。 ", 0), 0u) << ToW(error).size();
+    }
+    EXPECT_EQ(Get(), old);
+    EXPECT_EQ(Files(), std::vector<std::wstring>{L"Ostrel.ini"});
+}
+
+TEST_F(SettingsFile, MissingFolderGivesDefaultsButCannotBeWritten)
+{
+    path_ = dir_ + L"gone\\Ostrel.ini";
+    EXPECT_EQ(ReadSize(path_).width, 650);
+    EXPECT_EQ(ErrorOf([&] { WriteSize(path_, 800, 600); }), CreateError(ERROR_PATH_NOT_FOUND));
+    EXPECT_TRUE(Files().empty());
+}
