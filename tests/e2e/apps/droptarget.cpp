@@ -1,0 +1,130 @@
+// droptarget.exe OUTFILE [X Y] [--refuse]
+// A window "DropTarget" that takes text drops (CF_UNICODETEXT, as a copy) and writes the text
+// as UTF-8 to OUTFILE, logging "drop" to OUTFILE.log; with --refuse it refuses every drop.
+// A WM_PASTE it receives is logged as "paste".
+#include "AppCommon.h"
+
+#include <ole2.h>
+
+#include <atomic>
+
+namespace {
+
+e2e::Options g_options;
+
+FORMATETC TextFormat()
+{
+    return {CF_UNICODETEXT, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+}
+
+class DropTarget final : public IDropTarget {
+public:
+    explicit DropTarget(bool refuse) : refuse_(refuse) {}
+
+    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override
+    {
+        if (riid == IID_IUnknown || riid == IID_IDropTarget) {
+            *ppv = static_cast<IDropTarget*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *ppv = nullptr;
+        return E_NOINTERFACE;
+    }
+    STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
+    STDMETHODIMP_(ULONG) Release() override
+    {
+        ULONG left = --refs_;
+        if (!left) delete this;
+        return left;
+    }
+
+    STDMETHODIMP DragEnter(IDataObject* data, DWORD, POINTL, DWORD* effect) override
+    {
+        FORMATETC format = TextFormat();
+        accept_ = !refuse_ && data && data->QueryGetData(&format) == S_OK;
+        *effect = Answer(*effect);
+        return S_OK;
+    }
+    STDMETHODIMP DragOver(DWORD, POINTL, DWORD* effect) override
+    {
+        *effect = Answer(*effect);
+        return S_OK;
+    }
+    STDMETHODIMP DragLeave() override { return S_OK; }
+    STDMETHODIMP Drop(IDataObject* data, DWORD, POINTL, DWORD* effect) override
+    {
+        *effect = Answer(*effect);
+        if (*effect == DROPEFFECT_NONE) return S_OK;
+        FORMATETC format = TextFormat();
+        STGMEDIUM medium{};
+        if (data->GetData(&format, &medium) != S_OK) {
+            *effect = DROPEFFECT_NONE;
+            return S_OK;
+        }
+        std::string text;
+        if (const auto* units = static_cast<const wchar_t*>(::GlobalLock(medium.hGlobal))) {
+            // Up to the first zero unit, and never past the end of the block.
+            size_t max = ::GlobalSize(medium.hGlobal) / sizeof(wchar_t);
+            size_t n = 0;
+            while (n < max && units[n]) ++n;
+            text = e2e::ToUtf8(units, static_cast<int>(n));
+            ::GlobalUnlock(medium.hGlobal);
+        }
+        ::ReleaseStgMedium(&medium);
+        e2e::WriteFileWhole(g_options.outFile, text);
+        e2e::AppendLog(g_options.outFile, "drop");
+        return S_OK;
+    }
+
+private:
+    ~DropTarget() = default;
+    DWORD Answer(DWORD allowed) const { return accept_ && (allowed & DROPEFFECT_COPY) ? DROPEFFECT_COPY : DROPEFFECT_NONE; }
+
+    std::atomic<ULONG> refs_{1};
+    bool refuse_;
+    bool accept_ = false;
+};
+
+LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
+{
+    switch (msg) {
+    case WM_PASTE:
+        e2e::AppendLog(g_options.outFile, "paste");
+        return 0;
+    case WM_DESTROY:
+        ::RevokeDragDrop(hwnd);
+        ::PostQuitMessage(0);
+        return 0;
+    default:
+        return ::DefWindowProcW(hwnd, msg, wp, lp);
+    }
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
+{
+    if (!e2e::ParseOptions(__argc, __wargv, 700, 100, g_options)) return 2;
+    if (FAILED(::OleInitialize(nullptr))) return 3;
+
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = WndProc;
+    wc.hInstance = instance;
+    wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    wc.lpszClassName = L"OstrelDropTarget";
+    ::RegisterClassExW(&wc);
+    HWND hwnd = ::CreateWindowExW(0, wc.lpszClassName, L"DropTarget", WS_OVERLAPPEDWINDOW | WS_VISIBLE, g_options.x,
+                                  g_options.y, 400, 300, nullptr, nullptr, instance, nullptr);
+    if (!hwnd) return 4;
+    auto* target = new DropTarget(g_options.refuse);
+    HRESULT registered = ::RegisterDragDrop(hwnd, target);  // holds its own reference
+    target->Release();
+    if (FAILED(registered)) return 5;
+
+    int rc = e2e::RunMessageLoop();
+    ::OleUninitialize();
+    return rc;
+}
