@@ -73,6 +73,22 @@ inline void AppendLog(const std::wstring& outFile, const char* line)
     ::CloseHandle(f);
 }
 
+// The app's one top-level window, 400x300 at the options' position, shown.
+inline HWND CreateMainWindow(HINSTANCE instance, const wchar_t* className, const wchar_t* title, WNDPROC proc,
+                             const Options& o)
+{
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = proc;
+    wc.hInstance = instance;
+    wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    wc.lpszClassName = className;
+    ::RegisterClassExW(&wc);
+    return ::CreateWindowExW(0, className, title, WS_OVERLAPPEDWINDOW | WS_VISIBLE, o.x, o.y, 400, 300, nullptr,
+                             nullptr, instance, nullptr);
+}
+
 inline int RunMessageLoop()
 {
     MSG msg;

@@ -108,16 +108,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
     if (!e2e::ParseOptions(__argc, __wargv, 700, 100, g_options)) return 2;
     if (FAILED(::OleInitialize(nullptr))) return 3;
 
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = WndProc;
-    wc.hInstance = instance;
-    wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-    wc.lpszClassName = L"OstrelDropTarget";
-    ::RegisterClassExW(&wc);
-    HWND hwnd = ::CreateWindowExW(0, wc.lpszClassName, L"DropTarget", WS_OVERLAPPEDWINDOW | WS_VISIBLE, g_options.x,
-                                  g_options.y, 400, 300, nullptr, nullptr, instance, nullptr);
+    HWND hwnd = e2e::CreateMainWindow(instance, L"OstrelDropTarget", L"DropTarget", WndProc, g_options);
     if (!hwnd) return 4;
     auto* target = new DropTarget(g_options.refuse);
     HRESULT registered = ::RegisterDragDrop(hwnd, target);  // holds its own reference

@@ -51,16 +51,6 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
 {
     if (!e2e::ParseOptions(__argc, __wargv, 700, 450, g_options)) return 2;
 
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = WndProc;
-    wc.hInstance = instance;
-    wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-    wc.lpszClassName = L"OstrelPasteApp";
-    ::RegisterClassExW(&wc);
-    if (!::CreateWindowExW(0, wc.lpszClassName, L"PasteApp", WS_OVERLAPPEDWINDOW | WS_VISIBLE, g_options.x,
-                           g_options.y, 400, 300, nullptr, nullptr, instance, nullptr))
-        return 4;
+    if (!e2e::CreateMainWindow(instance, L"OstrelPasteApp", L"PasteApp", WndProc, g_options)) return 4;
     return e2e::RunMessageLoop();
 }
