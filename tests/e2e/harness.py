@@ -1,0 +1,430 @@
+"""End-to-end harness: runs Ostrel.exe in a fresh Xvfb + Wine virtual desktop, drives it with real
+X input (xdotool) and observes it from outside with probe.exe.
+
+Every scenario gets a clean state: its own Xvfb display, its own wineserver for the desktop
+prefix (started with -p0 so that it ends as soon as the last Wine process goes), and a fresh
+folder with a copy of the executable and the scenario's Templates tree. Everything started is
+stopped by its PID when the session ends, also when the scenario fails.
+
+Configuration comes from the environment that CTest sets:
+  OSTREL_EXE             the program under test (Ostrel.exe, or standin.exe to check the harness)
+  OSTREL_PROBE           probe.exe
+  OSTREL_APPS_DIR        the folder of the helper applications (droptarget.exe, pasteapp.exe)
+  OSTREL_DESKTOP_PREFIX  the Wine prefix with the "shell" virtual desktop (made when missing)
+  OSTREL_SOURCE_DIR      the source tree (for scripts/wine-prefix.sh)
+  OSTREL_E2E_ARTIFACTS   where logs and screenshots go
+"""
+
+import fcntl
+import json
+import os
+import re
+import select
+import shutil
+import signal
+import struct
+import subprocess
+import tempfile
+import time
+
+SCREEN_W, SCREEN_H = 1280, 800
+# Where the first tray icon sits in the virtual desktop's taskbar at 1280x800.
+TRAY_ICON = (1270, 790)
+
+ID_RELOAD, ID_OPEN_FOLDER, ID_CLOSE = 1001, 1002, 1003
+ID_GRID, ID_LIST, ID_SPLITTER = 1010, 1020, 1030
+
+HOTKEY_FAILED = "RegisterHotKey failed: Pause key may already be in use by another app."
+
+
+class HarnessError(Exception):
+    pass
+
+
+def env_path(name, default=None):
+    value = os.environ.get(name, default)
+    if value is None:
+        raise HarnessError(f"{name} is not set (run the scenarios through CTest)")
+    return value
+
+
+def wait_until(fn, timeout=10.0, interval=0.15, what="condition"):
+    """Polls fn until it returns a true value, which is returned; raises after timeout seconds."""
+    deadline = time.monotonic() + timeout
+    last = None
+    while True:
+        last = fn()
+        if last:
+            return last
+        if time.monotonic() >= deadline:
+            raise HarnessError(f"timed out after {timeout:.0f} s waiting for {what} (last: {last!r})")
+        time.sleep(interval)
+
+
+def center(rect):
+    left, top, right, bottom = rect
+    return (left + right) // 2, (top + bottom) // 2
+
+
+def _kill_pid(proc, grace=3.0):
+    """Stops one process we started: SIGTERM, then SIGKILL after the grace period."""
+    if proc is None or proc.poll() is not None:
+        return
+    try:
+        proc.send_signal(signal.SIGTERM)
+        proc.wait(timeout=grace)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        try:
+            proc.wait(timeout=grace)
+        except subprocess.TimeoutExpired:
+            pass
+    except ProcessLookupError:
+        pass
+
+
+def _server_dir(prefix):
+    """The wineserver's folder for a prefix: /tmp/wine-XXXX/server-DEV-INODE on Debian, where the
+    prefix's "wineserver" file names the temporary folder, else /tmp/.wine-UID/server-DEV-INODE."""
+    st = os.stat(prefix)
+    base = f"/tmp/.wine-{os.getuid()}"
+    try:
+        with open(os.path.join(prefix, "wineserver")) as f:
+            base = os.path.join("/tmp", f.read().strip())
+    except OSError:
+        pass
+    return os.path.join(base, f"server-{st.st_dev:x}-{st.st_ino:x}")
+
+
+def wineserver_running(prefix):
+    """True while a wineserver serves the prefix: it holds a write lock on its "lock" file. The
+    lock is only queried (F_GETLK), never taken."""
+    try:
+        fd = os.open(os.path.join(_server_dir(prefix), "lock"), os.O_RDWR)
+    except OSError:
+        return False
+    try:
+        query = struct.pack("hhxxxxqqixxxx", fcntl.F_WRLCK, os.SEEK_SET, 0, 0, 0)
+        answer = fcntl.fcntl(fd, fcntl.F_GETLK, query)
+        return struct.unpack("hhxxxxqqixxxx", answer)[0] != fcntl.F_UNLCK
+    finally:
+        os.close(fd)
+
+
+def ensure_prefix(prefix):
+    """Makes the desktop prefix once, under a lock shared with every other user of the script."""
+    if os.path.exists(os.path.join(prefix, ".ostrel-ready")):
+        return
+    os.makedirs(os.path.dirname(prefix), exist_ok=True)
+    script = os.path.join(env_path("OSTREL_SOURCE_DIR"), "scripts", "wine-prefix.sh")
+    subprocess.run(["flock", prefix + ".lock", script, prefix, "--desktop"], stdin=subprocess.DEVNULL,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=180, check=True)
+
+
+def write_tree(root, files):
+    """files maps a relative path ('Templates/01_a/x.txt') to bytes, str (UTF-8) or None (a folder)."""
+    for rel, content in files.items():
+        path = os.path.join(root, rel)
+        if content is None:
+            os.makedirs(path, exist_ok=True)
+            continue
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as f:
+            f.write(content.encode("utf-8") if isinstance(content, str) else content)
+
+
+class Session:
+    """One scenario's world. Use as a context manager:
+
+        with Session("name", files={...}) as s:
+            s.wait_window()
+            s.key("Pause")
+    """
+
+    def __init__(self, name, files=None, ini=None, start=True, exe=None):
+        self.name = name
+        self.files = files or {}
+        self.ini = ini
+        self.start_program = start
+        self.exe_source = exe or env_path("OSTREL_EXE")
+        self.probe_exe = env_path("OSTREL_PROBE")
+        self.prefix = env_path("OSTREL_DESKTOP_PREFIX")
+        self.artifacts = os.path.join(env_path("OSTREL_E2E_ARTIFACTS", tempfile.gettempdir()), name)
+        self.display = None
+        self.dir = None
+        self.program = None  # the Ostrel process
+        self._xvfb = None
+        self._xvfb_fd = None
+        self._wineserver_started = False
+        self._others = []  # helper processes (second instances, probe holders, apps)
+        self._logs = []
+        self.timings = {}
+
+    # ----- life cycle -----------------------------------------------------------------------
+
+    def __enter__(self):
+        t0 = time.monotonic()
+        try:
+            self._setup()
+        except BaseException:
+            self._teardown(failed=True)
+            raise
+        self.timings["setup"] = time.monotonic() - t0
+        return self
+
+    def __exit__(self, exc_type, exc, tb):
+        self._teardown(failed=exc_type is not None)
+        return False
+
+    def _setup(self):
+        shutil.rmtree(self.artifacts, ignore_errors=True)
+        os.makedirs(self.artifacts, exist_ok=True)
+        ensure_prefix(self.prefix)
+        # A wineserver left by someone else would own the desktop on another display: wait for it.
+        if wineserver_running(self.prefix):
+            self._wait_wineserver(15, what="an earlier wineserver of the desktop prefix to end")
+        self._start_xvfb()
+        self.dir = tempfile.mkdtemp(prefix=f"ostrel-e2e-{self.name}-")
+        shutil.copy(self.exe_source, os.path.join(self.dir, "Ostrel.exe"))
+        write_tree(self.dir, self.files)
+        if self.ini is not None:
+            with open(self.ini_path, "wb") as f:
+                f.write(self.ini.encode("utf-8") if isinstance(self.ini, str) else self.ini)
+        subprocess.run(["wineserver", "-p0"], env=self.env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, timeout=20, check=True)
+        self._wineserver_started = True
+        if self.start_program:
+            self.program = self.start("ostrel")
+
+    def _teardown(self, failed):
+        if failed and self.display:
+            try:
+                self.screenshot("failure.png")
+                with open(os.path.join(self.artifacts, "failure-windows.json"), "w") as f:
+                    f.write(json.dumps(self.probe("windows", check=False), ensure_ascii=False, indent=1))
+            except Exception:
+                pass
+        for proc in reversed(self._others):
+            _kill_pid(proc)
+        _kill_pid(self.program)
+        if self._wineserver_started:
+            # -p0: the server ends once the desktop and Wine's own services have gone.
+            if not self._wait_wineserver(20, what="the wineserver to end", check=False):
+                # Only our server for this prefix is left at this point (we waited for any other).
+                subprocess.run(["wineserver", "-k"], env=self.env, timeout=20, stdin=subprocess.DEVNULL,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                self._wait_wineserver(10, what="the wineserver to end after -k", check=False)
+        _kill_pid(self._xvfb)
+        if self._xvfb_fd is not None:
+            os.close(self._xvfb_fd)
+        for f in self._logs:
+            f.close()
+        if self.dir and not os.environ.get("OSTREL_E2E_KEEP"):
+            shutil.rmtree(self.dir, ignore_errors=True)
+
+    def _wait_wineserver(self, timeout, what, check=True):
+        deadline = time.monotonic() + timeout
+        while wineserver_running(self.prefix):
+            if time.monotonic() >= deadline:
+                if check:
+                    raise HarnessError(f"timed out after {timeout} s waiting for {what}")
+                return False
+            time.sleep(0.1)
+        return True
+
+    def _start_xvfb(self):
+        # Xvfb picks a free display itself and writes its number and a newline to the given fd.
+        # The read end stays open while Xvfb runs: Xvfb ends with a fatal error when that write
+        # fails, and other servers starting at the same time may make it write more than once.
+        for attempt in range(3):
+            read_fd, write_fd = os.pipe()
+            self._xvfb_fd = read_fd
+            log = self._log("xvfb.log")
+            self._xvfb = subprocess.Popen(
+                ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", f"{SCREEN_W}x{SCREEN_H}x24", "-nolisten", "tcp"],
+                pass_fds=(write_fd,), stdin=subprocess.DEVNULL, stdout=log, stderr=log)
+            os.close(write_fd)
+            text = b""
+            deadline = time.monotonic() + 20
+            while not text.endswith(b"\n") and time.monotonic() < deadline:
+                ready, _, _ = select.select([read_fd], [], [], max(0.0, deadline - time.monotonic()))
+                chunk = os.read(read_fd, 64) if ready else b""
+                if not chunk:
+                    break
+                text += chunk
+            number = text.decode().strip()
+            if number and self._xvfb.poll() is None:
+                self.display = ":" + number
+                # The display must answer, and be ours: our Xvfb must still run afterwards.
+                probe = subprocess.run(["xdpyinfo", "-display", self.display], stdin=subprocess.DEVNULL,
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=20)
+                if probe.returncode == 0 and self._xvfb.poll() is None:
+                    return
+            _kill_pid(self._xvfb)
+            os.close(read_fd)
+            self._xvfb = self._xvfb_fd = self.display = None
+        raise HarnessError("Xvfb did not start (see xvfb.log)")
+
+    def _log(self, name):
+        f = open(os.path.join(self.artifacts, name), "ab")
+        self._logs.append(f)
+        return f
+
+    # ----- environment and processes -----------------------------------------------------
+
+    @property
+    def env(self):
+        env = dict(os.environ)
+        # Wine 8 prints OutputDebugStringA text on the "debugstr" channel, but OutputDebugStringW
+        # text only as a warning of the "seh" channel: both are needed to read the debugger output.
+        env.update(WINEPREFIX=self.prefix, WINEDEBUG="-all,+debugstr,warn+seh", WINEDLLOVERRIDES="mscoree,mshtml=")
+        if self.display:
+            env["DISPLAY"] = self.display
+        return env
+
+    @property
+    def ini_path(self):
+        return os.path.join(self.dir, "Ostrel.ini")
+
+    @property
+    def templates(self):
+        return os.path.join(self.dir, "Templates")
+
+    def start(self, log_name, exe="Ostrel.exe", args=()):
+        """Starts a Windows program of the session (relative names are in the session folder);
+        its output goes to LOG_NAME.log among the artifacts; it is stopped at the end."""
+        path = exe if os.path.isabs(exe) else os.path.join(self.dir, exe)
+        log = self._log(log_name + ".log")
+        proc = subprocess.Popen(["wine", path, *args], cwd=self.dir, env=self.env, stdin=subprocess.DEVNULL,
+                                stdout=log, stderr=log)
+        if self.program is not None or log_name != "ostrel":
+            self._others.append(proc)
+        return proc
+
+    def log_text(self, log_name):
+        for f in self._logs:
+            f.flush()
+        with open(os.path.join(self.artifacts, log_name + ".log"), "rb") as f:
+            return f.read().decode("utf-8", "replace")
+
+    def debug_output(self, log_name="ostrel"):
+        """The texts a program wrote to the debugger output, as Wine logged them (non-ASCII
+        characters escaped)."""
+        found = re.findall(r':(?:debugstr|seh):OutputDebugString[AW] "(.*)"$', self.log_text(log_name), re.M)
+        return found
+
+    def probe(self, *args, check=True, timeout=20):
+        """Runs probe.exe once and returns its JSON answer. Output goes through a file, never a
+        pipe: Wine's helper processes would inherit a pipe and hold it open."""
+        with tempfile.TemporaryFile() as out:
+            rc = subprocess.run(["wine", self.probe_exe, *map(str, args)], env=self.env, stdin=subprocess.DEVNULL,
+                                stdout=out, stderr=subprocess.DEVNULL, timeout=timeout).returncode
+            out.seek(0)
+            text = out.read().decode("utf-8")
+        lines = [line for line in text.splitlines() if line.startswith("{")]
+        if not lines:
+            raise HarnessError(f"probe {' '.join(map(str, args))}: no answer (exit {rc}): {text!r}")
+        answer = json.loads(lines[-1])
+        if check and rc != 0:
+            raise HarnessError(f"probe {' '.join(map(str, args))} failed (exit {rc}): {answer}")
+        return answer
+
+    def start_probe(self, log_name, *args):
+        """Starts a long-running probe command (hold-hotkey, hold-clipboard); its JSON lines go to
+        LOG_NAME.log. Returns the process, which is stopped at the end."""
+        return self.start(log_name, exe=self.probe_exe, args=[str(a) for a in args])
+
+    def probe_lines(self, log_name):
+        return [json.loads(line) for line in self.log_text(log_name).splitlines() if line.startswith("{")]
+
+    # ----- observations ----------------------------------------------------------------------
+
+    def window(self):
+        return self.probe("window")
+
+    def wait_window(self, timeout=20, **expected):
+        """Waits until the palette's window exists and every given field has the given value."""
+        def ok():
+            w = self.window()
+            return w if w["found"] and all(w.get(k) == v for k, v in expected.items()) else None
+        return wait_until(ok, timeout, what=f"the palette window {expected or ''}")
+
+    def show_at(self, x, y, timeout=10):
+        """Presses Pause with the cursor at (x, y) and waits until the palette is shown there."""
+        self.move(x, y)
+        self.key("Pause")
+
+        def shown():
+            w = self.window()
+            return w if w["found"] and w["visible"] and w["rect"][:2] == [x, y] else None
+        return wait_until(shown, timeout, what=f"the palette shown at ({x}, {y})")
+
+    def wait_exit(self, proc=None, timeout=15):
+        proc = proc or self.program
+        try:
+            return proc.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            raise HarnessError(f"process {proc.pid} did not end within {timeout} s") from None
+
+    def grid(self):
+        return self.probe("grid")
+
+    def grid_texts(self):
+        return [row["text"] for row in self.grid()["rows"]]
+
+    def list_texts(self):
+        return [item["text"] for item in self.probe("list")["items"]]
+
+    def control_rect(self, control_id):
+        return self.probe("rect", control_id)["rect"]
+
+    def message_boxes(self):
+        return self.probe("msgbox")["boxes"]
+
+    def wait_message_box(self, timeout=10):
+        return wait_until(lambda: self.message_boxes(), timeout, what="a message box")[0]
+
+    def popup_menus(self):
+        return [w for w in self.probe("windows")["windows"] if w["class"] == "#32768" and w["visible"]]
+
+    # ----- X input ---------------------------------------------------------------------------
+
+    def xdotool(self, *args):
+        subprocess.run(["xdotool", *map(str, args)], env=self.env, stdin=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=20, check=True)
+
+    def key(self, *keys):
+        self.xdotool("key", *keys)
+
+    def move(self, x, y):
+        self.xdotool("mousemove", x, y)
+
+    def click(self, x, y, button=1):
+        self.xdotool("mousemove", x, y, "click", button)
+
+    def mousedown(self, button=1):
+        self.xdotool("mousedown", button)
+
+    def mouseup(self, button=1):
+        self.xdotool("mouseup", button)
+
+    def click_control(self, control_id):
+        self.click(*center(self.control_rect(control_id)))
+
+    def tray_exit(self):
+        """Right-clicks the tray icon and clicks the one item of its menu."""
+        self.click(*TRAY_ICON, button=3)
+        menu = wait_until(self.popup_menus, 10, what="the tray menu")[0]
+        self.click(*center(menu["rect"]))
+
+    # ----- artifacts -------------------------------------------------------------------------
+
+    def screenshot(self, name):
+        path = os.path.join(self.artifacts, name)
+        subprocess.run(["import", "-window", "root", path], env=self.env, stdin=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=30, check=True)
+        return path
+
+    def read_ini(self):
+        with open(self.ini_path, "rb") as f:
+            return f.read()

@@ -1,0 +1,513 @@
+// probe.exe: observes and nudges the palette from outside, for the end-to-end scenarios.
+// It runs in the same Wine prefix and desktop as Ostrel.exe, does one thing per call and prints
+// one JSON object (UTF-8) on stdout. The exit code is 0 when the command could be carried out,
+// 2 when the target window or control is missing, 1 on bad usage.
+//
+//   probe [--class C] [--title T] COMMAND [ARG]
+//
+// --class/--title choose another top-level window than the palette ("TF_main", "Ostrel").
+#include <windows.h>
+#include <commctrl.h>
+#include <fcntl.h>
+#include <io.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kGridId = 1010;
+constexpr int kListId = 1020;
+
+std::wstring g_class = L"TF_main";
+std::wstring g_title = L"Ostrel";
+
+// --- JSON output -------------------------------------------------------------------------------
+
+std::string Utf8(const std::wstring& s)
+{
+    if (s.empty()) return {};
+    int n = WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), out.data(), n, nullptr, nullptr);
+    return out;
+}
+
+std::string Quote(const std::wstring& s)
+{
+    std::string out = "\"";
+    for (unsigned char c : Utf8(s)) {
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (c < 0x20) {
+                char buf[8];
+                std::snprintf(buf, sizeof buf, "\\u%04x", c);
+                out += buf;
+            } else {
+                out += static_cast<char>(c);
+            }
+        }
+    }
+    return out + "\"";
+}
+
+// Builds one JSON object field by field; values are already JSON text.
+class Json {
+public:
+    Json& Raw(const char* key, const std::string& value)
+    {
+        if (!body_.empty()) body_ += ',';
+        body_ += '"';
+        body_ += key;
+        body_ += "\":";
+        body_ += value;
+        return *this;
+    }
+    Json& Str(const char* key, const std::wstring& v) { return Raw(key, Quote(v)); }
+    Json& Int(const char* key, long long v) { return Raw(key, std::to_string(v)); }
+    Json& Bool(const char* key, bool v) { return Raw(key, v ? "true" : "false"); }
+    Json& Rect(const char* key, const RECT& r)
+    {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "[%ld,%ld,%ld,%ld]", r.left, r.top, r.right, r.bottom);
+        return Raw(key, buf);
+    }
+    std::string Text() const { return "{" + body_ + "}"; }
+
+private:
+    std::string body_;
+};
+
+int Print(const Json& j, int rc = 0)
+{
+    std::string line = j.Text() + "\n";
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fflush(stdout);
+    return rc;
+}
+
+int Fail(const std::wstring& what, int rc = 2)
+{
+    return Print(Json().Bool("ok", false).Str("error", what), rc);
+}
+
+std::wstring WindowText(HWND h)
+{
+    // WM_GETTEXT is marshalled between processes, GetWindowTextW is not for other processes' controls.
+    LRESULT len = SendMessageW(h, WM_GETTEXTLENGTH, 0, 0);
+    std::wstring s(static_cast<size_t>(len) + 1, L'\0');
+    LRESULT got = SendMessageW(h, WM_GETTEXT, s.size(), reinterpret_cast<LPARAM>(s.data()));
+    s.resize(static_cast<size_t>(got));
+    return s;
+}
+
+std::wstring ClassOf(HWND h)
+{
+    wchar_t buf[256] = {};
+    GetClassNameW(h, buf, 256);
+    return buf;
+}
+
+std::string Hwnd(HWND h) { return std::to_string(reinterpret_cast<uintptr_t>(h)); }
+
+HWND Palette() { return FindWindowW(g_class.c_str(), g_title.empty() ? nullptr : g_title.c_str()); }
+
+// A child anywhere below the window, by its control ID (the buttons sit inside the panel).
+HWND ChildById(HWND top, int id)
+{
+    struct Search { int id; HWND found; } s{id, nullptr};
+    EnumChildWindows(
+        top,
+        [](HWND h, LPARAM p) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(p);
+            if (GetDlgCtrlID(h) == s->id) {
+                s->found = h;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&s));
+    return s.found;
+}
+
+RECT ToScreen(HWND h, RECT r)
+{
+    MapWindowPoints(h, nullptr, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+// Memory inside the process that owns a window, for list-view messages, whose pointer arguments
+// the system does not carry across processes.
+class RemoteBuffer {
+public:
+    RemoteBuffer(HWND owner, size_t size) : size_(size)
+    {
+        DWORD pid = 0;
+        GetWindowThreadProcessId(owner, &pid);
+        process_ = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+        if (process_) mem_ = VirtualAllocEx(process_, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    }
+    ~RemoteBuffer()
+    {
+        if (mem_) VirtualFreeEx(process_, mem_, 0, MEM_RELEASE);
+        if (process_) CloseHandle(process_);
+    }
+    RemoteBuffer(const RemoteBuffer&) = delete;
+    RemoteBuffer& operator=(const RemoteBuffer&) = delete;
+
+    bool Ok() const { return mem_ != nullptr; }
+    char* At(size_t offset) const { return static_cast<char*>(mem_) + offset; }
+    bool Write(size_t offset, const void* data, size_t n) const
+    {
+        return WriteProcessMemory(process_, At(offset), data, n, nullptr) != 0;
+    }
+    bool Read(size_t offset, void* data, size_t n) const
+    {
+        return ReadProcessMemory(process_, At(offset), data, n, nullptr) != 0;
+    }
+
+private:
+    HANDLE process_ = nullptr;
+    void* mem_ = nullptr;
+    size_t size_;
+};
+
+constexpr size_t kTextChars = 1024;
+
+std::wstring GridText(HWND grid, const RemoteBuffer& rb, int item, int subitem)
+{
+    LVITEMW lv{};
+    lv.iSubItem = subitem;
+    lv.cchTextMax = kTextChars;
+    lv.pszText = reinterpret_cast<LPWSTR>(rb.At(sizeof(LVITEMW)));
+    rb.Write(0, &lv, sizeof lv);
+    LRESULT n = SendMessageW(grid, LVM_GETITEMTEXTW, item, reinterpret_cast<LPARAM>(rb.At(0)));
+    std::wstring s(kTextChars, L'\0');
+    rb.Read(sizeof(LVITEMW), s.data(), kTextChars * sizeof(wchar_t));
+    s.resize(static_cast<size_t>(n < 0 ? 0 : n));
+    return s;
+}
+
+bool GridSubItemRect(HWND grid, const RemoteBuffer& rb, int item, int subitem, RECT& out)
+{
+    RECT r{LVIR_BOUNDS, subitem, 0, 0};
+    rb.Write(0, &r, sizeof r);
+    if (!SendMessageW(grid, LVM_GETSUBITEMRECT, item, reinterpret_cast<LPARAM>(rb.At(0)))) return false;
+    rb.Read(0, &r, sizeof r);
+    out = ToScreen(grid, r);
+    return true;
+}
+
+// --- commands ----------------------------------------------------------------------------------
+
+int CmdWindow()
+{
+    HWND h = Palette();
+    if (!h) return Print(Json().Bool("found", false));
+    RECT r{};
+    GetWindowRect(h, &r);
+    LONG_PTR ex = GetWindowLongPtrW(h, GWL_EXSTYLE);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(h, &pid);
+    HWND owner = GetWindow(h, GW_OWNER);
+    return Print(Json()
+                     .Bool("found", true)
+                     .Raw("hwnd", Hwnd(h))
+                     .Int("pid", pid)
+                     .Str("title", WindowText(h))
+                     .Bool("visible", IsWindowVisible(h))
+                     .Bool("iconic", IsIconic(h))
+                     .Rect("rect", r)
+                     .Bool("topmost", (ex & WS_EX_TOPMOST) != 0)
+                     .Bool("appwindow", (ex & WS_EX_APPWINDOW) != 0)
+                     .Bool("toolwindow", (ex & WS_EX_TOOLWINDOW) != 0)
+                     .Raw("owner", Hwnd(owner))
+                     .Bool("foreground", GetForegroundWindow() == h));
+}
+
+// Polls the palette every few milliseconds for MS milliseconds and prints a line whenever its
+// visibility or rectangle changes, so that a scenario can prove a state never occurred.
+int CmdWatch(int ms)
+{
+    std::string last;
+    DWORD start = GetTickCount();
+    while (GetTickCount() - start < static_cast<DWORD>(ms)) {
+        HWND h = Palette();
+        RECT r{};
+        if (h) GetWindowRect(h, &r);
+        Json j;
+        j.Bool("found", h != nullptr).Bool("visible", h && IsWindowVisible(h)).Rect("rect", r);
+        if (j.Text() != last) {
+            last = j.Text();
+            Print(j);
+        }
+        Sleep(5);
+    }
+    return 0;
+}
+
+int CmdForeground()
+{
+    HWND h = GetForegroundWindow();
+    DWORD pid = 0;
+    if (h) GetWindowThreadProcessId(h, &pid);
+    return Print(Json().Raw("hwnd", Hwnd(h)).Str("class", h ? ClassOf(h) : L"").Str("title", h ? WindowText(h) : L"").Int(
+        "pid", pid));
+}
+
+int CmdGrid()
+{
+    HWND top = Palette();
+    HWND grid = top ? ChildById(top, kGridId) : nullptr;
+    if (!grid) return Fail(L"grid not found");
+    RemoteBuffer rb(grid, sizeof(LVITEMW) + kTextChars * sizeof(wchar_t));
+    if (!rb.Ok()) return Fail(L"no memory in the target process", 1);
+    int count = static_cast<int>(SendMessageW(grid, LVM_GETITEMCOUNT, 0, 0));
+    std::string rows = "[";
+    int current = -1;
+    for (int i = 0; i < count; ++i) {
+        UINT state = static_cast<UINT>(
+            SendMessageW(grid, LVM_GETITEMSTATE, i, LVIS_SELECTED | LVIS_FOCUSED));
+        if ((state & (LVIS_SELECTED | LVIS_FOCUSED)) == (LVIS_SELECTED | LVIS_FOCUSED)) current = i;
+        if (i) rows += ",";
+        rows += Json()
+                                     .Str("text", GridText(grid, rb, i, 1))
+                                     .Bool("selected", (state & LVIS_SELECTED) != 0)
+                                     .Bool("focused", (state & LVIS_FOCUSED) != 0)
+                                     .Text();
+    }
+    rows += "]";
+    return Print(Json().Int("count", count).Int("current", current).Raw("rows", rows));
+}
+
+int CmdGridRowRect(int item)
+{
+    HWND top = Palette();
+    HWND grid = top ? ChildById(top, kGridId) : nullptr;
+    if (!grid) return Fail(L"grid not found");
+    RemoteBuffer rb(grid, sizeof(RECT));
+    RECT r{};
+    if (!rb.Ok() || !GridSubItemRect(grid, rb, item, 1, r)) return Fail(L"no such row");
+    return Print(Json().Rect("rect", r));
+}
+
+int CmdList()
+{
+    HWND top = Palette();
+    HWND list = top ? ChildById(top, kListId) : nullptr;
+    if (!list) return Fail(L"list not found");
+    int count = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
+    std::string items = "[";
+    for (int i = 0; i < count; ++i) {
+        LRESULT len = SendMessageW(list, LB_GETTEXTLEN, i, 0);
+        std::wstring s(static_cast<size_t>(len < 0 ? 0 : len) + 1, L'\0');
+        LRESULT got = SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(s.data()));
+        s.resize(static_cast<size_t>(got < 0 ? 0 : got));
+        RECT r{};
+        SendMessageW(list, LB_GETITEMRECT, i, reinterpret_cast<LPARAM>(&r));
+        if (i) items += ",";
+        items += Json().Str("text", s).Int("len", len).Rect("rect", ToScreen(list, r)).Text();
+    }
+    items += "]";
+    return Print(Json()
+                     .Int("count", count)
+                     .Int("cursel", static_cast<int>(SendMessageW(list, LB_GETCURSEL, 0, 0)))
+                     .Raw("items", items));
+}
+
+int CmdListItemRect(int item)
+{
+    HWND top = Palette();
+    HWND list = top ? ChildById(top, kListId) : nullptr;
+    if (!list) return Fail(L"list not found");
+    RECT r{};
+    if (SendMessageW(list, LB_GETITEMRECT, item, reinterpret_cast<LPARAM>(&r)) == LB_ERR) return Fail(L"no such item");
+    return Print(Json().Rect("rect", ToScreen(list, r)));
+}
+
+int CmdRect(int id)
+{
+    HWND top = Palette();
+    HWND child = top ? ChildById(top, id) : nullptr;
+    if (!child) return Fail(L"control not found");
+    RECT r{};
+    GetWindowRect(child, &r);
+    return Print(Json().Rect("rect", r).Str("class", ClassOf(child)).Str("text", WindowText(child)).Bool(
+        "visible", IsWindowVisible(child)));
+}
+
+// The visible message boxes ("#32770") that belong to the palette's process.
+std::vector<HWND> MessageBoxes()
+{
+    struct Search { DWORD pid; std::vector<HWND> found; } s{};
+    if (HWND top = Palette()) GetWindowThreadProcessId(top, &s.pid);
+    if (!s.pid) return {};
+    EnumWindows(
+        [](HWND h, LPARAM p) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(p);
+            DWORD pid = 0;
+            GetWindowThreadProcessId(h, &pid);
+            if (pid == s->pid && IsWindowVisible(h) && ClassOf(h) == L"#32770") s->found.push_back(h);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&s));
+    return s.found;
+}
+
+int CmdMsgbox()
+{
+    std::string boxes = "[";
+    bool first = true;
+    for (HWND h : MessageBoxes()) {
+        HWND text = GetDlgItem(h, 0xFFFF);
+        if (!first) boxes += ",";
+        boxes += Json().Raw("hwnd", Hwnd(h)).Str("caption", WindowText(h)).Str("text", text ? WindowText(text) : L"").Text();
+        first = false;
+    }
+    boxes += "]";
+    return Print(Json().Raw("boxes", boxes));
+}
+
+int CmdMsgboxOk()
+{
+    std::vector<HWND> boxes = MessageBoxes();
+    if (boxes.empty()) return Fail(L"no message box");
+    PostMessageW(boxes.front(), WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    return Print(Json().Bool("ok", true).Raw("hwnd", Hwnd(boxes.front())));
+}
+
+// Every top-level window with its class, caption, rectangle and process, and the visible pop-up
+// menus ("#32768"), to find things such as the tray menu.
+int CmdWindows()
+{
+    std::string list = "[";
+    struct Acc { std::string* list; bool first; } acc{&list, true};
+    EnumWindows(
+        [](HWND h, LPARAM p) -> BOOL {
+            auto* acc = reinterpret_cast<Acc*>(p);
+            RECT r{};
+            GetWindowRect(h, &r);
+            DWORD pid = 0;
+            GetWindowThreadProcessId(h, &pid);
+            if (!acc->first) *acc->list += ",";
+            acc->first = false;
+            *acc->list += Json()
+                              .Raw("hwnd", Hwnd(h))
+                              .Str("class", ClassOf(h))
+                              .Str("title", WindowText(h))
+                              .Bool("visible", IsWindowVisible(h))
+                              .Rect("rect", r)
+                              .Int("pid", pid)
+                              .Text();
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&acc));
+    list += "]";
+    return Print(Json().Raw("windows", list));
+}
+
+int CmdClipboard()
+{
+    std::wstring text;
+    bool has = false;
+    for (int tries = 0; tries < 50 && !OpenClipboard(nullptr); ++tries) Sleep(20);
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        if (auto* p = static_cast<const wchar_t*>(GlobalLock(data))) {
+            text = p;
+            has = true;
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    return Print(Json().Bool("has_text", has).Str("text", text));
+}
+
+int CmdHoldClipboard(int ms)
+{
+    if (!OpenClipboard(nullptr)) return Fail(L"OpenClipboard failed", 1);
+    Print(Json().Bool("holding", true));
+    Sleep(static_cast<DWORD>(ms));
+    CloseClipboard();
+    return Print(Json().Bool("released", true));
+}
+
+int CmdHoldHotkey()
+{
+    BOOL ok = RegisterHotKey(nullptr, 1, 0, VK_PAUSE);
+    DWORD err = ok ? 0 : GetLastError();
+    Print(Json().Bool("registered", ok != 0).Int("error", err));
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        if (msg.message == WM_HOTKEY) Print(Json().Bool("hotkey", true));
+    }
+    return 0;
+}
+
+int CmdPost(UINT msg, WPARAM wp)
+{
+    HWND h = Palette();
+    if (!h) return Fail(L"window not found");
+    PostMessageW(h, msg, wp, 0);
+    return Print(Json().Bool("ok", true));
+}
+
+int CmdQueryEndSession()
+{
+    HWND h = Palette();
+    if (!h) return Fail(L"window not found");
+    DWORD_PTR result = 0;
+    LRESULT sent = SendMessageTimeoutW(h, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, 5000, &result);
+    return Print(Json().Bool("sent", sent != 0).Int("result", static_cast<long long>(result)));
+}
+
+int Usage()
+{
+    std::fputs("usage: probe [--class C] [--title T] window|windows|watch MS|foreground|grid|list|msgbox|msgbox-ok|clipboard|"
+               "hold-clipboard MS|hold-hotkey|close|syscommand-close|queryendsession|rect ID|lb-item-rect I|"
+               "grid-row-rect I\n",
+               stderr);
+    return 1;
+}
+
+} // namespace
+
+int wmain(int argc, wchar_t** argv)
+{
+    _setmode(_fileno(stdout), _O_BINARY);
+    int i = 1;
+    for (; i + 1 < argc && argv[i][0] == L'-' && argv[i][1] == L'-'; i += 2) {
+        std::wstring opt = argv[i];
+        if (opt == L"--class") g_class = argv[i + 1];
+        else if (opt == L"--title") g_title = argv[i + 1];
+        else return Usage();
+    }
+    if (i >= argc) return Usage();
+    std::wstring cmd = argv[i];
+    auto arg = [&](int fallback) { return i + 1 < argc ? static_cast<int>(std::wcstol(argv[i + 1], nullptr, 0)) : fallback; };
+
+    if (cmd == L"window") return CmdWindow();
+    if (cmd == L"foreground") return CmdForeground();
+    if (cmd == L"windows") return CmdWindows();
+    if (cmd == L"watch") return CmdWatch(arg(10000));
+    if (cmd == L"grid") return CmdGrid();
+    if (cmd == L"grid-row-rect") return CmdGridRowRect(arg(0));
+    if (cmd == L"list") return CmdList();
+    if (cmd == L"lb-item-rect") return CmdListItemRect(arg(0));
+    if (cmd == L"rect") return CmdRect(arg(0));
+    if (cmd == L"msgbox") return CmdMsgbox();
+    if (cmd == L"msgbox-ok") return CmdMsgboxOk();
+    if (cmd == L"clipboard") return CmdClipboard();
+    if (cmd == L"hold-clipboard") return CmdHoldClipboard(arg(1000));
+    if (cmd == L"hold-hotkey") return CmdHoldHotkey();
+    if (cmd == L"close") return CmdPost(WM_CLOSE, 0);
+    if (cmd == L"syscommand-close") return CmdPost(WM_SYSCOMMAND, SC_CLOSE);
+    if (cmd == L"queryendsession") return CmdQueryEndSession();
+    return Usage();
+}

@@ -1,0 +1,76 @@
+"""The category grid and the snippet list: order and names, cell clicks, keys, reload, a snippet
+that is not UTF-8, and how a Japanese library looks."""
+
+import unittest
+
+from harness import ID_GRID, ID_RELOAD, Session, center, wait_until
+
+LIBRARY = {
+    "Templates/2_b/1.txt": "b-one",
+    "Templates/2_b/2.txt": b"\x82\xa0 Shift_JIS",  # not UTF-8
+    "Templates/2_b/3.txt": "b-three",
+    "Templates/10_a/a.txt": "a-one\r\n",
+    "Templates/01_c/c1.txt": "c-one",
+    "Templates/01_c/c2.txt": "c-two\r\n\r\n",
+    "Templates/03_日本語/1.txt": "いつもお世話になっております。",
+    "Templates/03_日本語/2.txt": "よろしくお願いいたします。\r\n山田",
+}
+ROWS = ["c", "日本語", "a", "b"]
+NOT_UTF8 = "Unicode 文字のマッピングがターゲットのマルチバイト コード ページに存在しません."
+
+
+class Categories(unittest.TestCase):
+    def test_grid_list_reload_and_a_bad_snippet(self):
+        with Session("categories", files=LIBRARY) as s:
+            s.wait_window()
+            self.assertEqual(s.grid_texts(), ROWS)
+            self.assertEqual(s.grid()["current"], 0)
+            self.assertEqual(s.list_texts(), ["c-one", "c-two"])
+
+            s.show_at(100, 80)
+            s.screenshot("palette-japanese.png")
+
+            def click_row(i):
+                s.click(*center(s.probe("grid-row-rect", i)["rect"]))
+
+            def current_is(i):
+                return s.grid()["current"] == i
+
+            click_row(2)
+            wait_until(lambda: s.list_texts() == ["a-one"], 10, what="the snippets of a")
+            self.assertTrue(current_is(2))
+
+            s.key("Down")
+            wait_until(lambda: current_is(3), 10, what="the row moved by Down")
+            self.assertEqual(s.list_texts(), ["a-one"])
+
+            s.click_control(ID_RELOAD)
+            wait_until(lambda: current_is(0) and s.list_texts() == ["c-one", "c-two"], 10, what="the reload")
+
+            click_row(1)
+            wait_until(lambda: s.list_texts() == ["いつもお世話になっております。", "よろしくお願いいたします。\r\n山田"],
+                       10, what="the Japanese snippets")
+
+            click_row(3)
+            box = s.wait_message_box()
+            self.assertEqual((box["caption"], box["text"]), ("Ostrel", NOT_UTF8))
+            self.assertEqual(s.list_texts(), ["b-one"])
+            s.probe("msgbox-ok")
+            wait_until(lambda: not s.message_boxes(), 10, what="the message box to close")
+            self.assertIsNone(s.program.poll())
+
+    def test_empty_library_grid_click_changes_nothing(self):
+        with Session("categories-empty") as s:
+            s.wait_window()
+            self.assertEqual(s.grid()["count"], 0)
+            self.assertEqual(s.list_texts(), [])
+            s.show_at(100, 80)
+            s.click(*center(s.control_rect(ID_GRID)))
+            s.click_control(ID_RELOAD)
+            self.assertEqual(s.grid()["count"], 0)
+            self.assertEqual(s.list_texts(), [])
+            self.assertEqual(s.message_boxes(), [])
+
+
+if __name__ == "__main__":
+    unittest.main()

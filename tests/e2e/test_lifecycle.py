@@ -1,0 +1,81 @@
+"""Start-up, single instance, closing that only hides, and Exit writing the size file."""
+
+import os
+import time
+import unittest
+
+from harness import ID_CLOSE, Session, wait_until
+
+DEFAULT_INI = b"[MainForm]\r\nWidth=650\r\nHeight=350\r\n\r\n"
+
+
+def size_of(window):
+    left, top, right, bottom = window["rect"]
+    return right - left, bottom - top
+
+
+class Lifecycle(unittest.TestCase):
+    def test_first_start_is_hidden_and_exit_writes_default_size(self):
+        with Session("first-start") as s:
+            w = s.wait_window()
+            self.assertFalse(w["visible"])
+            self.assertEqual(size_of(w), (650, 350))
+            wait_until(lambda: os.path.isdir(s.templates), 10, what="the Templates folder")
+            self.assertEqual(os.listdir(s.templates), [])
+            self.assertFalse(os.path.exists(s.ini_path))
+
+            s.tray_exit()
+            self.assertEqual(s.wait_exit(), 0)
+            self.assertEqual(s.read_ini(), DEFAULT_INI)
+
+    def test_exit_keeps_other_sections_of_the_size_file(self):
+        ini = (b"; written by hand\r\n[Other]\r\nKey=Value\r\n\r\n[MainForm]\r\nWidth=700\r\n"
+               b"; the height\r\nHeight=400\r\nExtra=1\r\n[Last]\r\nA=b\r\n")
+        with Session("exit-keeps-sections", ini=ini) as s:
+            self.assertEqual(size_of(s.wait_window()), (700, 400))
+            s.tray_exit()
+            self.assertEqual(s.wait_exit(), 0)
+            self.assertEqual(s.read_ini(), b"[Other]\r\nKey=Value\r\n\r\n[MainForm]\r\nWidth=700\r\nHeight=400\r\n"
+                                           b"Extra=1\r\n\r\n[Last]\r\nA=b\r\n\r\n")
+
+    def test_every_close_only_hides_and_pause_shows_again(self):
+        with Session("close-hides") as s:
+            s.wait_window()
+
+            def close_box(w):
+                left, top, right, _ = w["rect"]
+                s.click(right - 15, top + 13)
+
+            def alt_f4(w):
+                # A re-shown window may get no keys until one of its parts is clicked.
+                left, top, right, _ = w["rect"]
+                s.click(right - 60, top + 50)
+                s.key("alt+F4")
+
+            def close_button(w):
+                s.click_control(ID_CLOSE)
+
+            for name, close in [("close box", close_box), ("Alt+F4", alt_f4), ("閉じる", close_button)]:
+                with self.subTest(close=name):
+                    w = s.show_at(200, 150)
+                    close(w)
+                    s.wait_window(visible=False)
+                    self.assertIsNone(s.program.poll())
+                    self.assertFalse(os.path.exists(s.ini_path))
+            s.show_at(300, 250)
+
+    def test_second_start_ends_at_once_and_leaves_the_first_alone(self):
+        with Session("second-instance") as s:
+            before = s.wait_window()
+            started = time.monotonic()
+            second = s.start("second")
+            self.assertEqual(s.wait_exit(second, timeout=15), 0)
+            print(f"second instance ended after {time.monotonic() - started:.1f} s")
+            self.assertIsNone(s.program.poll())
+            after = s.window()
+            for field in ("hwnd", "pid", "visible", "rect"):
+                self.assertEqual(after[field], before[field], field)
+
+
+if __name__ == "__main__":
+    unittest.main()
