@@ -16,9 +16,9 @@ namespace bench {
 using Clock = std::chrono::steady_clock;
 
 struct Options {
-    bool quick = false;      // a smoke run: every measurement shortened to a few milliseconds
-    double batchSeconds;     // each timed sample lasts at least this long
-    int samples;             // timed samples of each side
+    bool quick = false;          // a smoke run: every measurement shortened to a few milliseconds
+    double batchSeconds = 0.05;  // each timed sample lasts at least this long
+    int samples = 11;            // timed samples of each side
 };
 
 inline Options ParseArgs(int argc, char** argv)

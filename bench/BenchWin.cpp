@@ -120,9 +120,11 @@ size_t ListFolders(const std::u16string& root)
     if (!find) return 0;
     size_t folders = 0;
     do {
-        if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ++folders;
+        const bool dots = fd.cFileName[0] == L'.' &&
+                          (fd.cFileName[1] == L'\0' || (fd.cFileName[1] == L'.' && fd.cFileName[2] == L'\0'));
+        if ((fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !dots) ++folders;
     } while (::FindNextFileW(find.get(), &fd));
-    return folders - 2;  // "." and ".."
+    return folders;
 }
 
 void Report(const char* what, const char* baseline, const bench::Result& r)
