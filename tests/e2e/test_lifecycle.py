@@ -4,7 +4,7 @@ import os
 import time
 import unittest
 
-from harness import ID_CLOSE, Session, wait_until
+from harness import ID_CLOSE, ID_GRID, Session, wait_until
 
 DEFAULT_INI = b"[MainForm]\r\nWidth=650\r\nHeight=350\r\n\r\n"
 
@@ -47,9 +47,10 @@ class Lifecycle(unittest.TestCase):
                 s.click(right - 15, top + 13)
 
             def alt_f4(w):
-                # A re-shown window may get no keys until one of its parts is clicked.
-                left, top, right, _ = w["rect"]
-                s.click(right - 60, top + 50)
+                # A re-shown window may get no keys until one of its controls is clicked: click
+                # the empty part of the grid below its rows, which changes nothing.
+                left, _, right, bottom = s.control_rect(ID_GRID)
+                s.click((left + right) // 2, bottom - 4)
                 s.key("alt+F4")
 
             def close_button(w):
