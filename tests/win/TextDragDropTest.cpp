@@ -22,6 +22,33 @@ protected:
     void TearDown() override { ::OleUninitialize(); }
 };
 
+// The clipboard, the cursor and the foreground window are one per desktop, and CTest runs
+// test processes side by side: tests that use them hold this lock, which every process of
+// the Wine prefix shares.
+class SharedDesktop : public OleThread {
+protected:
+    void SetUp() override
+    {
+        OleThread::SetUp();
+        lock_.reset(::CreateMutexW(nullptr, FALSE, L"Ostrel.Tests.SharedDesktop"));
+        ASSERT_TRUE(lock_);
+        DWORD got = ::WaitForSingleObject(lock_.get(), 60000);
+        ASSERT_TRUE(got == WAIT_OBJECT_0 || got == WAIT_ABANDONED) << "lock not acquired";
+        owned_ = true;
+    }
+    void TearDown() override
+    {
+        if (owned_) ::ReleaseMutex(lock_.get());
+        OleThread::TearDown();
+    }
+
+private:
+    ostrel::win::UniqueHandle lock_;
+    bool owned_ = false;
+};
+class ClipboardText : public SharedDesktop {};
+class TextDrag : public SharedDesktop {};
+
 FORMATETC TextFormat()
 {
     return {CF_UNICODETEXT, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
@@ -49,7 +76,7 @@ HGLOBAL BlockWith(const std::string& bytes)
 }
 
 // The text of CF_UNICODETEXT on the clipboard, up to its first zero unit; "<none>" if absent.
-std::u16string ClipboardText()
+std::u16string ReadClipboard()
 {
     for (int i = 0; i < 50 && !::OpenClipboard(nullptr); ++i) ::Sleep(10);
     std::u16string text = u"<none>";
@@ -378,15 +405,15 @@ TEST(TTextDropSource, CountsReferencesAndAnswersOnlyItsInterfaces)
 
 // ---- The clipboard ----
 
-TEST(SetClipboardText, ReplacesTheClipboardWithTheText)
+TEST_F(ClipboardText, ReplacesTheClipboardWithTheText)
 {
     for (const std::u16string& text : {std::u16string(u"定型文\r\n二行目"), std::u16string(u"x"), std::u16string()}) {
         SetClipboardText(text);
-        EXPECT_EQ(ClipboardText(), text);
+        EXPECT_EQ(ReadClipboard(), text);
     }
 }
 
-TEST(SetClipboardText, ReportsAClipboardHeldOpenLongerThanTheRetriesAndLeavesItAlone)
+TEST_F(ClipboardText, ReportsAClipboardHeldOpenLongerThanTheRetriesAndLeavesItAlone)
 {
     SetClipboardText(u"before");
     {
@@ -402,21 +429,23 @@ TEST(SetClipboardText, ReportsAClipboardHeldOpenLongerThanTheRetriesAndLeavesItA
             EXPECT_EQ(t.substr(t.size() - 7), u" を開けません");
         }
     }
-    EXPECT_EQ(ClipboardText(), u"before");
+    EXPECT_EQ(ReadClipboard(), u"before");
 }
 
-TEST(SetClipboardText, WaitsForAClipboardHeldOpenBriefly)
+TEST_F(ClipboardText, WaitsForAClipboardHeldOpenBriefly)
 {
     SetClipboardText(u"before");
     ClipboardHolder holder(20);  // lets go well inside the retries
     ASSERT_TRUE(holder.held());
     EXPECT_NO_THROW(SetClipboardText(u"after"));
-    EXPECT_EQ(ClipboardText(), u"after");
+    EXPECT_EQ(ReadClipboard(), u"after");
 }
 
 // ---- StartTextDrag ----
 
 namespace {
+
+constexpr POINT kDropPoint{350, 300};  // inside EditUnderCursor's edit
 
 // What the substituted drag saw, and what it answers.
 struct FakeDrag {
@@ -452,6 +481,7 @@ struct FakeDrag {
         }
         sourceRefsHeldByCaller = s->AddRef() - 1;
         s->Release();
+        ::SetCursorPos(kDropPoint.x, kDropPoint.y);  // where the user lets go
         *effect = effectToReport;
         return effectToReport == DROPEFFECT_NONE ? DRAGDROP_S_CANCEL : DRAGDROP_S_DROP;
     }
@@ -466,7 +496,7 @@ public:
                                  nullptr, nullptr, nullptr, nullptr);
         edit_ = ::CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | ES_MULTILINE, 0, 0, 300, 200, top_, nullptr,
                                   nullptr, nullptr);
-        ::SetCursorPos(350, 300);
+        ::SetCursorPos(kDropPoint.x, kDropPoint.y);
         Pump([] { return false; }, 100);
     }
     ~EditUnderCursor() { ::DestroyWindow(top_); }
@@ -500,16 +530,16 @@ private:
 
 }  // namespace
 
-TEST_F(OleThread, StartTextDragWithEmptyTextDoesNothing)
+TEST_F(TextDrag, WithEmptyTextDoesNothing)
 {
     SetClipboardText(u"unchanged");
     FakeDrag::Reset(DROPEFFECT_NONE);
     ostrel::detail::StartTextDrag(u"", FakeDrag::Run);
     EXPECT_EQ(FakeDrag::calls, 0);
-    EXPECT_EQ(ClipboardText(), u"unchanged");
+    EXPECT_EQ(ReadClipboard(), u"unchanged");
 }
 
-TEST_F(OleThread, StartTextDragWithABusyClipboardThrowsAndStartsNoDrag)
+TEST_F(TextDrag, WithABusyClipboardThrowsAndStartsNoDrag)
 {
     SetClipboardText(u"before");
     FakeDrag::Reset(DROPEFFECT_NONE);
@@ -518,10 +548,10 @@ TEST_F(OleThread, StartTextDragWithABusyClipboardThrowsAndStartsNoDrag)
         EXPECT_THROW(ostrel::detail::StartTextDrag(u"text", FakeDrag::Run), ostrel::Error);
     }
     EXPECT_EQ(FakeDrag::calls, 0);
-    EXPECT_EQ(ClipboardText(), u"before");
+    EXPECT_EQ(ReadClipboard(), u"before");
 }
 
-TEST_F(OleThread, StartTextDragTakenByATargetPastesNothing)
+TEST_F(TextDrag, TakenByATargetPastesNothing)
 {
     EditUnderCursor edit;
     const std::u16string text = u"ドロップされた文";
@@ -534,12 +564,12 @@ TEST_F(OleThread, StartTextDragTakenByATargetPastesNothing)
     EXPECT_EQ(FakeDrag::offered, PayloadOf(text));
     EXPECT_EQ(FakeDrag::sourceRefsHeldByCaller, 1u);
     EXPECT_EQ(FakeDrag::data.Reset(), 0u);  // the operation let its data object go
-    EXPECT_EQ(ClipboardText(), text);
+    EXPECT_EQ(ReadClipboard(), text);
     EditUnderCursor::Pump([] { return false; }, 200);
     EXPECT_EQ(edit.Text(), u"");
 }
 
-TEST_F(OleThread, StartTextDragNotTakenPastesIntoTheControlUnderTheCursor)
+TEST_F(TextDrag, NotTakenPastesIntoTheControlUnderTheCursor)
 {
     EditUnderCursor edit;
     POINT pt{};
