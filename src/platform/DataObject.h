@@ -15,6 +15,8 @@ namespace ostrel::win {
 //   medium over and frees it with ReleaseStgMedium when the format is set again, or when the
 //   object is destroyed. With fRelease FALSE it keeps a copy of the block and the caller
 //   keeps its own. One medium is kept per clipboard format and aspect.
+// - A request matches on clipboard format and aspect and must allow TYMED_HGLOBAL; lindex is
+//   not looked at (the content aspect has only "all of the data"); a target device is refused.
 // - GetData hands out a new copy of the stored block, which the receiver owns and frees.
 // - GetDataHere copies into the caller's block when it is large enough.
 // - EnumFormatEtc lists the stored formats for DATADIR_GET; advise sinks are not supported.
