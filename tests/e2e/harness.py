@@ -155,6 +155,7 @@ class Session:
         self.program = None  # the Ostrel process
         self._xvfb = None
         self._xvfb_fd = None
+        self._desktop_ready = False
         self._wineserver_started = False
         self._others = []  # helper processes (second instances, probe holders, apps)
         self._logs = []
@@ -347,7 +348,13 @@ class Session:
         def ok():
             w = self.window()
             return w if w["found"] and all(w.get(k) == v for k, v in expected.items()) else None
-        return wait_until(ok, timeout, what=f"the palette window {expected or ''}")
+        found = wait_until(ok, timeout, what=f"the palette window {expected or ''}")
+        if not self._desktop_ready:
+            # Input reaches Wine only once the virtual desktop is up: wait for its taskbar too.
+            wait_until(lambda: any(w["class"] == "Shell_TrayWnd" and w["visible"]
+                                   for w in self.probe("windows")["windows"]), timeout, what="the desktop's taskbar")
+            self._desktop_ready = True
+        return found
 
     def show_at(self, x, y, timeout=10):
         """Presses Pause with the cursor at (x, y) and waits until the palette is shown there."""
