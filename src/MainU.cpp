@@ -1,6 +1,7 @@
 #include "MainU.h"
 
 #include "TextDragDrop.h"
+#include "core/DragOut.h"
 #include "platform/App.h"
 #include "platform/Library.h"
 #include "platform/Settings.h"
@@ -9,7 +10,6 @@
 #include <commctrl.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <utility>
 
 using namespace ostrel::win;
@@ -526,8 +526,7 @@ void TF_main::LB_textMouseMove(int X, int Y)
 {
     if (!FMouseDown) return;
     if (FDragCandidateText.empty()) return;
-    int threshold = S(kDragThreshold);
-    if (std::abs(X - FDragStartPos.x) > threshold || std::abs(Y - FDragStartPos.y) > threshold) {
+    if (ostrel::MovedPastThreshold(FDragStartPos.x, FDragStartPos.y, X, Y, S(kDragThreshold))) {
         // Disarmed before the drag: the drag is modal, and a fresh press is needed for the next.
         FMouseDown = false;
         ostrel::StartTextDrag(FDragCandidateText);

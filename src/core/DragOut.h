@@ -40,4 +40,8 @@ enum class AfterDrag {
 
 AfterDrag DecideAfterDrag(std::uint32_t effect, bool windowUnderCursor, bool topLevelWindow);
 
+// The drag gesture on the snippet list: a move starts the drag once it has gone more than
+// threshold pixels from the press point in X or in Y (not from the previous move).
+bool MovedPastThreshold(int pressX, int pressY, int x, int y, int threshold);
+
 }  // namespace ostrel

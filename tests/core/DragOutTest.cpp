@@ -80,3 +80,17 @@ TEST(DecideAfterDrag, Table)
         EXPECT_EQ(DecideAfterDrag(c.effect, c.window, c.root), c.step)
             << "effect " << c.effect << " window " << c.window << " root " << c.root;
 }
+
+TEST(DragGesture, StartsOnlyPastTheThresholdFromThePressPoint)
+{
+    struct Case { int x, y; bool starts; } cases[] = {
+        {100, 100, false}, {105, 105, false}, {95, 95, false},  // 5 in X and Y: not yet
+        {106, 100, true},  {100, 106, true},  {94, 100, true},   // 6 in either: the drag
+        {100, 94, true},   {105, 106, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ostrel::MovedPastThreshold(100, 100, c.x, c.y, 5), c.starts) << c.x << "," << c.y;
+    // DPI-scaled threshold (150 %: 5 becomes 7).
+    EXPECT_FALSE(ostrel::MovedPastThreshold(0, 0, 7, 7, 7));
+    EXPECT_TRUE(ostrel::MovedPastThreshold(0, 0, 8, 0, 7));
+}
