@@ -56,9 +56,11 @@ class Lifecycle(unittest.TestCase):
             def close_button(w):
                 s.click_control(ID_CLOSE)
 
-            for name, close in [("close box", close_box), ("Alt+F4", alt_f4), ("閉じる", close_button)]:
+            for i, (name, close) in enumerate([("close box", close_box), ("Alt+F4", alt_f4), ("閉じる", close_button)]):
                 with self.subTest(close=name):
                     w = s.show_at(200, 150)
+                    # An unowned window has a taskbar button of its own: until the first close.
+                    self.assertEqual(w["owner"] == 0, i == 0, "taskbar button only before the first close")
                     close(w)
                     s.wait_window(visible=False)
                     self.assertIsNone(s.program.poll())
