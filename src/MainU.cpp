@@ -2,6 +2,7 @@
 
 #include "TextDragDrop.h"
 #include "core/DragOut.h"
+#include "core/Texts.h"
 #include "platform/App.h"
 #include "platform/Library.h"
 #include "platform/Settings.h"
@@ -13,14 +14,13 @@
 #include <utility>
 
 using namespace ostrel::win;
+namespace texts = ostrel::texts;
 
 namespace {
 constexpr wchar_t kClassName[] = L"TF_main";
 constexpr wchar_t kOwnerClassName[] = L"TF_mainOwner";
 constexpr wchar_t kPanelClassName[] = L"TPanel";
-constexpr wchar_t kCaption[] = L"Ostrel";
 constexpr wchar_t kFontFace[] = L"Meiryo UI";
-constexpr wchar_t kHotkeyFailed[] = L"RegisterHotKey failed: Pause key may already be in use by another app.";
 constexpr wchar_t kCurrentRowMark[] = L"\u25B6";
 
 constexpr int kHotkeyId = 1;
@@ -73,7 +73,7 @@ void RegisterClasses()
 
 std::u16string GetTemplatesDir()
 {
-    return ExeFolder() + u"Templates\\";
+    return ExeFolder() + texts::kTemplatesFolder;
 }
 
 TF_main::TF_main() = default;
@@ -153,12 +153,12 @@ void TF_main::CreateWnd()
     // Until the first close the palette stands for the program on the taskbar; afterwards it
     // is owned by a hidden window, which keeps it off the taskbar.
     HWND owner = showInTaskBar_ ? nullptr : owner_;
-    hwnd_ = ::CreateWindowExW(WS_EX_TOPMOST | WS_EX_CONTROLPARENT, kClassName, kCaption, WS_OVERLAPPEDWINDOW,
+    hwnd_ = ::CreateWindowExW(WS_EX_TOPMOST | WS_EX_CONTROLPARENT, kClassName, W(texts::kAppName), WS_OVERLAPPEDWINDOW,
                               CW_USEDEFAULT, CW_USEDEFAULT, width_, height_, owner, nullptr, ::GetModuleHandleW(nullptr),
                               this);
     if (!hwnd_) throw ostrel::Error(u"ウィンドウを作成できません");
 
-    if (!::RegisterHotKey(hwnd_, kHotkeyId, 0, VK_PAUSE)) ::OutputDebugStringW(kHotkeyFailed);
+    if (!::RegisterHotKey(hwnd_, kHotkeyId, 0, VK_PAUSE)) ::OutputDebugStringW(W(texts::kHotkeyFailed));
 }
 
 void TF_main::DestroyWnd()
@@ -200,13 +200,13 @@ void TF_main::MakeChildren()
     Splitter1 = CreateSplitter(hwnd_, IDC_Splitter1, kSkyBlue);
 
     Panel1 = Child(hwnd_, kPanelClassName, L"", WS_CLIPSIBLINGS, IDC_Panel1, WS_EX_CONTROLPARENT);
-    B_add = Child(Panel1, L"BUTTON", L"再読込", WS_TABSTOP | BS_PUSHBUTTON, IDC_B_add);
-    B_del = Child(Panel1, L"BUTTON", L"フォルダを開く", WS_TABSTOP | BS_PUSHBUTTON, IDC_B_del);
-    B_close = Child(Panel1, L"BUTTON", L"閉じる", WS_TABSTOP | BS_PUSHBUTTON, IDC_B_close);
+    B_add = Child(Panel1, L"BUTTON", W(texts::kReload), WS_TABSTOP | BS_PUSHBUTTON, IDC_B_add);
+    B_del = Child(Panel1, L"BUTTON", W(texts::kOpenFolder), WS_TABSTOP | BS_PUSHBUTTON, IDC_B_del);
+    B_close = Child(Panel1, L"BUTTON", W(texts::kClose), WS_TABSTOP | BS_PUSHBUTTON, IDC_B_close);
 
     PopM.reset(::CreatePopupMenu());
-    ::AppendMenuW(PopM.get(), MF_STRING, kExitCommand, L"終了(&e)");
-    TrayIcon1 = std::make_unique<TrayIcon>(hwnd_, WM_TRAY, smallIcon_.get(), kCaption);
+    ::AppendMenuW(PopM.get(), MF_STRING, kExitCommand, W(texts::kExit));
+    TrayIcon1 = std::make_unique<TrayIcon>(hwnd_, WM_TRAY, smallIcon_.get(), W(texts::kAppName));
 
     MakeFonts();
     Layout();
@@ -317,7 +317,7 @@ void TF_main::SetShowInTaskBar(bool show)
     if (show == showInTaskBar_) return;
     showInTaskBar_ = show;
     if (!show && !owner_)
-        owner_ = ::CreateWindowExW(0, kOwnerClassName, kCaption, WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+        owner_ = ::CreateWindowExW(0, kOwnerClassName, W(texts::kAppName), WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
                                    ::GetModuleHandleW(nullptr), nullptr);
     // The owner decides whether a top-level window gets a taskbar button; changing it keeps the
     // window, its contents and its hotkey registration as they are.

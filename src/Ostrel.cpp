@@ -1,19 +1,16 @@
 // Program entry: one instance per logon session, then the palette and the message loop.
 #include "MainU.h"
+#include "core/Texts.h"
 #include "platform/App.h"
 
 #include <commctrl.h>
 #include <objbase.h>
 
-namespace {
-constexpr wchar_t kMutexName[] = L"Kestrine_SingleInstance_Mutex";
-}
-
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
 {
     // Only the existence of the name counts; the mutex is never waited on. When it cannot be
     // made at all the program runs without the guard.
-    HANDLE mutex = ::CreateMutexW(nullptr, TRUE, kMutexName);
+    HANDLE mutex = ::CreateMutexW(nullptr, TRUE, ostrel::win::W(ostrel::texts::kMutexName));
     if (mutex && ::GetLastError() == ERROR_ALREADY_EXISTS) {
         ::CloseHandle(mutex);
         return 0;

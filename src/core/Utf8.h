@@ -1,4 +1,5 @@
 #pragma once
+#include "core/Texts.h"
 // Strict UTF-8 decoding and the text of a snippet file.
 #include <optional>
 #include <string>
@@ -7,7 +8,7 @@
 namespace ostrel {
 
 // The error text for bytes that are not valid UTF-8.
-inline constexpr char16_t kNoMappingText[] = u"Unicode 文字のマッピングがターゲットのマルチバイト コード ページに存在しません";
+inline constexpr const char16_t* kNoMappingText = texts::kNoMapping;
 
 // Decodes UTF-8 into UTF-16 code units, strictly: overlong forms, surrogates encoded in UTF-8,
 // code points above U+10FFFF, truncated sequences and stray continuation bytes give nothing.

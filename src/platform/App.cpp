@@ -3,7 +3,6 @@
 namespace ostrel::win {
 
 namespace {
-constexpr wchar_t kCaption[] = L"Ostrel";
 
 int CALLBACK FaceFound(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found)
 {
@@ -34,7 +33,7 @@ void ReportError(const std::u16string& text)
     // Owned by the active window of this thread when there is one, so that it stays above the
     // stay-on-top palette; otherwise a plain top-level box.
     HWND owner = ::GetActiveWindow();
-    ::MessageBoxW(owner, W(ReportText(text)), kCaption, MB_OK | MB_ICONSTOP);
+    ::MessageBoxW(owner, W(ReportText(text)), W(texts::kAppName), MB_OK | MB_ICONSTOP);
 }
 
 void RunMessageLoop(HWND tabWindow)

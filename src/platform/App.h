@@ -1,6 +1,7 @@
 #pragma once
 // The application's side of the message loop: the default error report and the loop itself.
 #include "core/Error.h"
+#include "core/Texts.h"
 #include "platform/Win.h"
 
 #include <exception>
@@ -22,12 +23,12 @@ void Guarded(F&& f) noexcept
     } catch (const ostrel::Error& e) {
         ReportError(e.text());
     } catch (const std::bad_alloc&) {
-        ReportError(u"メモリが不足しています");
+        ReportError(texts::kOutOfMemory);
     } catch (const std::exception& e) {
         std::string what = e.what();
         ReportError(std::u16string(what.begin(), what.end()));
     } catch (...) {
-        ReportError(u"予期しないエラーが発生しました");
+        ReportError(texts::kUnexpected);
     }
 }
 

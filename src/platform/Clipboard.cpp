@@ -1,6 +1,7 @@
 #include "platform/Clipboard.h"
 
 #include "core/Error.h"
+#include "core/Texts.h"
 #include "platform/Win.h"
 
 #include <cstring>
@@ -42,7 +43,7 @@ public:
 
 [[noreturn]] void ThrowResourcesExhausted()
 {
-    throw Error(u"システム リソース不足です");
+    throw Error(texts::kOutOfResources);
 }
 
 }  // namespace
@@ -71,7 +72,7 @@ void SetClipboardText(const std::u16string& text)
         if (!opened) openError = ::GetLastError();
     }
     if (!opened)
-        throw Error(u"クリップボード " + FromW(SystemErrorText(openError)) + u" を開けません");
+        throw Error(texts::ClipboardCannotOpen(FromW(SystemErrorText(openError))));
 
     OpenClipboardGuard close;
     if (!::EmptyClipboard()) ThrowResourcesExhausted();

@@ -1,6 +1,7 @@
 #include "platform/Library.h"
 
 #include "core/Error.h"
+#include "core/Texts.h"
 #include "core/Utf8.h"
 #include "platform/Win.h"
 
@@ -21,11 +22,6 @@ void ForEachEntry(const std::u16string& pattern, FINDEX_SEARCH_OPS op, Visit vis
     do {
         visit(std::u16string(reinterpret_cast<const char16_t*>(fd.cFileName)), fd.dwFileAttributes);
     } while (::FindNextFileW(find.get(), &fd));
-}
-
-std::u16string PathLine(const std::u16string& path)
-{
-    return u"\r\n[" + path + u"]";
 }
 
 bool IsFolder(const std::u16string& path)
@@ -78,20 +74,20 @@ std::u16string ReadSnippetFile(const std::u16string& path)
     if (!file) {
         const DWORD code = ::GetLastError();
         if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND)
-            throw Error(u"指定されたファイルが見つかりません " + PathLine(path));
-        throw Error(u"ファイル " + path + u" は開けません。 " + FromW(SystemErrorText(code)) + u" " + PathLine(path));
+            throw Error(texts::FileNotFound(path));
+        throw Error(texts::FileCannotOpen(path, FromW(SystemErrorText(code))) + u" " + texts::PathLine(path));
     }
     LARGE_INTEGER size;
     if (!::GetFileSizeEx(file.get(), &size))
-        throw Error(FromW(SystemErrorText(::GetLastError())) + PathLine(path));
-    if (size.QuadPart > INT_MAX) throw Error(u"指定されたファイルが長すぎます。" + PathLine(path));
+        throw Error(FromW(SystemErrorText(::GetLastError())) + texts::PathLine(path));
+    if (size.QuadPart > INT_MAX) throw Error(texts::FileTooLong(path));
 
     std::string bytes(static_cast<size_t>(size.QuadPart), '\0');
     size_t done = 0;
     while (done < bytes.size()) {
         DWORD got = 0;
         if (!::ReadFile(file.get(), bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &got, nullptr))
-            throw Error(FromW(SystemErrorText(::GetLastError())) + PathLine(path));
+            throw Error(FromW(SystemErrorText(::GetLastError())) + texts::PathLine(path));
         if (got == 0) break;  // the file got shorter since its size was taken
         done += got;
     }

@@ -2,6 +2,8 @@
 
 #include "core/Error.h"
 #include "core/Ini.h"
+#include "core/Texts.h"
+#include "platform/Library.h"
 #include "platform/Win.h"
 
 #include <algorithm>
@@ -30,12 +32,12 @@ std::wstring FullPath(const std::wstring& path)
 // The error code is taken by the caller right after the failing call.
 [[noreturn]] void ThrowCannotOpen(const std::wstring& path, DWORD code)
 {
-    throw Error(u"ファイル " + FromW(FullPath(path)) + u" は開けません。 " + FromW(SystemErrorText(code)));
+    throw Error(texts::FileCannotOpen(FromW(FullPath(path)), FromW(SystemErrorText(code))));
 }
 
 [[noreturn]] void ThrowCannotCreate(const std::wstring& path, DWORD code)
 {
-    throw Error(u"ファイル " + FromW(FullPath(path)) + u" を作成できません。 " + FromW(SystemErrorText(code)));
+    throw Error(texts::FileCannotCreate(FromW(FullPath(path)), FromW(SystemErrorText(code))));
 }
 
 std::u16string FromAnsi(std::string_view bytes)
@@ -145,17 +147,7 @@ void ReplaceFileContent(const std::wstring& path, const std::string& bytes)
 
 std::wstring SettingsPath()
 {
-    std::wstring exe(MAX_PATH, L'\0');
-    for (;;) {
-        DWORD n = ::GetModuleFileNameW(nullptr, exe.data(), static_cast<DWORD>(exe.size()));
-        if (n == 0) throw Error(FromW(SystemErrorText(::GetLastError())));
-        if (n < exe.size()) {
-            exe.resize(n);
-            break;
-        }
-        exe.resize(exe.size() * 2);  // truncated: try again with more room
-    }
-    return exe.substr(0, exe.find_last_of(L"\\/") + 1) + L"Ostrel.ini";
+    return ToW(ExeFolder() + texts::kSettingsFile);
 }
 
 WindowSize ReadSize(const std::wstring& path)

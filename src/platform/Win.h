@@ -16,6 +16,7 @@ using Microsoft::WRL::ComPtr;
 inline std::wstring ToW(const std::u16string& s) { return std::wstring(s.begin(), s.end()); }
 inline std::u16string FromW(const std::wstring& s) { return std::u16string(s.begin(), s.end()); }
 inline const wchar_t* W(const std::u16string& s) { return reinterpret_cast<const wchar_t*>(s.c_str()); }
+inline const wchar_t* W(const char16_t* s) { return reinterpret_cast<const wchar_t*>(s); }
 
 // A handle owned by one object. Traits give the closing call and the value that means "none"
 // (CreateFile and FindFirstFile give INVALID_HANDLE_VALUE for none; other calls give null).
