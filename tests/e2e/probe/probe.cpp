@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <io.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -413,11 +414,11 @@ int CmdWindows()
     return Print(Json().Raw("windows", list));
 }
 
-int CmdClipboard()
+// The text of the clipboard, which the caller has opened, as "has_text" and "text".
+Json OpenClipboardText()
 {
     std::wstring text;
     bool has = false;
-    for (int tries = 0; tries < 50 && !OpenClipboard(nullptr); ++tries) Sleep(20);
     if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
         if (auto* p = static_cast<const wchar_t*>(GlobalLock(data))) {
             text = p;
@@ -425,8 +426,17 @@ int CmdClipboard()
             GlobalUnlock(data);
         }
     }
+    Json j;
+    j.Bool("has_text", has).Str("text", text);
+    return j;
+}
+
+int CmdClipboard()
+{
+    for (int tries = 0; tries < 50 && !OpenClipboard(nullptr); ++tries) Sleep(20);
+    Json j = OpenClipboardText();
     CloseClipboard();
-    return Print(Json().Bool("has_text", has).Str("text", text));
+    return Print(j);
 }
 
 int CmdHoldClipboard(int ms)
@@ -436,6 +446,66 @@ int CmdHoldClipboard(int ms)
     Sleep(static_cast<DWORD>(ms));
     CloseClipboard();
     return Print(Json().Bool("released", true));
+}
+
+// Replaces the clipboard's content with one CF_UNICODETEXT item, so that a scenario starts from
+// a known clipboard.
+int CmdSetClipboard(const std::wstring& text)
+{
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+    if (!block) return Fail(L"GlobalAlloc failed", 1);
+    if (auto* p = static_cast<wchar_t*>(GlobalLock(block))) {
+        std::copy(text.c_str(), text.c_str() + text.size() + 1, p);
+        GlobalUnlock(block);
+    }
+    bool opened = false;
+    for (int tries = 0; tries < 50 && !(opened = OpenClipboard(nullptr) != FALSE); ++tries) Sleep(20);
+    if (!opened) {
+        GlobalFree(block);
+        return Fail(L"OpenClipboard failed", 1);
+    }
+    EmptyClipboard();
+    bool set = SetClipboardData(CF_UNICODETEXT, block) != nullptr;
+    if (!set) GlobalFree(block);
+    CloseClipboard();
+    return set ? Print(Json().Bool("ok", true)) : Fail(L"SetClipboardData failed", 1);
+}
+
+// Polls the clipboard's sequence number for MS milliseconds and prints a line with the text
+// whenever that text differs from the last one printed (the first line is the text at the
+// start), so that a scenario can prove which texts the clipboard held and in which order.
+int CmdWatchClipboard(int ms)
+{
+    std::string last;
+    DWORD seq = 0;
+    bool first = true;
+    DWORD start = GetTickCount();
+    while (GetTickCount() - start < static_cast<DWORD>(ms)) {
+        DWORD now = GetClipboardSequenceNumber();
+        if (first || now != seq) {
+            bool opened = false;
+            for (int tries = 0; tries < 50 && !(opened = OpenClipboard(nullptr) != FALSE); ++tries) Sleep(5);
+            if (opened) {
+                seq = now;
+                Json j = OpenClipboardText();
+                CloseClipboard();
+                if (first || j.Text() != last) Print(j);
+                last = j.Text();
+                first = false;
+            }
+        }
+        Sleep(5);
+    }
+    return 0;
+}
+
+// A system colour (GetSysColor index) as red, green and blue.
+int CmdSysColor(int index)
+{
+    COLORREF c = GetSysColor(index);
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "[%u,%u,%u]", GetRValue(c), GetGValue(c), GetBValue(c));
+    return Print(Json().Int("index", index).Raw("rgb", buf));
 }
 
 int CmdHoldHotkey()
@@ -471,7 +541,7 @@ int Usage()
 {
     std::fputs("usage: probe [--class C] [--title T] window|windows|watch MS|foreground|grid|list|msgbox|msgbox-ok|clipboard|"
                "hold-clipboard MS|hold-hotkey|close|syscommand-close|queryendsession|rect ID|lb-item-rect I|"
-               "grid-row-rect I\n",
+               "grid-row-rect I|set-clipboard TEXT|watch-clipboard MS|syscolor N\n",
                stderr);
     return 1;
 }
@@ -506,6 +576,9 @@ int wmain(int argc, wchar_t** argv)
     if (cmd == L"clipboard") return CmdClipboard();
     if (cmd == L"hold-clipboard") return CmdHoldClipboard(arg(1000));
     if (cmd == L"hold-hotkey") return CmdHoldHotkey();
+    if (cmd == L"set-clipboard") return CmdSetClipboard(i + 1 < argc ? argv[i + 1] : L"");
+    if (cmd == L"watch-clipboard") return CmdWatchClipboard(arg(60000));
+    if (cmd == L"syscolor") return CmdSysColor(arg(0));
     if (cmd == L"close") return CmdPost(WM_CLOSE, 0);
     if (cmd == L"syscommand-close") return CmdPost(WM_SYSCOMMAND, SC_CLOSE);
     if (cmd == L"queryendsession") return CmdQueryEndSession();
