@@ -1,0 +1,227 @@
+"""The size file when it cannot be read or written, the end of the logon session, the tray icon's
+clicks, "フォルダを開く" on a deleted template root, and dragging the splitter."""
+
+import os
+import shutil
+import subprocess
+import unittest
+
+from harness import ID_GRID, ID_LIST, ID_OPEN_FOLDER, ID_SPLITTER, TRAY_ICON, Session, center, wait_until
+
+LIBRARY = {
+    "Templates/01_挨拶/1.txt": "おはようございます。",
+    "Templates/02_結び/1.txt": "よろしくお願いいたします。",
+}
+ROWS = ["挨拶", "結び"]
+
+# A hand-edited file: the comment and the layout show whether the file was rewritten.
+HAND_EDITED_INI = b"; kept by hand\r\n[MainForm]\r\nWidth = 700\r\nHeight=400\r\n"
+
+
+def size_of(window):
+    left, top, right, bottom = window["rect"]
+    return right - left, bottom - top
+
+
+def width_of(rect):
+    return rect[2] - rect[0]
+
+
+def message_boxes(s):
+    """Ostrel's message boxes, found by their caption: this also works before the palette's
+    window exists, as at start-up."""
+    return s.probe("--class", "#32770", "--title", "Ostrel", "msgbox")["boxes"]
+
+
+def close_message_box(s):
+    s.probe("--class", "#32770", "--title", "Ostrel", "msgbox-ok")
+    wait_until(lambda: not message_boxes(s), 10, what="the message box to close")
+
+
+def chattr(flag, path):
+    subprocess.run(["chattr", flag, path], check=True, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                   stderr=subprocess.PIPE, timeout=10)
+
+
+def immutable_supported(folder):
+    """chattr +i needs root and a file system that keeps the flag (ext4 does, tmpfs does not)."""
+    path = os.path.join(folder, "chattr-check")
+    with open(path, "wb"):
+        pass
+    try:
+        chattr("+i", path)
+    except (OSError, subprocess.CalledProcessError):
+        return False
+    finally:
+        subprocess.run(["chattr", "-i", path], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, timeout=10)
+        os.remove(path)
+    return True
+
+
+class SettingsFile(unittest.TestCase):
+    def test_unreadable_file_at_start_is_reported_and_the_palette_comes_up_with_the_default_size(self):
+        # A folder named like the settings file exists but cannot be opened as a file.
+        with Session("settings-unreadable", files={**LIBRARY, "Ostrel.ini": None}) as s:
+            box = wait_until(lambda: message_boxes(s), 20, what="the error message at start-up")[0]
+            self.assertEqual(box["caption"], "Ostrel")
+            self.assertTrue(box["text"].startswith("ファイル "), box["text"])
+            self.assertIn("Ostrel.ini は開けません。", box["text"])
+            close_message_box(s)
+
+            w = s.wait_window()
+            self.assertFalse(w["visible"])
+            self.assertEqual(size_of(w), (650, 350))
+            self.assertTrue(os.path.isdir(s.templates))
+            self.assertEqual(s.grid_texts(), ROWS)
+            self.assertEqual(s.list_texts(), ["おはようございます。"])
+            s.show_at(200, 150)
+            self.assertEqual(message_boxes(s), [])
+            self.assertTrue(os.path.isdir(s.ini_path))
+
+    def test_unwritable_file_at_exit_keeps_the_program_running_until_a_close_can_write(self):
+        with Session("settings-unwritable", files=LIBRARY, ini=HAND_EDITED_INI) as s:
+            if not immutable_supported(s.dir):
+                self.skipTest(f"chattr +i is not supported on the file system of {s.dir}")
+            w = s.wait_window()
+            self.assertEqual(size_of(w), (700, 400))
+            w = s.show_at(100, 100)
+
+            # Drag the bottom-right corner of the frame so that Exit has a new size to write.
+            left, top, right, bottom = w["rect"]
+            s.move(right - 2, bottom - 2)
+            s.mousedown()
+            s.move(right + 20, bottom + 10)
+            s.move(right + 38, bottom + 28)
+            s.mouseup()
+            new_size = (740, 430)
+            wait_until(lambda: size_of(s.window()) == new_size, 10, what="the palette resized to 740 x 430")
+
+            chattr("+i", s.ini_path)
+            try:
+                s.tray_exit()
+                box = s.wait_message_box()
+                self.assertEqual(box["caption"], "Ostrel")
+                self.assertTrue(box["text"].startswith("ファイル "), box["text"])
+                self.assertIn("Ostrel.ini を作成できません。", box["text"])
+                s.probe("msgbox-ok")
+                wait_until(lambda: not s.message_boxes(), 10, what="the message box to close")
+
+                self.assertIsNone(s.program.poll())
+                self.assertTrue(s.window()["visible"])
+                self.assertEqual(s.read_ini(), HAND_EDITED_INI)
+                self.assertEqual(sorted(os.listdir(s.dir)), ["Ostrel.exe", "Ostrel.ini", "Templates"])
+            finally:
+                chattr("-i", s.ini_path)
+
+            # The exit flag stays set: the next close request of any kind writes and ends.
+            s.probe("close")
+            self.assertEqual(s.wait_exit(), 0)
+            self.assertEqual(s.read_ini(), b"[MainForm]\r\nWidth=%d\r\nHeight=%d\r\n\r\n" % new_size)
+
+
+class EndOfSession(unittest.TestCase):
+    def test_end_of_session_is_refused_and_only_hides(self):
+        with Session("end-of-session", files=LIBRARY) as s:
+            s.wait_window()
+            s.show_at(200, 150)
+            answer = s.probe("queryendsession")
+            self.assertEqual(answer, {"sent": True, "result": 0})
+            self.assertFalse(s.window()["visible"])
+            self.assertIsNone(s.program.poll())
+            self.assertFalse(os.path.exists(s.ini_path))
+            s.show_at(300, 250)
+
+
+class Tray(unittest.TestCase):
+    def test_left_and_double_click_do_nothing_and_right_click_opens_the_exit_menu(self):
+        with Session("tray-clicks") as s:
+            s.wait_window(visible=False)
+            # Watchers record every pop-up menu ("#32768") and every change of the palette.
+            s.start_probe("menus", "--class", "#32768", "--title", "", "watch", 120000)
+            s.start_probe("palette", "watch", 120000)
+            wait_until(lambda: s.probe_lines("menus") and s.probe_lines("palette"), 10, what="the watchers")
+
+            s.click(*TRAY_ICON)
+            s.xdotool("mousemove", *TRAY_ICON, "click", "--repeat", 2, "--delay", 80, 1)
+            # The right click's menu is the barrier: the tray hands the clicks over in order.
+            s.click(*TRAY_ICON, button=3)
+            menu = wait_until(s.popup_menus, 10, what="the tray menu")[0]
+            self.assertEqual(menu["pid"], s.window()["pid"])
+            shown_menus = [m for m in s.probe_lines("menus") if m["visible"]]
+            self.assertEqual(len(shown_menus), 1, s.probe_lines("menus"))
+            # One item: the menu is one item high (about 20 pixels and its frame).
+            self.assertLess(menu["rect"][3] - menu["rect"][1], 40, menu)
+            self.assertFalse(any(p["visible"] for p in s.probe_lines("palette")), s.probe_lines("palette"))
+
+            # Under Wine the menu of a hidden palette gets no keys; a click elsewhere closes it.
+            s.click(640, 300)
+            wait_until(lambda: not s.popup_menus(), 10, what="the menu to close")
+
+            # Escape closes the menu without choosing its item.
+            s.show_at(200, 150)
+            s.click(*TRAY_ICON, button=3)
+            wait_until(s.popup_menus, 10, what="the tray menu")
+            s.key("Escape")
+            wait_until(lambda: not s.popup_menus(), 10, what="the menu to close on Escape")
+            self.assertTrue(s.window()["visible"])
+            self.assertIsNone(s.program.poll())
+            self.assertFalse(os.path.exists(s.ini_path))
+
+
+class OpenFolder(unittest.TestCase):
+    def test_open_folder_creates_a_deleted_template_root_again_and_opens_it(self):
+        with Session("open-folder", files=LIBRARY) as s:
+            pid = s.wait_window()["pid"]
+            s.show_at(200, 150)
+            shutil.rmtree(s.templates)
+            s.click_control(ID_OPEN_FOLDER)
+            wait_until(lambda: os.path.isdir(s.templates), 10, what="the template root")
+            self.assertEqual(os.listdir(s.templates), [])
+
+            def file_manager():
+                found = [w for w in s.probe("windows")["windows"]
+                         if w["visible"] and w["title"] == "Templates" and w["pid"] != pid]
+                return found[0] if found else None
+            window = wait_until(file_manager, 15, what="a file-manager window on Templates")
+            # Closed so that its process ends with the scenario's desktop.
+            s.probe("--class", window["class"], "--title", "Templates", "close")
+            wait_until(lambda: not file_manager(), 10, what="the file-manager window to close")
+            self.assertIsNone(s.program.poll())
+
+
+class Splitter(unittest.TestCase):
+    def test_dragging_the_splitter_resizes_the_grid_and_snaps_it_shut(self):
+        with Session("splitter", files=LIBRARY) as s:
+            s.wait_window()
+            s.show_at(100, 100)
+            self.assertEqual(s.probe("rect", ID_SPLITTER)["class"], "TSplitter")
+            start = width_of(s.control_rect(ID_GRID))
+
+            def drag_by(dx):
+                x, y = center(s.control_rect(ID_SPLITTER))
+                s.move(x, y)
+                s.mousedown()
+                s.move(x + dx // 2, y)
+                s.move(x + dx, y)
+                s.mouseup()
+
+            # (how far to drag, given the grid's width before, and the width expected after)
+            cases = [
+                ("right by 50", lambda w: 50, start + 50),
+                ("to the minimum of 30", lambda w: 30 - w, 30),
+                ("below the minimum", lambda w: 29 - w, 0),
+                ("out again from shut", lambda w: 120 - w, 120),
+            ]
+            for name, delta, expected in cases:
+                with self.subTest(drag=name):
+                    drag_by(delta(width_of(s.control_rect(ID_GRID))))
+                    wait_until(lambda: width_of(s.control_rect(ID_GRID)) == expected, 10,
+                               what=f"a grid {expected} wide")
+                    grid, split, lst = (s.control_rect(i) for i in (ID_GRID, ID_SPLITTER, ID_LIST))
+                    self.assertEqual(split[0], grid[2])
+                    self.assertEqual(lst[0], split[2])
+
+
+if __name__ == "__main__":
+    unittest.main()
