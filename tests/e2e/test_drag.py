@@ -6,7 +6,7 @@ import os
 import subprocess
 import unittest
 
-from harness import ID_LIST, Session, center, env_path, wait_until
+from harness import ID_LIST, HarnessError, Session, center, env_path, wait_until
 
 # The drag category, in file-name order. Each text is recognisable wherever it arrives.
 JAPANESE = "件名：ご確認のお願い & 日程\r\n山田様\r\n\r\nよろしくお願いします。"
@@ -113,8 +113,11 @@ class Drag(unittest.TestCase):
             refused_file = os.path.join(s.dir, "refused.txt")
 
             def pasted_is(text):
-                return wait_until(lambda: read_text(paste_file) == text, 10,
-                                  what=f"the paste app to hold {text!r} (it holds {read_text(paste_file)!r})")
+                # The paste app's whole text becomes TEXT; on failure the message shows what it holds.
+                try:
+                    wait_until(lambda: read_text(paste_file) == text, 10, what="the paste")
+                except HarnessError:
+                    self.fail(f"the paste app holds {read_text(paste_file)!r}, not {text!r}")
 
             s.probe("set-clipboard", SEED)
             s.start_probe("clipwatch", "watch-clipboard", 240000)
