@@ -6,7 +6,8 @@ import shutil
 import subprocess
 import unittest
 
-from harness import ID_GRID, ID_LIST, ID_OPEN_FOLDER, ID_SPLITTER, TRAY_ICON, Session, center, wait_until
+from harness import (HarnessError, ID_GRID, ID_LIST, ID_OPEN_FOLDER, ID_SPLITTER, TRAY_ICON, Session, center,
+                     wait_until)
 
 LIBRARY = {
     "Templates/01_挨拶/1.txt": "おはようございます。",
@@ -146,7 +147,10 @@ class Tray(unittest.TestCase):
             s.xdotool("mousemove", *TRAY_ICON, "click", "--repeat", 2, "--delay", 80, 1)
             # The right click's menu is the barrier: the tray hands the clicks over in order.
             s.click(*TRAY_ICON, button=3)
-            menu = wait_until(s.popup_menus, 10, what="the tray menu")[0]
+            try:
+                menu = wait_until(s.popup_menus, 10, what="the tray menu")[0]
+            except HarnessError:
+                self.fail(f"no menu after the right click; menus seen: {s.probe_lines('menus')}")
             self.assertEqual(menu["pid"], s.window()["pid"])
             shown_menus = [m for m in s.probe_lines("menus") if m["visible"]]
             self.assertEqual(len(shown_menus), 1, s.probe_lines("menus"))
