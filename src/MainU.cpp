@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 using namespace ostrel::win;
 namespace texts = ostrel::texts;
@@ -219,16 +220,19 @@ int TF_main::S(int value96) const
 
 void TF_main::MakeFonts()
 {
-    font15_ = MakeFont(kFontFace, -15, dpi_);
-    font16_ = MakeFont(kFontFace, -16, dpi_);
+    // The controls get the new fonts before the old ones are deleted.
+    UniqueFont font15 = MakeFont(kFontFace, -15, dpi_);
+    UniqueFont font16 = MakeFont(kFontFace, -16, dpi_);
     auto set = [](HWND w, const UniqueFont& f) {
         if (w) ::SendMessageW(w, WM_SETFONT, reinterpret_cast<WPARAM>(f.get()), TRUE);
     };
-    set(DBG_bunrui, font15_);
-    set(LB_text, font15_);
-    set(B_add, font15_);
-    set(B_del, font15_);
-    set(B_close, font16_);
+    set(DBG_bunrui, font15);
+    set(LB_text, font15);
+    set(B_add, font15);
+    set(B_del, font15);
+    set(B_close, font16);
+    font15_ = std::move(font15);
+    font16_ = std::move(font16);
 }
 
 void TF_main::Layout()
@@ -492,14 +496,22 @@ void TF_main::LB_textDrawItem(HDC dc, int Index, const RECT& Rect, bool selected
     ::SetBkMode(dc, oldMode);
 }
 
+// Items are measured when they are added; after a change of DPI the list is filled again with
+// the same texts, so that every item is measured the same way as at a fill.
 void TF_main::RemeasureItems()
 {
-    LRESULT count = ::SendMessageW(LB_text, LB_GETCOUNT, 0, 0);
-    for (int i = 0; i < count; ++i) {
-        UINT h = 0;
-        LB_textMeasureItem(i, h);
-        ::SendMessageW(LB_text, LB_SETITEMHEIGHT, i, MAKELPARAM(std::min<UINT>(h, 0xFFFF), 0));
-    }
+    const int count = static_cast<int>(::SendMessageW(LB_text, LB_GETCOUNT, 0, 0));
+    std::vector<std::u16string> texts;
+    texts.reserve(count > 0 ? count : 0);
+    for (int i = 0; i < count; ++i) texts.push_back(ItemText(i));
+    const LRESULT selected = ::SendMessageW(LB_text, LB_GETCURSEL, 0, 0);
+    const LRESULT top = ::SendMessageW(LB_text, LB_GETTOPINDEX, 0, 0);
+    ::SendMessageW(LB_text, WM_SETREDRAW, FALSE, 0);
+    ::SendMessageW(LB_text, LB_RESETCONTENT, 0, 0);
+    for (const auto& text : texts) ::SendMessageW(LB_text, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(W(text)));
+    ::SendMessageW(LB_text, LB_SETCURSEL, selected, 0);
+    ::SendMessageW(LB_text, LB_SETTOPINDEX, top, 0);
+    ::SendMessageW(LB_text, WM_SETREDRAW, TRUE, 0);
     ::InvalidateRect(LB_text, nullptr, TRUE);
 }
 
