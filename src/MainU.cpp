@@ -57,19 +57,6 @@ HWND Child(HWND parent, const wchar_t* cls, const wchar_t* text, DWORD style, in
                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ::GetModuleHandleW(nullptr), nullptr);
 }
 
-void RegisterClasses()
-{
-    static bool done = false;
-    if (done) return;
-    done = true;
-    HINSTANCE inst = ::GetModuleHandleW(nullptr);
-    WNDCLASSEXW wc{};
-        wc.cbSize = sizeof(wc);
-    wc.lpfnWndProc = ::DefWindowProcW;
-    wc.hInstance = inst;
-    wc.lpszClassName = kOwnerClassName;
-    ::RegisterClassExW(&wc);
-}
 }  // namespace
 
 std::u16string GetTemplatesDir()
@@ -129,27 +116,35 @@ void TF_main::HandleNeeded()
 
 void TF_main::CreateWnd()
 {
-    RegisterClasses();
-    static ATOM atom = [] {
+    // The window classes of the palette, its tool bar and the hidden owner, registered once.
+    static const bool registered = [] {
+        HINSTANCE inst = ::GetModuleHandleW(nullptr);
         WNDCLASSEXW wc{};
         wc.cbSize = sizeof(wc);
         wc.lpfnWndProc = WndProc;
-        wc.hInstance = ::GetModuleHandleW(nullptr);
+        wc.hInstance = inst;
         wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
         wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-        wc.hIcon = ::LoadIconW(wc.hInstance, L"MAINICON");
+        wc.hIcon = ::LoadIconW(inst, L"MAINICON");
         wc.lpszClassName = kClassName;
         ::RegisterClassExW(&wc);
         WNDCLASSEXW pc{};
         pc.cbSize = sizeof(pc);
         pc.lpfnWndProc = PanelProc;
-        pc.hInstance = wc.hInstance;
+        pc.hInstance = inst;
         pc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
         pc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
         pc.lpszClassName = kPanelClassName;
-        return ::RegisterClassExW(&pc);
+        ::RegisterClassExW(&pc);
+        WNDCLASSEXW oc{};
+        oc.cbSize = sizeof(oc);
+        oc.lpfnWndProc = ::DefWindowProcW;
+        oc.hInstance = inst;
+        oc.lpszClassName = kOwnerClassName;
+        ::RegisterClassExW(&oc);
+        return true;
     }();
-    (void)atom;
+    (void)registered;
 
     // Until the first close the palette stands for the program on the taskbar; afterwards it
     // is owned by a hidden window, which keeps it off the taskbar.
