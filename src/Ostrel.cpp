@@ -24,7 +24,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
     {
         TF_main F_main;
         ostrel::win::Guarded([&] { F_main.FormCreate(); });
-        ostrel::win::RunMessageLoop(F_main.Handle());
+        // Without its window the program has no tray icon and no hotkey: nothing to run.
+        if (F_main.Handle()) ostrel::win::RunMessageLoop(F_main.Handle());
         // The guard is given back before the palette goes.
         if (mutex) ::CloseHandle(mutex);
     }
