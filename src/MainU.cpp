@@ -57,6 +57,19 @@ HWND Child(HWND parent, const wchar_t* cls, const wchar_t* text, DWORD style, in
                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ::GetModuleHandleW(nullptr), nullptr);
 }
 
+void RegisterWindowClass(const wchar_t* name, WNDPROC proc, HICON icon, int background)
+{
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof(wc);
+    wc.lpfnWndProc = proc;
+    wc.hInstance = ::GetModuleHandleW(nullptr);
+    wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+    wc.hIcon = icon;
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(background));
+    wc.lpszClassName = name;
+    ::RegisterClassExW(&wc);
+}
+
 }  // namespace
 
 std::u16string GetTemplatesDir()
@@ -119,29 +132,9 @@ void TF_main::CreateWnd()
     // The window classes of the palette, its tool bar and the hidden owner, registered once.
     static const bool registered = [] {
         HINSTANCE inst = ::GetModuleHandleW(nullptr);
-        WNDCLASSEXW wc{};
-        wc.cbSize = sizeof(wc);
-        wc.lpfnWndProc = WndProc;
-        wc.hInstance = inst;
-        wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-        wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-        wc.hIcon = ::LoadIconW(inst, L"MAINICON");
-        wc.lpszClassName = kClassName;
-        ::RegisterClassExW(&wc);
-        WNDCLASSEXW pc{};
-        pc.cbSize = sizeof(pc);
-        pc.lpfnWndProc = PanelProc;
-        pc.hInstance = inst;
-        pc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-        pc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-        pc.lpszClassName = kPanelClassName;
-        ::RegisterClassExW(&pc);
-        WNDCLASSEXW oc{};
-        oc.cbSize = sizeof(oc);
-        oc.lpfnWndProc = ::DefWindowProcW;
-        oc.hInstance = inst;
-        oc.lpszClassName = kOwnerClassName;
-        ::RegisterClassExW(&oc);
+        RegisterWindowClass(kClassName, WndProc, ::LoadIconW(inst, L"MAINICON"), COLOR_BTNFACE + 1);
+        RegisterWindowClass(kPanelClassName, PanelProc, nullptr, COLOR_BTNFACE + 1);
+        RegisterWindowClass(kOwnerClassName, ::DefWindowProcW, nullptr, 0);
         return true;
     }();
     (void)registered;
