@@ -34,6 +34,9 @@ TRAY_ICON = (1270, 790)
 ID_RELOAD, ID_OPEN_FOLDER, ID_CLOSE = 1001, 1002, 1003
 ID_GRID, ID_LIST, ID_SPLITTER = 1010, 1020, 1030
 
+# How often a helper process that Wine failed to start at all is started again.
+LAUNCH_ATTEMPTS = 3
+
 HOTKEY_FAILED = "RegisterHotKey failed: Pause key may already be in use by another app."
 
 
@@ -315,25 +318,54 @@ class Session:
         return found
 
     def probe(self, *args, check=True, timeout=20):
-        """Runs probe.exe once and returns its JSON answer. Output goes through a file, never a
-        pipe: Wine's helper processes would inherit a pipe and hold it open."""
-        with tempfile.TemporaryFile() as out:
-            rc = subprocess.run(["wine", self.probe_exe, *map(str, args)], env=self.env, stdin=subprocess.DEVNULL,
-                                stdout=out, stderr=subprocess.DEVNULL, timeout=timeout).returncode
-            out.seek(0)
-            text = out.read().decode("utf-8")
-        lines = [line for line in text.splitlines() if line.startswith("{")]
-        if not lines:
-            raise HarnessError(f"probe {' '.join(map(str, args))}: no answer (exit {rc}): {text!r}")
+        """Runs probe.exe once and returns its JSON answer. Output goes through files, never a
+        pipe: Wine's helper processes would inherit a pipe and hold it open.
+
+        A run that answers nothing at all and exits with an error never got to the probe's own
+        code (Wine failed to start the process); it is recorded in launch-failures.log and run
+        again. Every command prints its answer after its one action, so a run that printed
+        nothing did nothing."""
+        command = " ".join(map(str, args))
+        for attempt in range(1, LAUNCH_ATTEMPTS + 1):
+            with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+                rc = subprocess.run(["wine", self.probe_exe, *map(str, args)], env=self.env,
+                                    stdin=subprocess.DEVNULL, stdout=out, stderr=err, timeout=timeout).returncode
+                out.seek(0)
+                text = out.read().decode("utf-8", "replace")
+                err.seek(0)
+                errors = err.read().decode("utf-8", "replace")
+            lines = [line for line in text.splitlines() if line.startswith("{")]
+            if lines:
+                break
+            self._launch_failed(f"probe {command}", attempt, rc, text + errors)
+        else:
+            raise HarnessError(f"probe {command}: no answer in {LAUNCH_ATTEMPTS} runs (last exit {rc}): "
+                               f"{(text + errors)[-2000:]!r}")
         answer = json.loads(lines[-1])
         if check and rc != 0:
-            raise HarnessError(f"probe {' '.join(map(str, args))} failed (exit {rc}): {answer}")
+            raise HarnessError(f"probe {command} failed (exit {rc}): {answer}")
         return answer
 
-    def start_probe(self, log_name, *args):
-        """Starts a long-running probe command (hold-hotkey, hold-clipboard); its JSON lines go to
-        LOG_NAME.log. Returns the process, which is stopped at the end."""
-        return self.start(log_name, exe=self.probe_exe, args=[str(a) for a in args])
+    def start_probe(self, log_name, *args, timeout=20):
+        """Starts a long-running probe command (watch, hold-hotkey, hold-clipboard, ...) whose JSON
+        lines go to LOG_NAME.log, and waits for its first line, which each such command prints
+        once it is at work. A process that ends without a line was not started by Wine and is
+        started again. Returns the process, which is stopped at the end."""
+        command = " ".join(map(str, args))
+        for attempt in range(1, LAUNCH_ATTEMPTS + 1):
+            proc = self.start(log_name, exe=self.probe_exe, args=[str(a) for a in args])
+            state = wait_until(lambda: ("ready" if self.probe_lines(log_name) else
+                                        "ended" if proc.poll() is not None else None),
+                               timeout, what=f"the first line of probe {command}")
+            if state == "ready" or self.probe_lines(log_name):
+                return proc
+            self._launch_failed(f"probe {command}", attempt, proc.returncode, self.log_text(log_name))
+        raise HarnessError(f"probe {command}: ended without a line in {LAUNCH_ATTEMPTS} runs "
+                           f"(see {log_name}.log)")
+
+    def _launch_failed(self, what, attempt, rc, output):
+        with open(os.path.join(self.artifacts, "launch-failures.log"), "a", encoding="utf-8") as f:
+            f.write(f"--- {what}: run {attempt} exited {rc} without an answer\n{output[-4000:]}\n")
 
     def probe_lines(self, log_name):
         return [json.loads(line) for line in self.log_text(log_name).splitlines() if line.startswith("{")]
@@ -347,6 +379,9 @@ class Session:
         """Waits until the palette's window exists and every given field has the given value."""
         def ok():
             w = self.window()
+            if not w["found"] and self.program is not None and self.program.poll() is not None:
+                raise HarnessError(f"Ostrel ended with exit code {self.program.returncode} before its window "
+                                   f"was found; its output: {self.log_text('ostrel')[-2000:]!r}")
             return w if w["found"] and all(w.get(k) == v for k, v in expected.items()) else None
         found = wait_until(ok, timeout, what=f"the palette window {expected or ''}")
         if not self._desktop_ready:

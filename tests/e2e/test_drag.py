@@ -121,7 +121,6 @@ class Drag(unittest.TestCase):
 
             s.probe("set-clipboard", SEED)
             s.start_probe("clipwatch", "watch-clipboard", 240000)
-            wait_until(lambda: s.probe_lines("clipwatch"), 10, what="the clipboard watcher")
 
             def clipboard_history():
                 return [line["text"] for line in s.probe_lines("clipwatch")]
@@ -193,7 +192,6 @@ class Drag(unittest.TestCase):
 
             # The clipboard held open by another program: the error is reported and nothing is dragged.
             s.start_probe("holder", "hold-clipboard", 3000)
-            wait_until(lambda: s.probe_lines("holder"), 10, what="the other program to hold the clipboard")
             m.press(*grip(G))
             m.glide(*paste_point)
             box = s.wait_message_box()

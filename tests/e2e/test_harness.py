@@ -1,9 +1,10 @@
 """The harness itself, against standin.exe: finding, showing and exiting the window, reading the
 grid and list across processes (Japanese text included), the debugger output, and clean ends."""
 
+import os
 import unittest
 
-from harness import HOTKEY_FAILED, Session, wait_until
+from harness import HOTKEY_FAILED, HarnessError, Session, wait_until
 
 
 class Harness(unittest.TestCase):
@@ -24,10 +25,19 @@ class Harness(unittest.TestCase):
     def test_debugger_output_of_a_refused_hotkey(self):
         with Session("harness-hotkey", start=False) as s:
             s.start_probe("holder", "hold-hotkey")
-            wait_until(lambda: s.probe_lines("holder"), 10, what="the holder")
             s.program = s.start("ostrel")
             s.wait_window()
             wait_until(lambda: HOTKEY_FAILED in s.debug_output(), 10, what="the debugger output")
+
+    def test_a_helper_that_wine_cannot_start_is_tried_again_then_reported(self):
+        with Session("harness-launch", start=False) as s:
+            s.probe_exe = s.dir + "/missing-probe.exe"
+            with self.assertRaisesRegex(HarnessError, "no answer in 3 runs"):
+                s.probe("window")
+            with self.assertRaisesRegex(HarnessError, "ended without a line in 3 runs"):
+                s.start_probe("watch", "watch", 1000)
+            with open(os.path.join(s.artifacts, "launch-failures.log"), encoding="utf-8") as f:
+                self.assertEqual(f.read().count(" without an answer"), 6)
 
 
 if __name__ == "__main__":

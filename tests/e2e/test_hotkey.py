@@ -21,7 +21,6 @@ class Hotkey(unittest.TestCase):
             # The watcher records every change of the palette's visibility and place; the plain
             # Pause at the end is the barrier that proves the earlier presses were handled.
             s.start_probe("watch", "watch", 60000)
-            wait_until(lambda: s.probe_lines("watch"), 10, what="the watcher")
             for modifier, (x, y) in [("ctrl", (100, 100)), ("shift", (140, 140)), ("alt", (180, 180))]:
                 s.move(x, y)
                 s.key(f"{modifier}+Pause")
@@ -34,7 +33,7 @@ class Hotkey(unittest.TestCase):
     def test_pause_held_by_another_program(self):
         with Session("pause-taken", start=False) as s:
             s.start_probe("holder", "hold-hotkey")
-            held = wait_until(lambda: s.probe_lines("holder"), 10, what="the other program's hotkey")[0]
+            held = s.probe_lines("holder")[0]
             self.assertTrue(held["registered"])
             s.program = s.start("ostrel")
             s.wait_window(visible=False)

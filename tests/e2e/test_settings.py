@@ -141,7 +141,6 @@ class Tray(unittest.TestCase):
             # Watchers record every pop-up menu ("#32768") and every change of the palette.
             s.start_probe("menus", "--class", "#32768", "--title", "", "watch", 120000)
             s.start_probe("palette", "watch", 120000)
-            wait_until(lambda: s.probe_lines("menus") and s.probe_lines("palette"), 10, what="the watchers")
 
             s.click(*TRAY_ICON)
             s.xdotool("mousemove", *TRAY_ICON, "click", "--repeat", 2, "--delay", 80, 1)
