@@ -36,6 +36,7 @@ ID_GRID, ID_LIST, ID_SPLITTER = 1010, 1020, 1030
 
 # How often a helper process that Wine failed to start at all is started again.
 LAUNCH_ATTEMPTS = 3
+LAUNCH_PAUSE = 0.5
 
 HOTKEY_FAILED = "RegisterHotKey failed: Pause key may already be in use by another app."
 
@@ -338,6 +339,7 @@ class Session:
             if lines:
                 break
             self._launch_failed(f"probe {command}", attempt, rc, text + errors)
+            time.sleep(LAUNCH_PAUSE)
         else:
             raise HarnessError(f"probe {command}: no answer in {LAUNCH_ATTEMPTS} runs (last exit {rc}): "
                                f"{(text + errors)[-2000:]!r}")
@@ -360,8 +362,28 @@ class Session:
             if state == "ready" or self.probe_lines(log_name):
                 return proc
             self._launch_failed(f"probe {command}", attempt, proc.returncode, self.log_text(log_name))
+            time.sleep(LAUNCH_PAUSE)
         raise HarnessError(f"probe {command}: ended without a line in {LAUNCH_ATTEMPTS} runs "
                            f"(see {log_name}.log)")
+
+    def start_app(self, log_name, exe, args, window_class, timeout=20):
+        """Starts a helper application and waits until one more visible window of WINDOW_CLASS
+        exists; an application that ends before that was not started by Wine and is started
+        again. Returns the process, which is stopped at the end."""
+        def count():
+            return sum(w["visible"] and w["class"] == window_class for w in self.probe("windows")["windows"])
+
+        before = count()
+        for attempt in range(1, LAUNCH_ATTEMPTS + 1):
+            proc = self.start(log_name, exe=exe, args=[str(a) for a in args])
+            state = wait_until(lambda: ("ready" if count() > before else
+                                        "ended" if proc.poll() is not None else None),
+                               timeout, what=f"a window of {window_class}")
+            if state == "ready":
+                return proc
+            self._launch_failed(f"{log_name} {exe}", attempt, proc.returncode, self.log_text(log_name))
+            time.sleep(LAUNCH_PAUSE)
+        raise HarnessError(f"{exe} ended without a window in {LAUNCH_ATTEMPTS} runs (see {log_name}.log)")
 
     def _launch_failed(self, what, attempt, rc, output):
         with open(os.path.join(self.artifacts, "launch-failures.log"), "a", encoding="utf-8") as f:

@@ -89,13 +89,11 @@ class Drag(unittest.TestCase):
     def test_drop_paste_escape_threshold_and_busy_clipboard(self):
         with Session("drag", files=DRAG_LIBRARY, ini=TALL_INI) as s:
             apps = env_path("OSTREL_APPS_DIR")
-            s.start("droptarget", exe=os.path.join(apps, "droptarget.exe"), args=["drop.txt", *map(str, DROP_AT)])
-            s.start("refusetarget", exe=os.path.join(apps, "droptarget.exe"),
-                    args=["refused.txt", *map(str, REFUSE_AT), "--refuse"])
-            s.start("pasteapp", exe=os.path.join(apps, "pasteapp.exe"), args=["paste.txt", *map(str, PASTE_AT)])
             s.wait_window()
-            wait_until(lambda: sum(w["visible"] and w["class"] in ("OstrelDropTarget", "OstrelPasteApp")
-                                   for w in s.probe("windows")["windows"]) == 3, 20, what="the helper windows")
+            s.start_app("droptarget", os.path.join(apps, "droptarget.exe"), ["drop.txt", *DROP_AT], "OstrelDropTarget")
+            s.start_app("refusetarget", os.path.join(apps, "droptarget.exe"), ["refused.txt", *REFUSE_AT, "--refuse"],
+                        "OstrelDropTarget")
+            s.start_app("pasteapp", os.path.join(apps, "pasteapp.exe"), ["paste.txt", *PASTE_AT], "OstrelPasteApp")
             s.show_at(*PALETTE_AT)
             listing = s.probe("list")
             self.assertEqual([i["text"] for i in listing["items"]], [JAPANESE, BRAVO, "", DELTA, ECHO, FOXTROT, GOLF])
