@@ -351,39 +351,31 @@ class Session:
     def start_probe(self, log_name, *args, timeout=20):
         """Starts a long-running probe command (watch, hold-hotkey, hold-clipboard, ...) whose JSON
         lines go to LOG_NAME.log, and waits for its first line, which each such command prints
-        once it is at work. A process that ends without a line was not started by Wine and is
-        started again. Returns the process, which is stopped at the end."""
-        command = " ".join(map(str, args))
-        for attempt in range(1, LAUNCH_ATTEMPTS + 1):
-            proc = self.start(log_name, exe=self.probe_exe, args=[str(a) for a in args])
-            state = wait_until(lambda: ("ready" if self.probe_lines(log_name) else
-                                        "ended" if proc.poll() is not None else None),
-                               timeout, what=f"the first line of probe {command}")
-            if state == "ready" or self.probe_lines(log_name):
-                return proc
-            self._launch_failed(f"probe {command}", attempt, proc.returncode, self.log_text(log_name))
-            time.sleep(LAUNCH_PAUSE)
-        raise HarnessError(f"probe {command}: ended without a line in {LAUNCH_ATTEMPTS} runs "
-                           f"(see {log_name}.log)")
+        once it is at work. Returns the process, which is stopped at the end."""
+        return self._start_helper(f"probe {' '.join(map(str, args))}", log_name, self.probe_exe, args,
+                                  lambda: self.probe_lines(log_name), "without a line", timeout)
 
     def start_app(self, log_name, exe, args, window_class, timeout=20):
         """Starts a helper application and waits until one more visible window of WINDOW_CLASS
-        exists; an application that ends before that was not started by Wine and is started
-        again. Returns the process, which is stopped at the end."""
+        exists. Returns the process, which is stopped at the end."""
         def count():
             return sum(w["visible"] and w["class"] == window_class for w in self.probe("windows")["windows"])
 
         before = count()
+        return self._start_helper(exe, log_name, exe, args, lambda: count() > before, "without a window", timeout)
+
+    def _start_helper(self, what, log_name, exe, args, ready, missing, timeout):
+        """Starts a helper and waits until ready() is true. A helper that ends before that was not
+        started by Wine at all: it is recorded and started again."""
         for attempt in range(1, LAUNCH_ATTEMPTS + 1):
             proc = self.start(log_name, exe=exe, args=[str(a) for a in args])
-            state = wait_until(lambda: ("ready" if count() > before else
-                                        "ended" if proc.poll() is not None else None),
-                               timeout, what=f"a window of {window_class}")
-            if state == "ready":
+            wait_until(lambda: ready() or proc.poll() is not None, timeout, what=f"{what} to be at work")
+            # Checked again: it may have got ready just before it ended.
+            if ready():
                 return proc
-            self._launch_failed(f"{log_name} {exe}", attempt, proc.returncode, self.log_text(log_name))
+            self._launch_failed(what, attempt, proc.returncode, self.log_text(log_name))
             time.sleep(LAUNCH_PAUSE)
-        raise HarnessError(f"{exe} ended without a window in {LAUNCH_ATTEMPTS} runs (see {log_name}.log)")
+        raise HarnessError(f"{what}: ended {missing} in {LAUNCH_ATTEMPTS} runs (see {log_name}.log)")
 
     def _launch_failed(self, what, attempt, rc, output):
         with open(os.path.join(self.artifacts, "launch-failures.log"), "a", encoding="utf-8") as f:
