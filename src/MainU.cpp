@@ -5,8 +5,8 @@
 #include "core/Texts.h"
 #include "platform/App.h"
 #include "platform/Library.h"
+#include "platform/Messages.h"
 #include "platform/Settings.h"
-#include "platform/Splitter.h"
 
 #include <commctrl.h>
 
@@ -22,17 +22,13 @@ constexpr wchar_t kClassName[] = L"TF_main";
 constexpr wchar_t kOwnerClassName[] = L"TF_mainOwner";
 constexpr wchar_t kPanelClassName[] = L"TPanel";
 constexpr wchar_t kFontFace[] = L"Meiryo UI";
-constexpr wchar_t kCurrentRowMark[] = L"\u25B6";
 
 constexpr int kHotkeyId = 1;
-constexpr UINT WM_TRAY = WM_APP + 1;
-constexpr UINT WM_RESELECT_GRID_ROW = WM_APP + 2;
 constexpr UINT kExitCommand = 100;
 
 // Layout at 96 DPI.
 constexpr int kPanelHeight = 48;
 constexpr int kGridWidth = 200;
-constexpr int kIndicatorWidth = 12;
 constexpr int kSplitterWidth = 7;
 constexpr COLORREF kSkyBlue = RGB(166, 202, 240);
 constexpr COLORREF kSilver = RGB(192, 192, 192);
@@ -57,17 +53,25 @@ HWND Child(HWND parent, const wchar_t* cls, const wchar_t* text, DWORD style, in
                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ::GetModuleHandleW(nullptr), nullptr);
 }
 
-void RegisterWindowClass(const wchar_t* name, WNDPROC proc, HICON icon, int background)
+LRESULT CALLBACK PanelProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
 {
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof(wc);
-    wc.lpfnWndProc = proc;
-    wc.hInstance = ::GetModuleHandleW(nullptr);
-    wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-    wc.hIcon = icon;
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(background));
-    wc.lpszClassName = name;
-    ::RegisterClassExW(&wc);
+    // The tool bar passes its buttons' clicks on to the palette.
+    if (msg == WM_COMMAND) return ::SendMessageW(::GetParent(hwnd), msg, wp, lp);
+    return ::DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+// The program's window classes: the palette, its tool bar, the hidden owner and the splitter.
+void RegisterWindowClasses()
+{
+    static const bool registered = [] {
+        HICON icon = ::LoadIconW(::GetModuleHandleW(nullptr), L"MAINICON");
+        RegisterWindowClass({.name = kClassName, .icon = icon, .background = COLOR_BTNFACE + 1});
+        RegisterWindowClass({.name = kPanelClassName, .proc = PanelProc, .background = COLOR_BTNFACE + 1});
+        RegisterWindowClass({.name = kOwnerClassName, .proc = ::DefWindowProcW});
+        RegisterWindowClass(Splitter::kWindowClass);
+        return true;
+    }();
+    (void)registered;
 }
 
 }  // namespace
@@ -83,7 +87,7 @@ TF_main::~TF_main()
 {
     FormDestroy();
     TrayIcon1.reset();
-    if (hwnd_) DestroyWnd();
+    if (Hwnd()) DestroyWnd();
     if (owner_) ::DestroyWindow(owner_);
 }
 
@@ -118,48 +122,40 @@ void TF_main::FormDestroy()
         ::OleUninitialize();
         oleInitialized_ = false;
     }
+    DBG_bunrui.Show(nullptr);
     FBunruiMT.reset();
     FBunruiFolders.reset();
 }
 
 void TF_main::HandleNeeded()
 {
-    if (!hwnd_) CreateWnd();
+    if (!Hwnd()) CreateWnd();
 }
 
 void TF_main::CreateWnd()
 {
-    // The window classes of the palette, its tool bar and the hidden owner, registered once.
-    static const bool registered = [] {
-        HINSTANCE inst = ::GetModuleHandleW(nullptr);
-        RegisterWindowClass(kClassName, WndProc, ::LoadIconW(inst, L"MAINICON"), COLOR_BTNFACE + 1);
-        RegisterWindowClass(kPanelClassName, PanelProc, nullptr, COLOR_BTNFACE + 1);
-        RegisterWindowClass(kOwnerClassName, ::DefWindowProcW, nullptr, 0);
-        return true;
-    }();
-    (void)registered;
+    RegisterWindowClasses();
 
     // Until the first close the palette stands for the program on the taskbar; afterwards it
     // is owned by a hidden window, which keeps it off the taskbar.
     HWND owner = showInTaskBar_ ? nullptr : owner_;
-    hwnd_ = ::CreateWindowExW(WS_EX_TOPMOST | WS_EX_CONTROLPARENT, kClassName, W(texts::kAppName), WS_OVERLAPPEDWINDOW,
-                              CW_USEDEFAULT, CW_USEDEFAULT, width_, height_, owner, nullptr, ::GetModuleHandleW(nullptr),
-                              this);
-    if (!hwnd_) throw ostrel::Error(u"ウィンドウを作成できません");
+    if (!Create(WS_EX_TOPMOST | WS_EX_CONTROLPARENT, kClassName, W(texts::kAppName), WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
+                CW_USEDEFAULT, width_, height_, owner, nullptr))
+        throw ostrel::Error(u"ウィンドウを作成できません");
 
-    if (!::RegisterHotKey(hwnd_, kHotkeyId, 0, VK_PAUSE)) ::OutputDebugStringW(W(texts::kHotkeyFailed));
+    if (!::RegisterHotKey(Hwnd(), kHotkeyId, 0, VK_PAUSE)) ::OutputDebugStringW(W(texts::kHotkeyFailed));
 }
 
 void TF_main::DestroyWnd()
 {
-    ::UnregisterHotKey(hwnd_, kHotkeyId);
-    HWND h = std::exchange(hwnd_, nullptr);
-    ::DestroyWindow(h);
+    ::UnregisterHotKey(Hwnd(), kHotkeyId);
+    Destroy();
 }
 
 void TF_main::MakeChildren()
 {
-    dpi_ = DpiOf(hwnd_);
+    HWND hwnd = Hwnd();
+    dpi_ = DpiOf(hwnd);
     gridWidth_ = S(kGridWidth);
 
     HINSTANCE inst = ::GetModuleHandleW(nullptr);
@@ -167,35 +163,26 @@ void TF_main::MakeChildren()
                                                      ::GetSystemMetrics(SM_CYSMICON), 0)));
 
     // Tab order: the grid, the list, then the tool bar.
-    DBG_bunrui = Child(hwnd_, WC_LISTVIEWW, L"",
-                       WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | LVS_REPORT | LVS_NOCOLUMNHEADER | LVS_SINGLESEL |
-                           LVS_NOSORTHEADER,
-                       IDC_DBG_bunrui, WS_EX_CLIENTEDGE);
-    ListView_SetExtendedListViewStyle(DBG_bunrui, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
-    LVCOLUMNW col{};
-    col.mask = LVCF_WIDTH | LVCF_TEXT;
-    col.pszText = const_cast<wchar_t*>(L"");
-    col.cx = S(kIndicatorWidth);
-    ListView_InsertColumn(DBG_bunrui, 0, &col);
-    col.pszText = const_cast<wchar_t*>(L"bunrui");
-    col.cx = S(kGridWidth);
-    ListView_InsertColumn(DBG_bunrui, 1, &col);
+    DBG_bunrui.Create(
+        hwnd, IDC_DBG_bunrui, dpi_,
+        {.rowChanged = [this](size_t row) { GridRowChanged(row); }, .cellClicked = [this] { DBG_bunruiCellClick(); }});
 
-    LB_text = Child(hwnd_, L"LISTBOX", L"",
-                    WS_TABSTOP | WS_VSCROLL | LBS_OWNERDRAWVARIABLE | LBS_HASSTRINGS | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
-                    IDC_LB_text, WS_EX_CLIENTEDGE);
+    LB_text =
+        Child(hwnd, L"LISTBOX", L"",
+              WS_TABSTOP | WS_VSCROLL | LBS_OWNERDRAWVARIABLE | LBS_HASSTRINGS | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
+              IDC_LB_text, WS_EX_CLIENTEDGE);
     ::SetWindowSubclass(LB_text, ListProc, 1, reinterpret_cast<DWORD_PTR>(this));
 
-    Splitter1 = CreateSplitter(hwnd_, IDC_Splitter1, kSkyBlue);
+    Splitter1.Create(hwnd, IDC_Splitter1, kSkyBlue);
 
-    Panel1 = Child(hwnd_, kPanelClassName, L"", WS_CLIPSIBLINGS, IDC_Panel1, WS_EX_CONTROLPARENT);
+    Panel1 = Child(hwnd, kPanelClassName, L"", WS_CLIPSIBLINGS, IDC_Panel1, WS_EX_CONTROLPARENT);
     B_add = Child(Panel1, L"BUTTON", W(texts::kReload), WS_TABSTOP | BS_PUSHBUTTON, IDC_B_add);
     B_del = Child(Panel1, L"BUTTON", W(texts::kOpenFolder), WS_TABSTOP | BS_PUSHBUTTON, IDC_B_del);
     B_close = Child(Panel1, L"BUTTON", W(texts::kClose), WS_TABSTOP | BS_PUSHBUTTON, IDC_B_close);
 
     PopM.reset(::CreatePopupMenu());
     ::AppendMenuW(PopM.get(), MF_STRING, kExitCommand, W(texts::kExit));
-    TrayIcon1 = std::make_unique<TrayIcon>(hwnd_, WM_TRAY, smallIcon_.get(), W(texts::kAppName));
+    TrayIcon1 = std::make_unique<TrayIcon>(hwnd, WM_TRAY, smallIcon_.get(), W(texts::kAppName));
 
     MakeFonts();
     Layout();
@@ -209,41 +196,38 @@ int TF_main::S(int value96) const
 void TF_main::MakeFonts()
 {
     // The controls get the new fonts before the old ones are deleted.
-    UniqueFont font15 = MakeFont(kFontFace, -15, dpi_);
-    UniqueFont font16 = MakeFont(kFontFace, -16, dpi_);
+    UniqueFont controlFont = MakeFont(kFontFace, -15, dpi_);
+    UniqueFont closeButtonFont = MakeFont(kFontFace, -16, dpi_);
     auto set = [](HWND w, const UniqueFont& f) {
         if (w) ::SendMessageW(w, WM_SETFONT, reinterpret_cast<WPARAM>(f.get()), TRUE);
     };
-    set(DBG_bunrui, font15);
-    set(LB_text, font15);
-    set(B_add, font15);
-    set(B_del, font15);
-    set(B_close, font16);
-    font15_ = std::move(font15);
-    font16_ = std::move(font16);
+    set(DBG_bunrui.Hwnd(), controlFont);
+    set(LB_text, controlFont);
+    set(B_add, controlFont);
+    set(B_del, controlFont);
+    set(B_close, closeButtonFont);
+    controlFont_ = std::move(controlFont);
+    closeButtonFont_ = std::move(closeButtonFont);
 }
 
 void TF_main::Layout()
 {
-    if (!hwnd_ || !Panel1) return;
+    if (!Hwnd() || !Panel1) return;
     RECT rc;
-    ::GetClientRect(hwnd_, &rc);
+    ::GetClientRect(Hwnd(), &rc);
     int panel = S(kPanelHeight);
     int split = S(kSplitterWidth);
     int below = std::max(0, static_cast<int>(rc.bottom) - panel);
     int grid = std::clamp(gridWidth_, 0, std::max(0, static_cast<int>(rc.right) - split));
     HDWP dwp = ::BeginDeferWindowPos(4);
     dwp = ::DeferWindowPos(dwp, Panel1, nullptr, 0, 0, rc.right, panel, SWP_NOZORDER | SWP_NOACTIVATE);
-    dwp = ::DeferWindowPos(dwp, DBG_bunrui, nullptr, 0, panel, grid, below, SWP_NOZORDER | SWP_NOACTIVATE);
-    dwp = ::DeferWindowPos(dwp, Splitter1, nullptr, grid, panel, split, below, SWP_NOZORDER | SWP_NOACTIVATE);
-    dwp = ::DeferWindowPos(dwp, LB_text, nullptr, grid + split, panel, std::max(0, static_cast<int>(rc.right) - grid - split),
-                           below, SWP_NOZORDER | SWP_NOACTIVATE);
+    dwp = ::DeferWindowPos(dwp, DBG_bunrui.Hwnd(), nullptr, 0, panel, grid, below, SWP_NOZORDER | SWP_NOACTIVATE);
+    dwp = ::DeferWindowPos(dwp, Splitter1.Hwnd(), nullptr, grid, panel, split, below, SWP_NOZORDER | SWP_NOACTIVATE);
+    dwp =
+        ::DeferWindowPos(dwp, LB_text, nullptr, grid + split, panel,
+                         std::max(0, static_cast<int>(rc.right) - grid - split), below, SWP_NOZORDER | SWP_NOACTIVATE);
     ::EndDeferWindowPos(dwp);
-    // The name column takes the grid's width beside the indicator, so no horizontal scroll bar
-    // appears for names that fit.
-    RECT gc;
-    ::GetClientRect(DBG_bunrui, &gc);
-    ListView_SetColumnWidth(DBG_bunrui, 1, std::max(0, static_cast<int>(gc.right) - S(kIndicatorWidth)));
+    DBG_bunrui.FitNameColumn();
     for (const auto& b : kButtons)
         ::SetWindowPos(::GetDlgItem(Panel1, b.id), nullptr, S(b.left), S(b.top), S(b.width), S(b.height),
                        SWP_NOZORDER | SWP_NOACTIVATE);
@@ -261,10 +245,10 @@ void TF_main::ShowAtCursor()
 {
     POINT pt{};
     ::GetCursorPos(&pt);
-    ::SetWindowPos(hwnd_, nullptr, pt.x, pt.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    ::ShowWindow(hwnd_, SW_SHOW);
-    ::SetWindowPos(hwnd_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    ::SetForegroundWindow(hwnd_);
+    ::SetWindowPos(Hwnd(), nullptr, pt.x, pt.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ::ShowWindow(Hwnd(), SW_SHOW);
+    ::SetWindowPos(Hwnd(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    ::SetForegroundWindow(Hwnd());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -295,13 +279,13 @@ void TF_main::FormCloseQuery(bool& CanClose)
 void TF_main::FormClose()
 {
     RECT rc;
-    ::GetWindowRect(hwnd_, &rc);
+    ::GetWindowRect(Hwnd(), &rc);
     WriteSize(SettingsPath(), rc.right - rc.left, rc.bottom - rc.top);
 }
 
 void TF_main::Hide()
 {
-    ::ShowWindow(hwnd_, SW_HIDE);
+    ::ShowWindow(Hwnd(), SW_HIDE);
 }
 
 void TF_main::SetShowInTaskBar(bool show)
@@ -313,7 +297,7 @@ void TF_main::SetShowInTaskBar(bool show)
                                    ::GetModuleHandleW(nullptr), nullptr);
     // The owner decides whether a top-level window gets a taskbar button; changing it keeps the
     // window, its contents and its hotkey registration as they are.
-    ::SetWindowLongPtrW(hwnd_, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(show ? nullptr : owner_));
+    ::SetWindowLongPtrW(Hwnd(), GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(show ? nullptr : owner_));
 }
 
 void TF_main::B_closeClick()
@@ -354,7 +338,9 @@ void TF_main::LoadBunruiList()
     FBunruiFolders->clear();
     std::vector<ostrel::Category> categories = ScanCategories(GetTemplatesDir());
 
-    // The old table goes before the new one is filled; the field never refers to a freed table.
+    // The old table goes before the new one is filled; neither the field nor the grid ever refers
+    // to a freed table.
+    DBG_bunrui.Show(nullptr);
     FBunruiMT.reset();
     auto table = std::make_unique<ostrel::CategoryTable>();
     for (const auto& c : categories) {
@@ -363,7 +349,7 @@ void TF_main::LoadBunruiList()
     }
     table->First();
     FBunruiMT = std::move(table);
-    ShowTableInGrid();
+    DBG_bunrui.Show(FBunruiMT.get());
 }
 
 void TF_main::ReloadAll()
@@ -394,42 +380,11 @@ void TF_main::LoadTextList(const std::u16string& Folder)
     });
 }
 
-void TF_main::ShowTableInGrid()
+// The grid made another row current (click, keys): the table's cursor follows, and the grid's
+// indicator with it. The snippet list is left as it is.
+void TF_main::GridRowChanged(size_t row)
 {
-    fillingGrid_ = true;
-    ::SendMessageW(DBG_bunrui, WM_SETREDRAW, FALSE, 0);
-    ListView_DeleteAllItems(DBG_bunrui);
-    if (FBunruiMT) {
-        for (size_t i = 0; i < FBunruiMT->Count(); ++i) {
-            std::wstring name = ToW(FBunruiMT->Name(i));
-            LVITEMW item{};
-            item.mask = LVIF_TEXT;
-            item.iItem = static_cast<int>(i);
-            item.pszText = const_cast<wchar_t*>(L"");
-            ListView_InsertItem(DBG_bunrui, &item);
-            ListView_SetItemText(DBG_bunrui, static_cast<int>(i), 1, name.data());
-        }
-        if (!FBunruiMT->IsEmpty()) {
-            int row = static_cast<int>(FBunruiMT->Cursor());
-            ListView_SetItemState(DBG_bunrui, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-            ListView_SetItemText(DBG_bunrui, row, 0, const_cast<wchar_t*>(kCurrentRowMark));
-            ListView_EnsureVisible(DBG_bunrui, row, FALSE);
-        }
-    }
-    ::SendMessageW(DBG_bunrui, WM_SETREDRAW, TRUE, 0);
-    ::InvalidateRect(DBG_bunrui, nullptr, TRUE);
-    fillingGrid_ = false;
-}
-
-// The grid made another row current (click, keys): the table's cursor follows, and the
-// indicator column marks it. The snippet list is left as it is.
-void TF_main::GridRowChanged(int row)
-{
-    if (!FBunruiMT || row < 0 || static_cast<size_t>(row) >= FBunruiMT->Count()) return;
-    int old = static_cast<int>(FBunruiMT->Cursor());
-    if (old != row) ListView_SetItemText(DBG_bunrui, old, 0, const_cast<wchar_t*>(L""));
-    FBunruiMT->MoveTo(static_cast<size_t>(row));
-    ListView_SetItemText(DBG_bunrui, row, 0, const_cast<wchar_t*>(kCurrentRowMark));
+    if (FBunruiMT) FBunruiMT->MoveTo(row);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -452,7 +407,7 @@ void TF_main::LB_textMeasureItem(int Index, UINT& Height)
     ::GetClientRect(LB_text, &client);
     RECT rc{0, 0, client.right - S(2 * kTextMarginX), 0};
     ClientDC dc(LB_text);
-    SelectGuard font(dc.get(), font15_.get());
+    SelectGuard font(dc.get(), controlFont_.get());
     ::DrawTextW(dc.get(), text.c_str(), static_cast<int>(text.size()), &rc, kMeasureFlags);
     Height = static_cast<UINT>(rc.bottom + S(2 * kTextMarginY));
 }
@@ -476,7 +431,7 @@ void TF_main::LB_textDrawItem(HDC dc, int Index, const RECT& Rect, bool selected
     std::wstring text = ToW(ItemText(Index));
     RECT rc{Rect.left + S(kTextMarginX), Rect.top + S(kTextMarginY), Rect.right - S(kTextMarginX),
             Rect.bottom - S(kTextMarginY)};
-    SelectGuard font(dc, font15_.get());
+    SelectGuard font(dc, controlFont_.get());
     int oldMode = ::SetBkMode(dc, TRANSPARENT);
     COLORREF oldInk = ::SetTextColor(dc, ink);
     ::DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &rc, kDrawFlags);
@@ -509,7 +464,8 @@ void TF_main::LB_textMouseDown(bool left, int X, int Y)
     LRESULT hit = ::SendMessageW(LB_text, LB_ITEMFROMPOINT, 0, MAKELPARAM(X, Y));
     int i = static_cast<int>(LOWORD(hit));
     RECT item{};
-    bool onItem = HIWORD(hit) == 0 && ::SendMessageW(LB_text, LB_GETITEMRECT, i, reinterpret_cast<LPARAM>(&item)) != LB_ERR &&
+    bool onItem = HIWORD(hit) == 0 &&
+                  ::SendMessageW(LB_text, LB_GETITEMRECT, i, reinterpret_cast<LPARAM>(&item)) != LB_ERR &&
                   ::PtInRect(&item, POINT{X, Y});
     if (!onItem) {
         FDragCandidateText.clear();
@@ -541,177 +497,99 @@ void TF_main::LB_textMouseUp()
 // ---------------------------------------------------------------------------------------------
 // Window procedures
 
-LRESULT CALLBACK TF_main::WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
-{
-    TF_main* self = reinterpret_cast<TF_main*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    if (msg == WM_NCCREATE) {
-        self = static_cast<TF_main*>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams);
-        self->hwnd_ = hwnd;
-        ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    } else if (msg == WM_NCDESTROY) {
-        ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-    }
-    if (!self || msg == WM_NCCREATE || msg == WM_NCDESTROY) return ::DefWindowProcW(hwnd, msg, wp, lp);
-    LRESULT result = 0;
-    bool handled = false;
-    Guarded([&] {
-        result = self->Handle(msg, wp, lp);
-        handled = true;
-    });
-    return handled ? result : 0;
-}
-
-LRESULT TF_main::Handle(UINT msg, WPARAM wp, LPARAM lp)
+LRESULT TF_main::HandleMessage(UINT msg, WPARAM wp, LPARAM lp)
 {
     if (TrayIcon1 && TrayIcon1->HandleTaskbarCreated(msg)) return 0;
     switch (msg) {
-    case WM_CREATE:
-        MakeChildren();
-        return 0;
-    case WM_SIZE:
-        Layout();
-        return 0;
-    case WM_DPICHANGED: {
-        UINT newDpi = HIWORD(wp);
-        gridWidth_ = ::MulDiv(gridWidth_, static_cast<int>(newDpi), static_cast<int>(dpi_));
-        dpi_ = newDpi;
-        MakeFonts();
-        const RECT* r = reinterpret_cast<const RECT*>(lp);
-        ::SetWindowPos(hwnd_, nullptr, r->left, r->top, r->right - r->left, r->bottom - r->top, SWP_NOZORDER | SWP_NOACTIVATE);
-        ListView_SetColumnWidth(DBG_bunrui, 0, S(kIndicatorWidth));
-        Layout();
-        RemeasureItems();
-        return 0;
-    }
-    case WM_HOTKEY:
-        WMHotKey(wp);
-        return 0;
-    case WM_CLOSE:
-        Close();
-        return 0;
-    case WM_QUERYENDSESSION: {
-        bool CanClose = true;
-        FormCloseQuery(CanClose);
-        return CanClose ? TRUE : FALSE;
-    }
-    case WM_COMMAND:
-        if (HIWORD(wp) == BN_CLICKED) {
-            switch (LOWORD(wp)) {
-            case IDC_B_add: B_addClick(); return 0;
-            case IDC_B_del: B_delClick(); return 0;
-            case IDC_B_close: B_closeClick(); return 0;
-            }
-        }
-        break;
-    case WM_TRAY:
-        // Only the right button's release opens the menu; clicks and double-clicks do nothing.
-        if (LOWORD(lp) == WM_RBUTTONUP && TrayIcon1 && TrayIcon1->TrackMenu(PopM.get()) == kExitCommand) e1Click();
-        return 0;
-    case WM_NOTIFY:
-        return OnNotify(*reinterpret_cast<const NMHDR*>(lp));
-    case WM_RESELECT_GRID_ROW:
-        // The grid always has a current row while it has rows, as the table does.
-        if (FBunruiMT && !FBunruiMT->IsEmpty() && ListView_GetNextItem(DBG_bunrui, -1, LVNI_SELECTED) < 0)
-            ListView_SetItemState(DBG_bunrui, static_cast<int>(FBunruiMT->Cursor()), LVIS_SELECTED | LVIS_FOCUSED,
-                                  LVIS_SELECTED | LVIS_FOCUSED);
-        return 0;
-    case WM_SPLITTER_MOVED:
-        gridWidth_ = static_cast<int>(wp);
-        Layout();
-        return 0;
-    case WM_MEASUREITEM: {
-        auto* mis = reinterpret_cast<MEASUREITEMSTRUCT*>(lp);
-        if (mis->CtlID != IDC_LB_text) break;
-        LB_textMeasureItem(static_cast<int>(mis->itemID), mis->itemHeight);
-        return TRUE;
-    }
-    case WM_DRAWITEM: {
-        auto* dis = reinterpret_cast<DRAWITEMSTRUCT*>(lp);
-        if (dis->CtlID != IDC_LB_text) break;
-        if (dis->itemID != static_cast<UINT>(-1) && (dis->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)))
-            LB_textDrawItem(dis->hDC, static_cast<int>(dis->itemID), dis->rcItem, (dis->itemState & ODS_SELECTED) != 0);
-        return TRUE;
-    }
-    case WM_ACTIVATE:
-        // Keyboard focus returns to the control that had it, the grid the first time.
-        if (LOWORD(wp) == WA_INACTIVE) {
-            HWND focus = ::GetFocus();
-            if (focus && ::IsChild(hwnd_, focus)) focused_ = focus;
-        } else if (!HIWORD(wp)) {
-            ::SetFocus(focused_ && ::IsWindow(focused_) ? focused_ : DBG_bunrui);
+        case WM_CREATE:
+            MakeChildren();
+            return 0;
+        case WM_SIZE:
+            Layout();
+            return 0;
+        case WM_DPICHANGED: {
+            UINT newDpi = HIWORD(wp);
+            gridWidth_ = ::MulDiv(gridWidth_, static_cast<int>(newDpi), static_cast<int>(dpi_));
+            dpi_ = newDpi;
+            DBG_bunrui.SetDpi(dpi_);
+            MakeFonts();
+            const RECT* r = reinterpret_cast<const RECT*>(lp);
+            ::SetWindowPos(Hwnd(), nullptr, r->left, r->top, r->right - r->left, r->bottom - r->top,
+                           SWP_NOZORDER | SWP_NOACTIVATE);
+            Layout();
+            RemeasureItems();
             return 0;
         }
-        break;
-    }
-    return ::DefWindowProcW(hwnd_, msg, wp, lp);
-}
-
-LRESULT TF_main::OnNotify(const NMHDR& nm)
-{
-    if (nm.idFrom != IDC_DBG_bunrui || fillingGrid_) return 0;
-    switch (nm.code) {
-    case LVN_ITEMCHANGED: {
-        const auto& ch = reinterpret_cast<const NMLISTVIEW&>(nm);
-        if ((ch.uChanged & LVIF_STATE) && (ch.uNewState & LVIS_SELECTED) && !(ch.uOldState & LVIS_SELECTED))
-            GridRowChanged(ch.iItem);
-        else if ((ch.uChanged & LVIF_STATE) && (ch.uOldState & LVIS_SELECTED) && !(ch.uNewState & LVIS_SELECTED))
-            ::PostMessageW(hwnd_, WM_RESELECT_GRID_ROW, 0, 0);
-        return 0;
-    }
-    case NM_CUSTOMDRAW:
-        return DrawGridIndicator(reinterpret_cast<NMLVCUSTOMDRAW&>(const_cast<NMHDR&>(nm)));
-    case NM_CLICK: {
-        // A cell click: the left button released over a data cell, not the indicator column.
-        const auto& ia = reinterpret_cast<const NMITEMACTIVATE&>(nm);
-        LVHITTESTINFO hit{};
-        hit.pt = ia.ptAction;
-        ListView_SubItemHitTest(DBG_bunrui, &hit);
-        if (hit.iItem >= 0 && hit.iSubItem >= 1 && (hit.flags & LVHT_ONITEM)) {
-            GridRowChanged(hit.iItem);
-            DBG_bunruiCellClick();
+        case WM_HOTKEY:
+            WMHotKey(wp);
+            return 0;
+        case WM_CLOSE:
+            Close();
+            return 0;
+        case WM_QUERYENDSESSION: {
+            bool CanClose = true;
+            FormCloseQuery(CanClose);
+            return CanClose ? TRUE : FALSE;
         }
-        return 0;
-    }
-    }
-    return 0;
-}
-
-// The indicator column: a small black triangle in the current row, like a data grid's.
-LRESULT TF_main::DrawGridIndicator(NMLVCUSTOMDRAW& cd)
-{
-    switch (cd.nmcd.dwDrawStage) {
-    case CDDS_PREPAINT:
-        return CDRF_NOTIFYITEMDRAW;
-    case CDDS_ITEMPREPAINT:
-        return CDRF_NOTIFYSUBITEMDRAW;
-    case CDDS_ITEMPREPAINT | CDDS_SUBITEM: {
-        if (cd.iSubItem != 0) return CDRF_DODEFAULT;
-        RECT rc{};
-        ListView_GetSubItemRect(DBG_bunrui, static_cast<int>(cd.nmcd.dwItemSpec), 0, LVIR_BOUNDS, &rc);
-        rc.right = rc.left + ListView_GetColumnWidth(DBG_bunrui, 0);
-        ::FillRect(cd.nmcd.hdc, &rc, ::GetSysColorBrush(COLOR_BTNFACE));
-        if (FBunruiMT && !FBunruiMT->IsEmpty() && cd.nmcd.dwItemSpec == FBunruiMT->Cursor()) {
-            int h = S(4), cx = (rc.left + rc.right) / 2 - h / 2, cy = (rc.top + rc.bottom) / 2;
-            POINT tri[3] = {{cx, cy - h}, {cx + h, cy}, {cx, cy + h}};
-            HGDIOBJ oldBrush = ::SelectObject(cd.nmcd.hdc, ::GetStockObject(BLACK_BRUSH));
-            HGDIOBJ oldPen = ::SelectObject(cd.nmcd.hdc, ::GetStockObject(BLACK_PEN));
-            ::Polygon(cd.nmcd.hdc, tri, 3);
-            ::SelectObject(cd.nmcd.hdc, oldPen);
-            ::SelectObject(cd.nmcd.hdc, oldBrush);
+        case WM_COMMAND:
+            if (HIWORD(wp) == BN_CLICKED) {
+                switch (LOWORD(wp)) {
+                    case IDC_B_add:
+                        B_addClick();
+                        return 0;
+                    case IDC_B_del:
+                        B_delClick();
+                        return 0;
+                    case IDC_B_close:
+                        B_closeClick();
+                        return 0;
+                }
+            }
+            break;
+        case WM_TRAY:
+            // Only the right button's release opens the menu; clicks and double-clicks do nothing.
+            if (LOWORD(lp) == WM_RBUTTONUP && TrayIcon1 && TrayIcon1->TrackMenu(PopM.get()) == kExitCommand) e1Click();
+            return 0;
+        case WM_NOTIFY:
+            return DBG_bunrui.OnNotify(*reinterpret_cast<const NMHDR*>(lp));
+        case WM_RESELECT_GRID_ROW:
+            DBG_bunrui.ReselectCurrentRow();
+            return 0;
+        case WM_SPLITTER_MOVED:
+            gridWidth_ = static_cast<int>(wp);
+            Layout();
+            return 0;
+        case WM_MEASUREITEM: {
+            auto* mis = reinterpret_cast<MEASUREITEMSTRUCT*>(lp);
+            if (mis->CtlID != IDC_LB_text) break;
+            LB_textMeasureItem(static_cast<int>(mis->itemID), mis->itemHeight);
+            return TRUE;
         }
-        return CDRF_SKIPDEFAULT;
+        case WM_DRAWITEM: {
+            auto* dis = reinterpret_cast<DRAWITEMSTRUCT*>(lp);
+            if (dis->CtlID != IDC_LB_text) break;
+            if (dis->itemID != static_cast<UINT>(-1) && (dis->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)))
+                LB_textDrawItem(dis->hDC, static_cast<int>(dis->itemID), dis->rcItem,
+                                (dis->itemState & ODS_SELECTED) != 0);
+            return TRUE;
+        }
+        case WM_ACTIVATE:
+            // Keyboard focus returns to the control that had it, the grid the first time.
+            if (LOWORD(wp) == WA_INACTIVE) {
+                HWND focus = ::GetFocus();
+                if (focus && ::IsChild(Hwnd(), focus)) focused_ = focus;
+            } else if (!HIWORD(wp)) {
+                ::SetFocus(focused_ && ::IsWindow(focused_) ? focused_ : DBG_bunrui.Hwnd());
+                return 0;
+            }
+            break;
     }
-    }
-    return CDRF_DODEFAULT;
+    return DefaultHandling(msg, wp, lp);
 }
 
-LRESULT CALLBACK TF_main::PanelProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
-{
-    // The tool bar passes its buttons' clicks on to the palette.
-    if (msg == WM_COMMAND) return ::SendMessageW(::GetParent(hwnd), msg, wp, lp);
-    return ::DefWindowProcW(hwnd, msg, wp, lp);
-}
-
+// The snippet list stays a list box, subclassed for the mouse gesture. The subclass is bound to
+// the palette through its reference data and removed with the list box, which goes with the
+// palette's window, before the palette object.
 LRESULT CALLBACK TF_main::ListProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR ref)
 {
     auto* self = reinterpret_cast<TF_main*>(ref);
@@ -719,23 +597,25 @@ LRESULT CALLBACK TF_main::ListProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UI
     // The list box does its own selecting first; the gesture then sees the event.
     LRESULT result = ::DefSubclassProc(hwnd, msg, wp, lp);
     int x = static_cast<short>(LOWORD(lp)), y = static_cast<short>(HIWORD(lp));
-    switch (msg) {
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-        Guarded([&] { self->LB_textMouseDown(true, x, y); });
-        break;
-    case WM_RBUTTONDOWN:
-    case WM_MBUTTONDOWN:
-        Guarded([&] { self->LB_textMouseDown(false, x, y); });
-        break;
-    case WM_MOUSEMOVE:
-        Guarded([&] { self->LB_textMouseMove(x, y); });
-        break;
-    case WM_LBUTTONUP:
-    case WM_RBUTTONUP:
-    case WM_MBUTTONUP:
-        Guarded([&] { self->LB_textMouseUp(); });
-        break;
-    }
+    Guarded([&] {
+        switch (msg) {
+            case WM_LBUTTONDOWN:
+            case WM_LBUTTONDBLCLK:
+                self->LB_textMouseDown(true, x, y);
+                break;
+            case WM_RBUTTONDOWN:
+            case WM_MBUTTONDOWN:
+                self->LB_textMouseDown(false, x, y);
+                break;
+            case WM_MOUSEMOVE:
+                self->LB_textMouseMove(x, y);
+                break;
+            case WM_LBUTTONUP:
+            case WM_RBUTTONUP:
+            case WM_MBUTTONUP:
+                self->LB_textMouseUp();
+                break;
+        }
+    });
     return result;
 }

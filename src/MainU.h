@@ -3,11 +3,12 @@
 // its hotkey, and the template library and size settings it works on.
 #include "core/CategoryTable.h"
 #include "core/OrderPrefix.h"
+#include "platform/CategoryGrid.h"
+#include "platform/Splitter.h"
 #include "platform/TrayIcon.h"
-#include "platform/Win.h"
+#include "platform/Window.h"
 
-#include <commctrl.h>
-
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,8 +21,8 @@ using ostrel::StripOrderPrefix;
 
 // Control ids of the palette's children (also what outside observers find them by).
 enum : int {
-    IDC_B_add = 1001,
-    IDC_B_del = 1002,
+    IDC_B_add = 1001,  // "再読込": reads the template library again
+    IDC_B_del = 1002,  // "フォルダを開く": opens the template root in Explorer
     IDC_B_close = 1003,
     IDC_DBG_bunrui = 1010,
     IDC_LB_text = 1020,
@@ -29,7 +30,9 @@ enum : int {
     IDC_Panel1 = 1040,
 };
 
-class TF_main {
+// The object outlives its window: the window is made hidden by FormCreate and destroyed by the
+// destructor, and every child goes with it.
+class TF_main : public ostrel::win::Window {
 public:
     TF_main();
     ~TF_main();
@@ -38,8 +41,6 @@ public:
 
     // The creation step: OLE, the size, the template root, the library, the hidden window.
     void FormCreate();
-
-    HWND Handle() const { return hwnd_; }
 
 private:
     // Drag gesture on the snippet list.
@@ -50,6 +51,9 @@ private:
     std::u16string Bunrui_str;
     // Category table and folder map; the window owns both.
     std::unique_ptr<ostrel::CategoryTable> FBunruiMT;
+    // The folder of each display name, kept as the program's record of the library; nothing
+    // looks folders up in it, because two folders can share a display name and the grid cuts
+    // long names: each row of FBunruiMT keeps its own folder instead.
     std::unique_ptr<std::unordered_map<std::u16string, std::u16string>> FBunruiFolders;
     // Set by Exit: while false, every close request only hides the palette.
     bool FExitApp = false;
@@ -79,8 +83,7 @@ private:
     void LoadTextList(const std::u16string& Folder);
     void ReloadAll();
     void ShowCurrentCategory();
-    void ShowTableInGrid();
-    void GridRowChanged(int row);
+    void GridRowChanged(size_t row);
 
     // Snippet list.
     void LB_textMeasureItem(int Index, UINT& Height);
@@ -97,26 +100,24 @@ private:
     void Layout();
     int S(int value96) const;
 
-    static LRESULT CALLBACK WndProc(HWND, UINT, WPARAM, LPARAM);
-    static LRESULT CALLBACK PanelProc(HWND, UINT, WPARAM, LPARAM);
+    LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
     static LRESULT CALLBACK ListProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
-    LRESULT Handle(UINT msg, WPARAM wp, LPARAM lp);
-    LRESULT OnNotify(const NMHDR& nm);
-    LRESULT DrawGridIndicator(NMLVCUSTOMDRAW& cd);
 
-    HWND hwnd_ = nullptr;
     HWND owner_ = nullptr;  // hidden owner that keeps the palette off the taskbar after the first close
     HWND Panel1 = nullptr, B_add = nullptr, B_del = nullptr, B_close = nullptr;
-    HWND DBG_bunrui = nullptr, LB_text = nullptr, Splitter1 = nullptr;
+    HWND LB_text = nullptr;
+    ostrel::win::CategoryGrid DBG_bunrui;
+    ostrel::win::Splitter Splitter1;
     std::unique_ptr<ostrel::win::TrayIcon> TrayIcon1;
     ostrel::win::UniqueMenu PopM;
     ostrel::win::UniqueIcon smallIcon_;
-    ostrel::win::UniqueFont font15_, font16_;
+    // The font of the grid, the snippet list (also where its items are measured and drawn) and
+    // the reload and folder buttons; the close button's is a pixel larger.
+    ostrel::win::UniqueFont controlFont_, closeButtonFont_;
     HWND focused_ = nullptr;  // the control that had the keyboard focus when the palette was left
     UINT dpi_ = 96;
     int gridWidth_ = 0;  // the grid's width in pixels at dpi_
     int width_ = 650, height_ = 350;
     bool showInTaskBar_ = true;
     bool oleInitialized_ = false;
-    bool fillingGrid_ = false;
 };

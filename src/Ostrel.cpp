@@ -25,7 +25,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
         TF_main F_main;
         ostrel::win::Guarded([&] { F_main.FormCreate(); });
         // Without its window the program has no tray icon and no hotkey: nothing to run.
-        if (F_main.Handle()) ostrel::win::RunMessageLoop(F_main.Handle());
+        if (F_main.Hwnd()) ostrel::win::RunMessageLoop(F_main.Hwnd());
         // The guard is given back before the palette goes.
         if (mutex) ::CloseHandle(mutex);
     }

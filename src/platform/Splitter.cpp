@@ -7,17 +7,7 @@
 namespace ostrel::win {
 
 namespace {
-constexpr wchar_t kClass[] = L"TSplitter";
 constexpr int kMinSize96 = 30;
-
-struct SplitterState {
-    COLORREF color;
-    bool dragging = false;
-    int grabOffset = 0;  // where in the bar the press was
-    int lineX = -1;      // parent client x of the inverted line, -1 when none is shown
-};
-
-SplitterState* StateOf(HWND hwnd) { return reinterpret_cast<SplitterState*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA)); }
 
 // Inverts a bar-wide strip of the parent over its whole height, like the hatched drag line.
 void InvertLine(HWND hwnd, int x)
@@ -45,95 +35,81 @@ int ParentX(HWND hwnd, LPARAM lp)
     ::MapWindowPoints(hwnd, ::GetParent(hwnd), &pt, 1);
     return pt.x;
 }
-
-LRESULT CALLBACK SplitterProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
-{
-    SplitterState* s = StateOf(hwnd);
-    switch (msg) {
-    case WM_NCCREATE: {
-        auto* cs = reinterpret_cast<CREATESTRUCTW*>(lp);
-        auto* state = new SplitterState{static_cast<COLORREF>(reinterpret_cast<UINT_PTR>(cs->lpCreateParams))};
-        ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state));
-        break;
-    }
-    case WM_NCDESTROY:
-        delete s;
-        ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-        break;
-    case WM_ERASEBKGND: {
-        RECT rc;
-        ::GetClientRect(hwnd, &rc);
-        UniqueBrush brush(::CreateSolidBrush(s->color));
-        ::FillRect(reinterpret_cast<HDC>(wp), &rc, brush.get());
-        return 1;
-    }
-    case WM_SETCURSOR:
-        ::SetCursor(::LoadCursorW(nullptr, IDC_SIZEWE));
-        return TRUE;
-    case WM_LBUTTONDOWN:
-        s->dragging = true;
-        s->grabOffset = static_cast<short>(LOWORD(lp));
-        ::SetCapture(hwnd);
-        s->lineX = ParentX(hwnd, lp) - s->grabOffset;
-        InvertLine(hwnd, s->lineX);
-        return 0;
-    case WM_MOUSEMOVE:
-        if (s && s->dragging) {
-            RECT pc;
-            ::GetClientRect(::GetParent(hwnd), &pc);
-            RECT bar;
-            ::GetClientRect(hwnd, &bar);
-            int x = std::clamp(ParentX(hwnd, lp) - s->grabOffset, 0, std::max(0, static_cast<int>(pc.right - bar.right)));
-            if (x != s->lineX) {
-                InvertLine(hwnd, s->lineX);
-                s->lineX = x;
-                InvertLine(hwnd, s->lineX);
-            }
-        }
-        return 0;
-    case WM_LBUTTONUP:
-    case WM_CAPTURECHANGED:
-        if (s && s->dragging) {
-            s->dragging = false;
-            if (s->lineX >= 0) InvertLine(hwnd, s->lineX);
-            int x = s->lineX;
-            s->lineX = -1;
-            if (msg == WM_LBUTTONUP) {
-                ::ReleaseCapture();
-                RECT pc, bar;
-                ::GetClientRect(::GetParent(hwnd), &pc);
-                ::GetClientRect(hwnd, &bar);
-                int width = SplitterWidthFor(x, pc.right, bar.right, Scale(kMinSize96, DpiOf(hwnd)));
-                ::SendMessageW(::GetParent(hwnd), WM_SPLITTER_MOVED, static_cast<WPARAM>(width), 0);
-            }
-        }
-        return 0;
-    }
-    return ::DefWindowProcW(hwnd, msg, wp, lp);
-}
 }  // namespace
+
+const WindowClass Splitter::kWindowClass{.name = L"TSplitter", .cursor = IDC_SIZEWE};
+
+HWND Splitter::Create(HWND parent, int id, COLORREF color)
+{
+    color_ = color;
+    return Window::Create(0, kWindowClass.name, L"", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, parent,
+                          reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)));
+}
+
+LRESULT Splitter::HandleMessage(UINT msg, WPARAM wp, LPARAM lp)
+{
+    HWND hwnd = Hwnd();
+    switch (msg) {
+        case WM_ERASEBKGND: {
+            RECT rc;
+            ::GetClientRect(hwnd, &rc);
+            UniqueBrush brush(::CreateSolidBrush(color_));
+            ::FillRect(reinterpret_cast<HDC>(wp), &rc, brush.get());
+            return 1;
+        }
+        case WM_SETCURSOR:
+            ::SetCursor(::LoadCursorW(nullptr, IDC_SIZEWE));
+            return TRUE;
+        case WM_LBUTTONDOWN:
+            dragging_ = true;
+            grabOffset_ = static_cast<short>(LOWORD(lp));
+            ::SetCapture(hwnd);
+            lineX_ = ParentX(hwnd, lp) - grabOffset_;
+            InvertLine(hwnd, lineX_);
+            return 0;
+        case WM_MOUSEMOVE:
+            if (dragging_) {
+                RECT pc;
+                ::GetClientRect(::GetParent(hwnd), &pc);
+                RECT bar;
+                ::GetClientRect(hwnd, &bar);
+                int x =
+                    std::clamp(ParentX(hwnd, lp) - grabOffset_, 0, std::max(0, static_cast<int>(pc.right - bar.right)));
+                if (x != lineX_) {
+                    InvertLine(hwnd, lineX_);
+                    lineX_ = x;
+                    InvertLine(hwnd, lineX_);
+                }
+            }
+            return 0;
+        case WM_LBUTTONUP:
+        case WM_CAPTURECHANGED:
+            if (dragging_) EndDrag(msg == WM_LBUTTONUP);
+            return 0;
+    }
+    return DefaultHandling(msg, wp, lp);
+}
+
+// The line goes; only a release of the button (not a lost capture) moves the left control.
+void Splitter::EndDrag(bool released)
+{
+    HWND hwnd = Hwnd();
+    dragging_ = false;
+    if (lineX_ >= 0) InvertLine(hwnd, lineX_);
+    int x = std::exchange(lineX_, -1);
+    if (!released) return;
+    ::ReleaseCapture();
+    RECT pc, bar;
+    ::GetClientRect(::GetParent(hwnd), &pc);
+    ::GetClientRect(hwnd, &bar);
+    int width = SplitterWidthFor(x, pc.right, bar.right, Scale(kMinSize96, DpiOf(hwnd)));
+    ::SendMessageW(::GetParent(hwnd), WM_SPLITTER_MOVED, static_cast<WPARAM>(width), 0);
+}
 
 int SplitterWidthFor(int x, int parentWidth, int barWidth, int minSize)
 {
     int width = std::min(x, parentWidth - barWidth - minSize);
     return width < minSize ? 0 : width;
-}
-
-HWND CreateSplitter(HWND parent, int id, COLORREF color)
-{
-    static ATOM atom = [] {
-        WNDCLASSEXW wc{};
-        wc.cbSize = sizeof(wc);
-        wc.lpfnWndProc = SplitterProc;
-        wc.hInstance = ::GetModuleHandleW(nullptr);
-        wc.hCursor = ::LoadCursorW(nullptr, IDC_SIZEWE);
-        wc.lpszClassName = kClass;
-        return ::RegisterClassExW(&wc);
-    }();
-    (void)atom;
-    return ::CreateWindowExW(0, kClass, L"", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, parent,
-                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ::GetModuleHandleW(nullptr),
-                             reinterpret_cast<void*>(static_cast<UINT_PTR>(color)));
 }
 
 }  // namespace ostrel::win

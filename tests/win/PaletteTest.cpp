@@ -9,7 +9,10 @@
 
 namespace {
 
-std::wstring Path(const std::u16string& s) { return ostrel::win::ToW(s); }
+std::wstring Path(const std::u16string& s)
+{
+    return ostrel::win::ToW(s);
+}
 
 // A template root beside the executable for the life of the test, removed afterwards.
 class LibraryBesideExe {
@@ -80,7 +83,7 @@ TEST(Palette, LayoutAndItemHeightsFollowTheMonitorDpi)
     LibraryBesideExe library;
     TF_main palette;
     palette.FormCreate();
-    HWND h = palette.Handle();
+    HWND h = palette.Hwnd();
     ASSERT_TRUE(h);
     if (::GetDpiForWindow(h) != 96) GTEST_SKIP() << "the test display is not at 96 DPI";
 

@@ -1,7 +1,7 @@
 #pragma once
 // What the two helper applications share: their command line and the files through which an
 // end-to-end scenario observes them.
-#include <windows.h>
+#include "platform/Window.h"
 
 #include <cwchar>
 #include <string>
@@ -26,10 +26,17 @@ inline bool ParseOptions(int argc, wchar_t** argv, int defaultX, int defaultY, O
             continue;
         }
         switch (positional++) {
-        case 0: o.outFile = argv[i]; break;
-        case 1: o.x = _wtoi(argv[i]); break;
-        case 2: o.y = _wtoi(argv[i]); break;
-        default: break;
+            case 0:
+                o.outFile = argv[i];
+                break;
+            case 1:
+                o.x = _wtoi(argv[i]);
+                break;
+            case 2:
+                o.y = _wtoi(argv[i]);
+                break;
+            default:
+                break;
         }
     }
     return !o.outFile.empty();
@@ -73,21 +80,26 @@ inline void AppendLog(const std::wstring& outFile, const char* line)
     ::CloseHandle(f);
 }
 
-// The app's one top-level window, 400x300 at the options' position, shown.
-inline HWND CreateMainWindow(HINSTANCE instance, const wchar_t* className, const wchar_t* title, WNDPROC proc,
-                             const Options& o)
-{
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = proc;
-    wc.hInstance = instance;
-    wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-    wc.lpszClassName = className;
-    ::RegisterClassExW(&wc);
-    return ::CreateWindowExW(0, className, title, WS_OVERLAPPEDWINDOW | WS_VISIBLE, o.x, o.y, 400, 300, nullptr,
-                             nullptr, instance, nullptr);
-}
+// The app's one top-level window, 400x300 at the options' position, shown. The object lives in
+// wWinMain for as long as the message loop runs; the window's end (WM_DESTROY) ends the loop.
+class MainWindow : public ostrel::win::Window {
+public:
+    bool Create(const wchar_t* className, const wchar_t* title, const Options& o)
+    {
+        ostrel::win::RegisterWindowClass({.name = className, .background = COLOR_WINDOW + 1});
+        return Window::Create(0, className, title, WS_OVERLAPPEDWINDOW | WS_VISIBLE, o.x, o.y, 400, 300, nullptr,
+                              nullptr) != nullptr;
+    }
+
+protected:
+    // What the apps leave unhandled comes here.
+    LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override
+    {
+        if (msg != WM_DESTROY) return DefaultHandling(msg, wp, lp);
+        ::PostQuitMessage(0);
+        return 0;
+    }
+};
 
 inline int RunMessageLoop()
 {

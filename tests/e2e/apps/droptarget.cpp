@@ -79,39 +79,42 @@ public:
 
 private:
     ~DropTarget() = default;
-    DWORD Answer(DWORD allowed) const { return accept_ && (allowed & DROPEFFECT_COPY) ? DROPEFFECT_COPY : DROPEFFECT_NONE; }
+    DWORD Answer(DWORD allowed) const
+    {
+        return accept_ && (allowed & DROPEFFECT_COPY) ? DROPEFFECT_COPY : DROPEFFECT_NONE;
+    }
 
     std::atomic<ULONG> refs_{1};
     bool refuse_;
     bool accept_ = false;
 };
 
-LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
-{
-    switch (msg) {
-    case WM_PASTE:
-        e2e::AppendLog(g_options.outFile, "paste");
-        return 0;
-    case WM_DESTROY:
-        ::RevokeDragDrop(hwnd);
-        ::PostQuitMessage(0);
-        return 0;
-    default:
-        return ::DefWindowProcW(hwnd, msg, wp, lp);
+class DropWindow final : public e2e::MainWindow {
+    LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override
+    {
+        switch (msg) {
+            case WM_PASTE:
+                e2e::AppendLog(g_options.outFile, "paste");
+                return 0;
+            case WM_DESTROY:
+                ::RevokeDragDrop(Hwnd());
+                break;
+        }
+        return MainWindow::HandleMessage(msg, wp, lp);
     }
-}
+};
 
 }  // namespace
 
-int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
 {
     if (!e2e::ParseOptions(__argc, __wargv, 700, 100, g_options)) return 2;
     if (FAILED(::OleInitialize(nullptr))) return 3;
 
-    HWND hwnd = e2e::CreateMainWindow(instance, L"OstrelDropTarget", L"DropTarget", WndProc, g_options);
-    if (!hwnd) return 4;
+    DropWindow window;
+    if (!window.Create(L"OstrelDropTarget", L"DropTarget", g_options)) return 4;
     auto* target = new DropTarget(g_options.refuse);
-    HRESULT registered = ::RegisterDragDrop(hwnd, target);  // holds its own reference
+    HRESULT registered = ::RegisterDragDrop(window.Hwnd(), target);  // holds its own reference
     target->Release();
     if (FAILED(registered)) return 5;
 

@@ -1,0 +1,175 @@
+#include "platform/CategoryGrid.h"
+
+#include "platform/App.h"
+#include "platform/Messages.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+namespace ostrel::win {
+
+namespace {
+constexpr int kIndicatorWidth = 12;  // at 96 DPI
+constexpr int kTriangleSize = 4;     // at 96 DPI
+// The current row's indicator cell also holds a mark as text, for whoever reads the cells.
+constexpr wchar_t kCurrentRowMark[] = L"\u25B6";
+constexpr UINT kSelectedAndFocused = LVIS_SELECTED | LVIS_FOCUSED;
+
+void InsertColumn(HWND grid, int index, const wchar_t* title, int width)
+{
+    LVCOLUMNW col{};
+    col.mask = LVCF_WIDTH | LVCF_TEXT;
+    col.pszText = const_cast<wchar_t*>(title);
+    col.cx = width;
+    ListView_InsertColumn(grid, index, &col);
+}
+}  // namespace
+
+HWND CategoryGrid::Create(HWND parent, int id, UINT dpi, Events events)
+{
+    events_ = std::move(events);
+    dpi_ = dpi;
+    hwnd_ = ::CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
+                              WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | LVS_REPORT |
+                                  LVS_NOCOLUMNHEADER | LVS_SINGLESEL | LVS_NOSORTHEADER,
+                              0, 0, 0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                              ::GetModuleHandleW(nullptr), nullptr);
+    ListView_SetExtendedListViewStyle(hwnd_, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
+    InsertColumn(hwnd_, 0, L"", S(kIndicatorWidth));
+    // The name column's width comes with FitNameColumn, once the grid has its size.
+    InsertColumn(hwnd_, 1, L"bunrui", 0);
+    return hwnd_;
+}
+
+int CategoryGrid::S(int value96) const
+{
+    return Scale(value96, dpi_);
+}
+
+void CategoryGrid::SetDpi(UINT dpi)
+{
+    dpi_ = dpi;
+    ListView_SetColumnWidth(hwnd_, 0, S(kIndicatorWidth));
+}
+
+void CategoryGrid::FitNameColumn()
+{
+    RECT rc;
+    ::GetClientRect(hwnd_, &rc);
+    ListView_SetColumnWidth(hwnd_, 1, std::max(0, static_cast<int>(rc.right) - S(kIndicatorWidth)));
+}
+
+void CategoryGrid::Show(const ostrel::CategoryTable* table)
+{
+    table_ = table;
+    filling_ = true;
+    ::SendMessageW(hwnd_, WM_SETREDRAW, FALSE, 0);
+    ListView_DeleteAllItems(hwnd_);
+    if (table_) {
+        for (size_t i = 0; i < table_->Count(); ++i) {
+            std::wstring name = ToW(table_->Name(i));
+            LVITEMW item{};
+            item.mask = LVIF_TEXT;
+            item.iItem = static_cast<int>(i);
+            item.pszText = const_cast<wchar_t*>(L"");
+            ListView_InsertItem(hwnd_, &item);
+            ListView_SetItemText(hwnd_, static_cast<int>(i), 1, name.data());
+        }
+        if (!table_->IsEmpty()) {
+            int row = static_cast<int>(table_->Cursor());
+            ListView_SetItemState(hwnd_, row, kSelectedAndFocused, kSelectedAndFocused);
+            SetMark(row, true);
+            ListView_EnsureVisible(hwnd_, row, FALSE);
+        }
+    }
+    ::SendMessageW(hwnd_, WM_SETREDRAW, TRUE, 0);
+    ::InvalidateRect(hwnd_, nullptr, TRUE);
+    filling_ = false;
+}
+
+void CategoryGrid::SetMark(int row, bool on)
+{
+    ListView_SetItemText(hwnd_, row, 0, const_cast<wchar_t*>(on ? kCurrentRowMark : L""));
+}
+
+// A row the user made current is reported; the mark follows the table's cursor, which the
+// handler moved. The rows stay as they are.
+void CategoryGrid::RowChanged(int row)
+{
+    if (!table_ || row < 0 || static_cast<size_t>(row) >= table_->Count()) return;
+    const int old = static_cast<int>(table_->Cursor());
+    if (events_.rowChanged) events_.rowChanged(static_cast<size_t>(row));
+    const int now = static_cast<int>(table_->Cursor());
+    if (old != now) SetMark(old, false);
+    SetMark(now, true);
+}
+
+// The grid always has a current row while it has rows, as the table does.
+void CategoryGrid::ReselectCurrentRow()
+{
+    if (table_ && !table_->IsEmpty() && ListView_GetNextItem(hwnd_, -1, LVNI_SELECTED) < 0)
+        ListView_SetItemState(hwnd_, static_cast<int>(table_->Cursor()), kSelectedAndFocused, kSelectedAndFocused);
+}
+
+LRESULT CategoryGrid::OnNotify(const NMHDR& nm)
+{
+    if (nm.hwndFrom != hwnd_ || filling_) return 0;
+    switch (nm.code) {
+        case LVN_ITEMCHANGED: {
+            const auto& ch = reinterpret_cast<const NMLISTVIEW&>(nm);
+            const bool stateChanged = (ch.uChanged & LVIF_STATE) != 0;
+            if (stateChanged && (ch.uNewState & LVIS_SELECTED) && !(ch.uOldState & LVIS_SELECTED))
+                RowChanged(ch.iItem);
+            else if (stateChanged && (ch.uOldState & LVIS_SELECTED) && !(ch.uNewState & LVIS_SELECTED))
+                // Checked once the list view's change is over: a click on another row takes the
+                // selection from this row before it gives it to the new one.
+                ::PostMessageW(::GetParent(hwnd_), WM_RESELECT_GRID_ROW, 0, 0);
+            return 0;
+        }
+        case NM_CUSTOMDRAW:
+            return DrawIndicator(reinterpret_cast<NMLVCUSTOMDRAW&>(const_cast<NMHDR&>(nm)));
+        case NM_CLICK: {
+            // A cell click: the left button released over a name cell, not the indicator column.
+            const auto& ia = reinterpret_cast<const NMITEMACTIVATE&>(nm);
+            LVHITTESTINFO hit{};
+            hit.pt = ia.ptAction;
+            ListView_SubItemHitTest(hwnd_, &hit);
+            if (hit.iItem >= 0 && hit.iSubItem >= 1 && (hit.flags & LVHT_ONITEM)) {
+                RowChanged(hit.iItem);
+                if (events_.cellClicked) events_.cellClicked();
+            }
+            return 0;
+        }
+    }
+    return 0;
+}
+
+// The indicator column: a small black triangle in the current row, like a data grid's.
+LRESULT CategoryGrid::DrawIndicator(NMLVCUSTOMDRAW& cd)
+{
+    switch (cd.nmcd.dwDrawStage) {
+        case CDDS_PREPAINT:
+            return CDRF_NOTIFYITEMDRAW;
+        case CDDS_ITEMPREPAINT:
+            return CDRF_NOTIFYSUBITEMDRAW;
+        case CDDS_ITEMPREPAINT | CDDS_SUBITEM: {
+            if (cd.iSubItem != 0) return CDRF_DODEFAULT;
+            RECT rc{};
+            ListView_GetSubItemRect(hwnd_, static_cast<int>(cd.nmcd.dwItemSpec), 0, LVIR_BOUNDS, &rc);
+            rc.right = rc.left + ListView_GetColumnWidth(hwnd_, 0);
+            ::FillRect(cd.nmcd.hdc, &rc, ::GetSysColorBrush(COLOR_BTNFACE));
+            if (table_ && !table_->IsEmpty() && cd.nmcd.dwItemSpec == table_->Cursor()) {
+                int h = S(kTriangleSize), cx = (rc.left + rc.right) / 2 - h / 2, cy = (rc.top + rc.bottom) / 2;
+                POINT tri[3] = {{cx, cy - h}, {cx + h, cy}, {cx, cy + h}};
+                SelectGuard brush(cd.nmcd.hdc, ::GetStockObject(BLACK_BRUSH));
+                SelectGuard pen(cd.nmcd.hdc, ::GetStockObject(BLACK_PEN));
+                ::Polygon(cd.nmcd.hdc, tri, 3);
+            }
+            return CDRF_SKIPDEFAULT;
+        }
+    }
+    return CDRF_DODEFAULT;
+}
+
+}  // namespace ostrel::win

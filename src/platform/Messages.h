@@ -1,0 +1,15 @@
+#pragma once
+// The program's private window messages, numbered in one place so that no two share a number.
+#include "platform/Win.h"
+
+namespace ostrel::win {
+
+// The tray icon's mouse events, sent to the palette; lParam is the mouse message.
+constexpr UINT WM_TRAY = WM_APP + 1;
+// Posted by the category grid to its parent when its row lost the selection; the parent passes it
+// back to the grid, which selects its current row again.
+constexpr UINT WM_RESELECT_GRID_ROW = WM_APP + 2;
+// Sent by a splitter to its parent when a drag ends; wParam is the new width of the left control.
+constexpr UINT WM_SPLITTER_MOVED = WM_APP + 20;
+
+}  // namespace ostrel::win

@@ -1,0 +1,141 @@
+// The category grid over a real list view in a window of this process: what it shows of a
+// table, which of the list view's changes it reports, and where a click counts as a cell click.
+#include "platform/CategoryGrid.h"
+#include "platform/Messages.h"
+#include "platform/Window.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace {
+
+using ostrel::CategoryTable;
+using ostrel::win::CategoryGrid;
+
+constexpr int kGridId = 7;
+const std::wstring kMark = L"\u25B6";
+
+// A parent that passes the grid its notifications, as the palette does, and a table whose cursor
+// follows the reported row changes.
+class GridHost final : public ostrel::win::Window {
+public:
+    explicit GridHost(std::initializer_list<const char16_t*> names)
+    {
+        for (const char16_t* name : names) table.Append(name, std::u16string(u"C:\\") + name + u"\\");
+        table.First();
+        ostrel::win::RegisterWindowClass({.name = L"OstrelTestGridHost"});
+        Create(0, L"OstrelTestGridHost", L"", WS_OVERLAPPEDWINDOW, 0, 0, 300, 300, nullptr, nullptr);
+        grid.Create(Hwnd(), kGridId, 96,
+                    {.rowChanged =
+                         [this](size_t row) {
+                             rowChanges.push_back(row);
+                             table.MoveTo(row);
+                         },
+                     .cellClicked = [this] { ++cellClicks; }});
+        ::SetWindowPos(grid.Hwnd(), nullptr, 0, 0, 200, 200, SWP_NOZORDER);
+        grid.FitNameColumn();
+        grid.Show(&table);
+    }
+    ~GridHost() { Destroy(); }
+
+    std::wstring Cell(int row, int column) const
+    {
+        wchar_t buf[64] = {};
+        ListView_GetItemText(grid.Hwnd(), row, column, buf, 64);
+        return buf;
+    }
+    std::vector<std::wstring> Column(int column) const
+    {
+        std::vector<std::wstring> cells;
+        for (int i = 0; i < ListView_GetItemCount(grid.Hwnd()); ++i) cells.push_back(Cell(i, column));
+        return cells;
+    }
+    int Selected() const { return ListView_GetNextItem(grid.Hwnd(), -1, LVNI_SELECTED); }
+
+    // A left-button release at a point of the list view, as the list view reports it.
+    void ClickAt(POINT pt)
+    {
+        NMITEMACTIVATE click{};
+        click.hdr = {grid.Hwnd(), kGridId, static_cast<UINT>(NM_CLICK)};
+        click.ptAction = pt;
+        ::SendMessageW(Hwnd(), WM_NOTIFY, kGridId, reinterpret_cast<LPARAM>(&click));
+    }
+
+    CategoryTable table;
+    CategoryGrid grid;
+    std::vector<size_t> rowChanges;
+    int cellClicks = 0;
+
+private:
+    LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override
+    {
+        if (msg == WM_NOTIFY) return grid.OnNotify(*reinterpret_cast<const NMHDR*>(lp));
+        if (msg == ostrel::win::WM_RESELECT_GRID_ROW) {
+            grid.ReselectCurrentRow();
+            return 0;
+        }
+        return DefaultHandling(msg, wp, lp);
+    }
+};
+
+void DispatchPending()
+{
+    MSG msg;
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
+}
+
+POINT Center(const RECT& r)
+{
+    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+}  // namespace
+
+TEST(CategoryGrid, MarksTheCurrentRowFollowsUserRowChangesAndKeepsARowSelected)
+{
+    GridHost host{u"a", u"b", u"c"};
+    EXPECT_EQ(host.Column(1), (std::vector<std::wstring>{L"a", L"b", L"c"}));
+    EXPECT_EQ(host.Column(0), (std::vector<std::wstring>{kMark, L"", L""}));
+    EXPECT_EQ(host.Selected(), 0);
+    EXPECT_TRUE(host.rowChanges.empty()) << "the grid's own selection while filling is no user's change";
+
+    // A key or a click selects another row.
+    ListView_SetItemState(host.grid.Hwnd(), 2, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    EXPECT_EQ(host.rowChanges, std::vector<size_t>{2});
+    EXPECT_EQ(host.table.Cursor(), 2u);
+    EXPECT_EQ(host.Column(0), (std::vector<std::wstring>{L"", L"", kMark}));
+    EXPECT_EQ(host.cellClicks, 0);
+
+    // A click beside the rows takes the selection away; the current row gets it back.
+    ListView_SetItemState(host.grid.Hwnd(), -1, 0, LVIS_SELECTED);
+    DispatchPending();
+    EXPECT_EQ(host.Selected(), 2);
+
+    host.grid.Show(nullptr);
+    EXPECT_EQ(ListView_GetItemCount(host.grid.Hwnd()), 0);
+}
+
+TEST(CategoryGrid, OnlyAReleaseOverANameIsACellClick)
+{
+    GridHost host{u"a", u"b"};
+    RECT name1{}, name0{}, empty{};
+    ListView_GetSubItemRect(host.grid.Hwnd(), 1, 1, LVIR_BOUNDS, &name1);
+    ListView_GetSubItemRect(host.grid.Hwnd(), 0, 1, LVIR_BOUNDS, &name0);
+    ::GetClientRect(host.grid.Hwnd(), &empty);
+    const POINT indicator0{name0.left / 2, Center(name0).y};
+    const POINT belowRows{Center(name1).x, empty.bottom - 2};
+
+    host.ClickAt(indicator0);
+    host.ClickAt(belowRows);
+    EXPECT_EQ(host.cellClicks, 0);
+    EXPECT_TRUE(host.rowChanges.empty());
+
+    host.ClickAt(Center(name1));
+    EXPECT_EQ(host.cellClicks, 1);
+    EXPECT_EQ(host.rowChanges, std::vector<size_t>{1});
+    EXPECT_EQ(host.table.Cursor(), 1u);
+    EXPECT_EQ(host.Column(0), (std::vector<std::wstring>{L"", kMark}));
+}
