@@ -6,10 +6,10 @@
 
 namespace ostrel::win {
 
-// Lifetime: the object outlives its window. Create binds `this` to the window on WM_NCCREATE;
-// WM_NCDESTROY unbinds it and clears Hwnd(). A window may go first (DestroyWindow, or with its
-// parent), after which the object is unbound and may be created again; an object that goes while
-// its window still exists unbinds it before destroying it, so that no message reaches a half
+// Lifetime: the window lives within the object's life. Create binds `this` to the window on
+// WM_NCCREATE; WM_NCDESTROY unbinds it and clears Hwnd(). The window may go first (DestroyWindow,
+// or with its parent), after which the object may make another. An object that goes while its
+// window still exists unbinds the window before destroying it, so that no message reaches a half
 // destroyed object. Objects are neither copied nor moved: the window holds their address.
 class Window {
 public:
