@@ -1,5 +1,5 @@
-# The two commands of the README. Both install what is missing first (Debian, as root).
-.PHONY: all setup build build-native build-windows run test clean
+# The commands of the README. Each installs what is missing first (Debian; as root, or through sudo).
+.PHONY: all setup build build-native build-windows run test check-format dist clean
 
 all: build
 
@@ -19,9 +19,19 @@ build: build-native build-windows
 run: build-windows
 	bash scripts/run.sh
 
-test: build
+check-format: setup
+	bash scripts/check-format.sh
+
+# The format check first: it takes seconds, the rest minutes.
+test: check-format
+	$(MAKE) --no-print-directory build
 	ctest --preset native
 	bash scripts/with-display.sh ctest --preset windows
 
+# dist/Ostrel-<version>.zip: Ostrel.exe, the example Templates\ library and the guide.
+dist: setup
+	cmake --preset windows >/dev/null
+	cmake --build --preset windows --target dist
+
 clean:
-	rm -rf build
+	rm -rf build dist
