@@ -9,6 +9,14 @@
 
 namespace ostrel {
 
+// The drag decisions of the portable core stand in for these values of the OLE headers.
+static_assert(kDragContinue == S_OK);
+static_assert(kDragDrop == DRAGDROP_S_DROP);
+static_assert(kDragCancel == DRAGDROP_S_CANCEL);
+static_assert(kDragUseDefaultCursors == DRAGDROP_S_USEDEFAULTCURSORS);
+static_assert(kButtonsThatHoldTheDrag == (MK_LBUTTON | MK_RBUTTON));
+static_assert(kDropEffectNone == DROPEFFECT_NONE);
+
 using Microsoft::WRL::ComPtr;
 
 namespace detail {
@@ -76,15 +84,15 @@ void StartTextDrag(const std::u16string& text, DragFunction drag)
         if (under) root = ::GetAncestor(under, GA_ROOT);
     }
     switch (DecideAfterDrag(effect, under != nullptr, root != nullptr)) {
-    case AfterDrag::Nothing:
-        break;
-    case AfterDrag::ForegroundRootAndPaste:
-        ::SetForegroundWindow(root);
-        [[fallthrough]];
-    case AfterDrag::Paste:
-        // To the control under the cursor, not its top-level window, which would ignore it.
-        ::PostMessageW(under, WM_PASTE, 0, 0);
-        break;
+        case AfterDrag::Nothing:
+            break;
+        case AfterDrag::ForegroundRootAndPaste:
+            ::SetForegroundWindow(root);
+            [[fallthrough]];
+        case AfterDrag::Paste:
+            // To the control under the cursor, not its top-level window, which would ignore it.
+            ::PostMessageW(under, WM_PASTE, 0, 0);
+            break;
     }
 }
 
@@ -98,30 +106,6 @@ void CreateTextDataObject(const std::u16string& text, ComPtr<IDataObject>& out)
 void StartTextDrag(const std::u16string& text)
 {
     detail::StartTextDrag(text, ::DoDragDrop);
-}
-
-STDMETHODIMP TTextDropSource::QueryInterface(REFIID riid, void** ppv)
-{
-    if (!ppv) return E_POINTER;
-    if (riid == IID_IUnknown || riid == IID_IDropSource) {
-        *ppv = static_cast<IDropSource*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *ppv = nullptr;
-    return E_NOINTERFACE;
-}
-
-STDMETHODIMP_(ULONG) TTextDropSource::AddRef()
-{
-    return ++refs_;
-}
-
-STDMETHODIMP_(ULONG) TTextDropSource::Release()
-{
-    ULONG left = --refs_;
-    if (left == 0) delete this;
-    return left;
 }
 
 STDMETHODIMP TTextDropSource::QueryContinueDrag(BOOL fEscapePressed, DWORD grfKeyState)

@@ -1,9 +1,9 @@
 #pragma once
 // Unit TextDragDrop: one text dragged out of the palette as an OLE drag, with the text put on
 // the clipboard first and pasted into the window under the cursor when no drop target takes it.
+#include "platform/ComBase.h"
 #include "platform/Win.h"
 
-#include <atomic>
 #include <string>
 
 namespace ostrel {
@@ -16,21 +16,13 @@ void CreateTextDataObject(const std::u16string& text, Microsoft::WRL::ComPtr<IDa
 // The drop source of the drag: drops when both the left and the right button are up, cancels
 // on Escape, and leaves the cursors to the system. Made with a count of zero; the first
 // reference taken (as IDropSource) owns it, and the last Release destroys it.
-class TTextDropSource final : public IDropSource {
+class TTextDropSource final : public win::ComObject<IDropSource> {
 public:
-    TTextDropSource() = default;
-    TTextDropSource(const TTextDropSource&) = delete;
-    TTextDropSource& operator=(const TTextDropSource&) = delete;
-
-    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override;
-    STDMETHODIMP_(ULONG) AddRef() override;
-    STDMETHODIMP_(ULONG) Release() override;
     STDMETHODIMP QueryContinueDrag(BOOL fEscapePressed, DWORD grfKeyState) override;
     STDMETHODIMP GiveFeedback(DWORD dwEffect) override;
 
 private:
-    ~TTextDropSource() = default;
-    std::atomic<ULONG> refs_{0};
+    ~TTextDropSource() override = default;
 };
 
 // Hands the text to another application: puts it on the clipboard (an ostrel::Error from the

@@ -1,5 +1,7 @@
 #include "core/Ini.h"
 
+#include "core/Utf8.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -9,7 +11,10 @@ namespace {
 
 constexpr char16_t kReplacement = 0xFFFD;
 
-bool IsBlank(char16_t c) { return c <= 0x20; }
+bool IsBlank(char16_t c)
+{
+    return c <= 0x20;
+}
 
 std::u16string_view TrimLeft(std::u16string_view s)
 {
@@ -23,14 +28,20 @@ std::u16string_view TrimRight(std::u16string_view s)
     return s;
 }
 
-std::u16string_view Trim(std::u16string_view s) { return TrimRight(TrimLeft(s)); }
+std::u16string_view Trim(std::u16string_view s)
+{
+    return TrimRight(TrimLeft(s));
+}
 
-char16_t FoldAscii(char16_t c) { return (c >= u'A' && c <= u'Z') ? char16_t(c - u'A' + u'a') : c; }
+char16_t FoldAscii(char16_t c)
+{
+    return (c >= u'A' && c <= u'Z') ? char16_t(c - u'A' + u'a') : c;
+}
 
 bool SameName(std::u16string_view a, std::u16string_view b)
 {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char16_t x, char16_t y) { return FoldAscii(x) == FoldAscii(y); });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](char16_t x, char16_t y) { return FoldAscii(x) == FoldAscii(y); });
 }
 
 int HexDigit(char16_t c)
@@ -54,67 +65,6 @@ std::vector<std::u16string_view> SplitLines(std::u16string_view text)
     }
     if (start < text.size()) lines.push_back(text.substr(start));
     return lines;
-}
-
-void AppendUtf16(std::u16string& out, char32_t cp)
-{
-    if (cp < 0x10000) {
-        out.push_back(char16_t(cp));
-    } else {
-        cp -= 0x10000;
-        out.push_back(char16_t(0xD800 + (cp >> 10)));
-        out.push_back(char16_t(0xDC00 + (cp & 0x3FF)));
-    }
-}
-
-// UTF-8 to UTF-16, lenient unlike the strict decoding of snippets: a hand-edited settings file
-// should not become unreadable for one bad byte. Each maximal invalid subsequence becomes one
-// U+FFFD.
-std::u16string Utf8ToUtf16Lossy(std::string_view s)
-{
-    std::u16string out;
-    out.reserve(s.size());
-    size_t i = 0;
-    while (i < s.size()) {
-        unsigned char b = static_cast<unsigned char>(s[i]);
-        if (b < 0x80) {
-            out.push_back(b);
-            ++i;
-            continue;
-        }
-        int need;
-        char32_t cp;
-        unsigned char lo = 0x80, hi = 0xBF;  // allowed range of the second byte
-        if (b >= 0xC2 && b <= 0xDF) {
-            need = 1, cp = b & 0x1F;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            need = 2, cp = b & 0x0F;
-            if (b == 0xE0) lo = 0xA0;  // overlong
-            if (b == 0xED) hi = 0x9F;  // surrogates
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            need = 3, cp = b & 0x07;
-            if (b == 0xF0) lo = 0x90;  // overlong
-            if (b == 0xF4) hi = 0x8F;  // above U+10FFFF
-        } else {
-            out.push_back(kReplacement);
-            ++i;
-            continue;
-        }
-        size_t j = i + 1;
-        int got = 0;
-        while (got < need && j < s.size()) {
-            unsigned char c = static_cast<unsigned char>(s[j]);
-            if (c < (got == 0 ? lo : 0x80) || c > (got == 0 ? hi : 0xBF)) break;
-            cp = (cp << 6) | (c & 0x3F);
-            ++j, ++got;
-        }
-        if (got == need)
-            AppendUtf16(out, cp);
-        else
-            out.push_back(kReplacement);
-        i = j;
-    }
-    return out;
 }
 
 std::string Utf16ToUtf8(std::u16string_view s)
@@ -277,7 +227,10 @@ std::optional<int32_t> ParseIniInteger(std::u16string_view value)
 
 IniText DecodeIniText(std::string_view bytes, const AnsiDecoder& fromAnsi)
 {
-    if (bytes.starts_with(kUtf8Bom)) return {Utf8ToUtf16Lossy(bytes.substr(kUtf8Bom.size())), IniEncoding::Utf8};
+    if (bytes.starts_with(kUtf8Bom)) {
+        // Unlike a snippet, a hand-edited settings file should not become unreadable for one bad byte.
+        return {*DecodeUtf8(bytes.substr(kUtf8Bom.size()), Utf8Errors::Replace), IniEncoding::Utf8};
+    }
     bool le = bytes.starts_with(kUtf16LeBom);
     if (le || bytes.starts_with(kUtf16BeBom)) {
         std::u16string text;
@@ -294,22 +247,22 @@ IniText DecodeIniText(std::string_view bytes, const AnsiDecoder& fromAnsi)
 std::string EncodeIniText(std::u16string_view text, IniEncoding encoding, const AnsiEncoder& toAnsi)
 {
     switch (encoding) {
-    case IniEncoding::Utf8:
-        return std::string(kUtf8Bom) + Utf16ToUtf8(text);
-    case IniEncoding::Utf16Le:
-    case IniEncoding::Utf16Be: {
-        bool le = encoding == IniEncoding::Utf16Le;
-        std::string out(le ? kUtf16LeBom : kUtf16BeBom);
-        out.reserve(2 + text.size() * 2);
-        for (char16_t c : text) {
-            char lowByte = char(c & 0xFF), highByte = char(c >> 8);
-            out.push_back(le ? lowByte : highByte);
-            out.push_back(le ? highByte : lowByte);
+        case IniEncoding::Utf8:
+            return std::string(kUtf8Bom) + Utf16ToUtf8(text);
+        case IniEncoding::Utf16Le:
+        case IniEncoding::Utf16Be: {
+            bool le = encoding == IniEncoding::Utf16Le;
+            std::string out(le ? kUtf16LeBom : kUtf16BeBom);
+            out.reserve(2 + text.size() * 2);
+            for (char16_t c : text) {
+                char lowByte = char(c & 0xFF), highByte = char(c >> 8);
+                out.push_back(le ? lowByte : highByte);
+                out.push_back(le ? highByte : lowByte);
+            }
+            return out;
         }
-        return out;
-    }
-    case IniEncoding::Ansi:
-        break;
+        case IniEncoding::Ansi:
+            break;
     }
     return toAnsi(text);
 }

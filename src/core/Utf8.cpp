@@ -2,9 +2,28 @@
 
 #include "core/Error.h"
 
+#include <algorithm>
+
 namespace ostrel {
 
-std::optional<std::u16string> DecodeUtf8(std::string_view bytes)
+namespace {
+
+constexpr char16_t kReplacement = 0xFFFD;
+
+void AppendUtf16(std::u16string& out, char32_t cp)
+{
+    if (cp < 0x10000) {
+        out.push_back(static_cast<char16_t>(cp));
+    } else {
+        cp -= 0x10000;
+        out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+        out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+    }
+}
+
+}  // namespace
+
+std::optional<std::u16string> DecodeUtf8(std::string_view bytes, Utf8Errors onError)
 {
     std::u16string out;
     out.reserve(bytes.size());
@@ -19,9 +38,9 @@ std::optional<std::u16string> DecodeUtf8(std::string_view bytes)
         }
         // The lead byte fixes the length and the allowed range of the second byte; that range is
         // what shuts out overlong forms (E0, F0), encoded surrogates (ED) and values past U+10FFFF (F4).
-        size_t len;
+        size_t len = 0;
         unsigned char lo = 0x80, hi = 0xBF;
-        char32_t cp;
+        char32_t cp = 0;
         if (b0 >= 0xC2 && b0 <= 0xDF) {
             len = 2;
             cp = b0 & 0x1F;
@@ -35,23 +54,26 @@ std::optional<std::u16string> DecodeUtf8(std::string_view bytes)
             cp = b0 & 0x07;
             if (b0 == 0xF0) lo = 0x90;
             if (b0 == 0xF4) hi = 0x8F;
+        }
+        // The sequence ends at the first byte that cannot continue it. A byte that starts none (a
+        // stray continuation byte, C0/C1, F5..FF) is an invalid subpart of its own.
+        const size_t stop = std::min(n, i + len);
+        size_t end = i + 1;
+        auto at = [&](size_t k) { return static_cast<unsigned char>(bytes[k]); };
+        if (end < stop && at(end) >= lo && at(end) <= hi) {
+            do {
+                cp = (cp << 6) | (at(end) & 0x3F);
+                ++end;
+            } while (end < stop && (at(end) & 0xC0) == 0x80);
+        }
+        if (end == i + len) {
+            AppendUtf16(out, cp);
+        } else if (onError == Utf8Errors::Replace) {
+            out.push_back(kReplacement);
         } else {
-            return std::nullopt;  // a stray continuation byte, C0/C1, or F5..FF
+            return std::nullopt;
         }
-        if (n - i < len) return std::nullopt;
-        for (size_t k = 1; k < len; ++k) {
-            const unsigned char b = static_cast<unsigned char>(bytes[i + k]);
-            if (b < (k == 1 ? lo : 0x80) || b > (k == 1 ? hi : 0xBF)) return std::nullopt;
-            cp = (cp << 6) | (b & 0x3F);
-        }
-        i += len;
-        if (cp < 0x10000) {
-            out.push_back(static_cast<char16_t>(cp));
-        } else {
-            cp -= 0x10000;
-            out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-        }
+        i = end;
     }
     return out;
 }
@@ -59,7 +81,7 @@ std::optional<std::u16string> DecodeUtf8(std::string_view bytes)
 std::u16string SnippetText(std::string_view fileBytes)
 {
     if (fileBytes.starts_with("\xEF\xBB\xBF")) fileBytes.remove_prefix(3);
-    std::optional<std::u16string> text = DecodeUtf8(fileBytes);
+    std::optional<std::u16string> text = DecodeUtf8(fileBytes, Utf8Errors::Reject);
     if (!text) throw Error(kNoMappingText);
     while (!text->empty() && (text->back() == u'\r' || text->back() == u'\n')) text->pop_back();
     return std::move(*text);

@@ -1,8 +1,9 @@
 #include "platform/DataObject.h"
 
+#include "platform/ComBase.h"
+
 #include <shlobj.h>
 
-#include <atomic>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -24,32 +25,8 @@ HGLOBAL CopyGlobal(HGLOBAL source)
     return copy.release();
 }
 
-class DataObject final : public IDataObject {
+class DataObject final : public ComObject<IDataObject> {
 public:
-    DataObject() = default;
-    DataObject(const DataObject&) = delete;
-    DataObject& operator=(const DataObject&) = delete;
-
-    // IUnknown
-    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override
-    {
-        if (!ppv) return E_POINTER;
-        if (riid == IID_IUnknown || riid == IID_IDataObject) {
-            *ppv = static_cast<IDataObject*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
-    STDMETHODIMP_(ULONG) Release() override
-    {
-        ULONG left = --refs_;
-        if (left == 0) delete this;
-        return left;
-    }
-
     // IDataObject
     STDMETHODIMP GetData(FORMATETC* format, STGMEDIUM* medium) override
     {
@@ -128,9 +105,11 @@ public:
         if (!result) return E_INVALIDARG;
         *result = nullptr;
         if (direction != DATADIR_GET) return E_NOTIMPL;
-        std::vector<FORMATETC> formats;
-        for (const Entry& e : entries_) formats.push_back(e.format);
-        return ::SHCreateStdEnumFmtEtc(static_cast<UINT>(formats.size()), formats.data(), result);
+        return NoThrow([&] {
+            std::vector<FORMATETC> formats;
+            for (const Entry& e : entries_) formats.push_back(e.format);
+            return ::SHCreateStdEnumFmtEtc(static_cast<UINT>(formats.size()), formats.data(), result);
+        });
     }
     STDMETHODIMP DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override { return OLE_E_ADVISENOTSUPPORTED; }
     STDMETHODIMP DUnadvise(DWORD) override { return OLE_E_ADVISENOTSUPPORTED; }
@@ -142,7 +121,7 @@ private:
         STGMEDIUM medium;
     };
 
-    ~DataObject()
+    ~DataObject() override
     {
         for (Entry& e : entries_) ::ReleaseStgMedium(&e.medium);
     }
@@ -163,7 +142,6 @@ private:
         return formatKnown ? DV_E_DVASPECT : DV_E_FORMATETC;
     }
 
-    std::atomic<ULONG> refs_{1};
     std::vector<Entry> entries_;
 };
 
@@ -173,13 +151,11 @@ HRESULT CreateEmptyDataObject(REFIID riid, void** ppv)
 {
     if (!ppv) return E_POINTER;
     *ppv = nullptr;
-    auto* object = new (std::nothrow) DataObject();
+    // This function's reference owns the new object until QueryInterface adds the caller's;
+    // it goes at the return, destroying the object if the interface was refused.
+    ComPtr<DataObject> object(new (std::nothrow) DataObject());
     if (!object) return E_OUTOFMEMORY;
-    // The object starts with the one reference this function holds; QueryInterface adds the
-    // caller's, and this Release gives ours back (destroying it if the interface was refused).
-    HRESULT hr = object->QueryInterface(riid, ppv);
-    object->Release();
-    return hr;
+    return object->QueryInterface(riid, ppv);
 }
 
 }  // namespace ostrel::win

@@ -3,6 +3,7 @@
 #include "core/Error.h"
 #include "core/Texts.h"
 #include "core/Utf8.h"
+#include "platform/File.h"
 #include "platform/Win.h"
 
 #include <climits>
@@ -68,31 +69,21 @@ std::vector<ostrel::Category> ScanCategories(const std::u16string& root)
 
 std::u16string ReadSnippetFile(const std::u16string& path)
 {
-    // Shared with readers only: a file that another program holds open for writing is not read.
-    UniqueFileHandle file(::CreateFileW(W(path), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) {
-        const DWORD code = ::GetLastError();
-        if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND)
+    // A snippet is an int-sized text: a file of 2 GiB or more is refused before it is read.
+    FileBytes file = ReadWholeFile(W(path), INT_MAX);
+    switch (file.outcome) {
+        case FileBytes::Outcome::Read:
+            break;
+        case FileBytes::Outcome::NotFound:
             throw Error(texts::FileNotFound(path));
-        throw Error(texts::FileCannotOpen(path, FromW(SystemErrorText(code))) + u" " + texts::PathLine(path));
+        case FileBytes::Outcome::CannotOpen:
+            throw Error(texts::FileCannotOpen(path, FromW(SystemErrorText(file.error))) + u" " + texts::PathLine(path));
+        case FileBytes::Outcome::TooLong:
+            throw Error(texts::FileTooLong(path));
+        case FileBytes::Outcome::CannotRead:
+            throw Error(FromW(SystemErrorText(file.error)) + texts::PathLine(path));
     }
-    LARGE_INTEGER size;
-    if (!::GetFileSizeEx(file.get(), &size))
-        throw Error(FromW(SystemErrorText(::GetLastError())) + texts::PathLine(path));
-    if (size.QuadPart > INT_MAX) throw Error(texts::FileTooLong(path));
-
-    std::string bytes(static_cast<size_t>(size.QuadPart), '\0');
-    size_t done = 0;
-    while (done < bytes.size()) {
-        DWORD got = 0;
-        if (!::ReadFile(file.get(), bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &got, nullptr))
-            throw Error(FromW(SystemErrorText(::GetLastError())) + texts::PathLine(path));
-        if (got == 0) break;  // the file got shorter since its size was taken
-        done += got;
-    }
-    bytes.resize(done);
-    return SnippetText(bytes);
+    return SnippetText(file.bytes);
 }
 
 void ReadSnippets(const std::u16string& folder, const std::function<void(std::u16string&&)>& add)

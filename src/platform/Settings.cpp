@@ -3,6 +3,7 @@
 #include "core/Error.h"
 #include "core/Ini.h"
 #include "core/Texts.h"
+#include "platform/File.h"
 #include "platform/Library.h"
 #include "platform/Win.h"
 
@@ -62,22 +63,18 @@ std::string ToAnsi(std::u16string_view text)
 // The file's bytes, or nothing when there is no such file (or no such folder).
 std::optional<std::string> ReadBytes(const std::wstring& path)
 {
-    UniqueFileHandle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) {
-        DWORD code = ::GetLastError();
-        if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) return std::nullopt;
-        ThrowCannotOpen(path, code);
+    FileBytes file = ReadWholeFile(path.c_str());
+    switch (file.outcome) {
+        case FileBytes::Outcome::Read:
+            return std::move(file.bytes);
+        case FileBytes::Outcome::NotFound:
+            return std::nullopt;
+        case FileBytes::Outcome::CannotOpen:
+        case FileBytes::Outcome::TooLong:  // no limit is given
+        case FileBytes::Outcome::CannotRead:
+            break;
     }
-    std::string bytes;
-    char buffer[16 * 1024];
-    for (;;) {
-        DWORD got = 0;
-        if (!::ReadFile(file.get(), buffer, sizeof buffer, &got, nullptr)) ThrowCannotOpen(path, ::GetLastError());
-        if (got == 0) break;
-        bytes.append(buffer, got);
-    }
-    return bytes;
+    ThrowCannotOpen(path, file.error);
 }
 
 // A missing file reads as an empty one, to be written in the ANSI code page.
@@ -119,8 +116,8 @@ void ReplaceFileContent(const std::wstring& path, const std::string& bytes)
     // The process id keeps the name apart from another user's instance writing the same file;
     // a leftover of a crashed run with the same id is simply overwritten.
     TempFile temp(path + L"." + std::to_wstring(::GetCurrentProcessId()) + L".tmp");
-    UniqueFileHandle file(::CreateFileW(temp.path().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr));
+    UniqueFileHandle file(
+        ::CreateFileW(temp.path().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) ThrowCannotCreate(path, ::GetLastError());
 
     size_t done = 0;

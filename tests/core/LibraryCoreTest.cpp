@@ -1,5 +1,5 @@
-#include "core/CategoryTable.h"
 #include "core/Categories.h"
+#include "core/CategoryTable.h"
 #include "core/Error.h"
 #include "core/Utf8.h"
 
@@ -11,6 +11,9 @@
 using namespace ostrel;
 
 namespace {
+
+// The UTF-8 byte-order mark.
+const std::string kMark = "\xEF\xBB\xBF";
 
 const std::u16string kMappingError = u"Unicode 文字のマッピングがターゲットのマルチバイト コード ページに存在しません";
 
@@ -28,7 +31,10 @@ std::u16string ErrorOf(std::string_view bytes)
 
 TEST(DecodeUtf8, AcceptsEveryWellFormedSequenceAtItsBounds)
 {
-    struct Case { std::string bytes; std::u16string text; } cases[] = {
+    struct Case {
+        std::string bytes;
+        std::u16string text;
+    } cases[] = {
         {"", u""},
         {std::string("a\0b", 3), std::u16string(u"a\0b", 3)},
         {"\x7F", u"\x7F"},
@@ -47,29 +53,62 @@ TEST(DecodeUtf8, AcceptsEveryWellFormedSequenceAtItsBounds)
         auto text = DecodeUtf8(c.bytes);
         ASSERT_TRUE(text.has_value()) << testing::PrintToString(c.bytes);
         EXPECT_EQ(*text, c.text) << testing::PrintToString(c.bytes);
+        EXPECT_EQ(DecodeUtf8(c.bytes, Utf8Errors::Replace), c.text) << testing::PrintToString(c.bytes);
     }
 }
 
-TEST(DecodeUtf8, RejectsMalformedSequences)
+TEST(DecodeUtf8, MalformedSequencesAreRejectedOrReplacedSubpartBySubpart)
 {
-    const char* cases[] = {
-        "\x80", "\xBF", "a\x80z",             // stray continuation bytes
-        "\xC0\x80", "\xC1\xBF",               // overlong two-byte forms
-        "\xE0\x80\x80", "\xE0\x9F\xBF",       // overlong three-byte forms
-        "\xF0\x80\x80\x80", "\xF0\x8F\xBF\xBF",  // overlong four-byte forms
-        "\xED\xA0\x80", "\xED\xBF\xBF",       // UTF-16 surrogates encoded in UTF-8
-        "\xED\xA0\xBD\xED\xB8\x80",           // a surrogate pair encoded as two sequences (CESU-8)
-        "\xF4\x90\x80\x80", "\xF5\x80\x80\x80", "\xFF", "\xFE",  // beyond U+10FFFF, never-valid bytes
-        "\xC3", "\xE3\x81", "\xF0\x9F\x98",   // truncated at the end
-        "\xE3\x81" "a", "\xC3" "\xC3\xA9",    // truncated by a following character
-        "\x82\xA0\x82\xA2",                   // Shift_JIS "あい"
+    // Replace gives one U+FFFD for each maximal subpart of a sequence that could have been valid
+    // (a lead byte and the continuation bytes it allows) and one for every other invalid byte.
+    constexpr char16_t R = 0xFFFD;
+    struct Case {
+        std::string bytes;
+        std::u16string replaced;
+    } cases[] = {
+        // stray continuation bytes
+        {"\x80", {R}},
+        {"\xBF", {R}},
+        {"a\x80z", {u'a', R, u'z'}},
+        // overlong forms of two, three and four bytes
+        {"\xC0\x80", {R, R}},
+        {"\xC1\xBF", {R, R}},
+        {"\xE0\x80\x80", {R, R, R}},
+        {"\xE0\x9F\xBF", {R, R, R}},
+        {"\xF0\x80\x80\x80", {R, R, R, R}},
+        {"\xF0\x8F\xBF\xBF", {R, R, R, R}},
+        // UTF-16 surrogates encoded in UTF-8, also as a pair of two sequences (CESU-8)
+        {"\xED\xA0\x80", {R, R, R}},
+        {"\xED\xBF\xBF", {R, R, R}},
+        {"\xED\xA0\xBD\xED\xB8\x80", {R, R, R, R, R, R}},
+        // beyond U+10FFFF, and bytes that are never valid
+        {"\xF4\x90\x80\x80", {R, R, R, R}},
+        {"\xF5\x80\x80\x80", {R, R, R, R}},
+        {"\xFF", {R}},
+        {"\xFE", {R}},
+        // truncated at the end, by a following character, and by a whole sequence
+        {"\xC3", {R}},
+        {"\xE3\x81", {R}},
+        {"\xF0\x9F\x98", {R}},
+        {std::string("\xE3\x81") + "a", {R, u'a'}},
+        {std::string("\xC3") + "\xC3\xA9", {R, u'\u00E9'}},
+        {"\xF0\x9F\x98\xF0\x9F\x98\x80", {R, 0xD83D, 0xDE00}},
+        // Shift_JIS "あい"
+        {"\x82\xA0\x82\xA2", {R, R, R, R}},
     };
-    for (const char* c : cases) EXPECT_FALSE(DecodeUtf8(c).has_value()) << testing::PrintToString(std::string(c));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.bytes));
+        EXPECT_FALSE(DecodeUtf8(c.bytes, Utf8Errors::Reject).has_value());
+        EXPECT_EQ(DecodeUtf8(c.bytes, Utf8Errors::Replace), c.replaced);
+    }
 }
 
 TEST(SnippetText, SkipsOneMarkAndTrimsOnlyTrailingBreaks)
 {
-    struct Case { std::string bytes; std::u16string text; } cases[] = {
+    struct Case {
+        std::string bytes;
+        std::u16string text;
+    } cases[] = {
         {"abc\r\n\r\n", u"abc"},
         {"abc\n\r", u"abc"},
         {"abc\r\r\n\n\r", u"abc"},
@@ -80,11 +119,11 @@ TEST(SnippetText, SkipsOneMarkAndTrimsOnlyTrailingBreaks)
         {"a\r\nb\r\n", u"a\r\nb"},
         {"a\nb\rc\r\n", u"a\nb\rc"},
         {"", u""},
-        {"\xEF\xBB\xBF", u""},
+        {kMark, u""},
         {"\r\n\n\r", u""},
-        {"\xEF\xBB\xBF\r\n", u""},
-        {"\xEF\xBB\xBF" "abc\r\n", u"abc"},
-        {"\xEF\xBB\xBF\xEF\xBB\xBF" "a", u"\uFEFF" "a"},  // only the first mark is a mark
+        {kMark + "\r\n", u""},
+        {kMark + "abc\r\n", u"abc"},
+        {kMark + kMark + "a", u"\uFEFFa"},  // only the first mark is a mark
         {"\xE6\x8C\xA8\xE6\x8B\xB6\n", u"挨拶"},
     };
     for (const auto& c : cases) EXPECT_EQ(SnippetText(c.bytes), c.text) << testing::PrintToString(c.bytes);
@@ -93,10 +132,10 @@ TEST(SnippetText, SkipsOneMarkAndTrimsOnlyTrailingBreaks)
 TEST(SnippetText, InvalidBytesRaiseTheMappingError)
 {
     const std::string cases[] = {
-        std::string("\xFF\xFE" "a\0", 4),  // UTF-16 LE with its mark
-        std::string("\xFE\xFF\0a", 4),     // UTF-16 BE with its mark
-        "\xEF\xBB" "abc",                   // a broken UTF-8 mark
-        "abc\r\n\x82\xA0",                  // Shift_JIS after valid text
+        std::string("\xFF\xFE") + std::string("a\0", 2),  // UTF-16 LE with its mark
+        std::string("\xFE\xFF\0a", 4),                    // UTF-16 BE with its mark
+        std::string("\xEF\xBB") + "abc",                  // a broken UTF-8 mark
+        "abc\r\n\x82\xA0",                                // Shift_JIS after valid text
     };
     for (const auto& c : cases) EXPECT_EQ(ErrorOf(c), kMappingError) << testing::PrintToString(c);
 }
@@ -149,7 +188,10 @@ TEST(CategoryTable, CursorFollowsFirstAndMoveTo)
 TEST(MakeCategories, StripsPrefixesAndBuildsEachFolderPath)
 {
     const auto cats = MakeCategories({u"01_c", u"10_a", u"2_b", u"1-", u"Plain"}, u"C:\\App\\Templates\\");
-    struct Want { const char16_t* folder; const char16_t* display; } want[] = {
+    struct Want {
+        const char16_t* folder;
+        const char16_t* display;
+    } want[] = {
         {u"01_c", u"c"}, {u"10_a", u"a"}, {u"2_b", u"b"}, {u"1-", u""}, {u"Plain", u"Plain"},
     };
     ASSERT_EQ(cats.size(), std::size(want));
@@ -172,8 +214,12 @@ TEST(SortedNameList, InsertsAtSortedPlaceAndKeepsTheFirstOfEqualNames)
         }
         return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
     });
-    struct Step { const char16_t* name; bool kept; } steps[] = {
-        {u"b", true}, {u"A", true}, {u"c", true}, {u"a", false}, {u"B", false}, {u"ab", true}, {u"", true}, {u"C", false},
+    struct Step {
+        const char16_t* name;
+        bool kept;
+    } steps[] = {
+        {u"b", true},  {u"A", true},  {u"c", true}, {u"a", false},
+        {u"B", false}, {u"ab", true}, {u"", true},  {u"C", false},
     };
     for (const auto& s : steps) EXPECT_EQ(list.Add(s.name), s.kept) << testing::PrintToString(std::u16string(s.name));
     EXPECT_EQ(list.Names(), (std::vector<std::u16string>{u"", u"A", u"ab", u"b", u"c"}));

@@ -467,6 +467,33 @@ class Session:
     def click_control(self, control_id):
         self.click(*center(self.control_rect(control_id)))
 
+    def input_state(self):
+        """The palette thread's focus (a control ID, 0 for none) and whether it holds the mouse
+        capture, read before a message round trip to the palette (see probe input-state)."""
+        state = self.probe("input-state")
+        if not state["answered"]:
+            raise HarnessError(f"the palette did not answer a sent message: {state}")
+        return state
+
+    def wait_focus(self, control_id, timeout=10):
+        return wait_until(lambda: self.input_state()["focus"] == control_id, timeout,
+                          what=f"the keyboard focus on control {control_id}")
+
+    def click_handled(self, control_id, timeout=10):
+        """Clicks a control that takes the keyboard focus on the press and holds the mouse capture
+        until the release (a button), and returns once the palette's thread has handled the whole
+        click, and so every input before it: the focus has moved to the control, the capture is
+        gone, and the thread answered a message sent after that was seen. The control must not
+        have the focus before: its getting it is what shows that the click arrived."""
+        if self.input_state()["focus"] == control_id:
+            raise HarnessError(f"control {control_id} has the focus already: a click on it could not be told")
+        self.click_control(control_id)
+
+        def handled():
+            state = self.input_state()
+            return state["focus"] == control_id and not state["capture"]
+        wait_until(handled, timeout, what=f"the click on control {control_id} to be handled")
+
     def tray_exit(self):
         """Right-clicks the tray icon and clicks the one item of its menu."""
         self.click(*TRAY_ICON, button=3)

@@ -65,11 +65,24 @@ class Categories(unittest.TestCase):
             self.assertEqual(s.grid()["count"], 0)
             self.assertEqual(s.list_texts(), [])
             s.show_at(100, 80)
+            s.wait_focus(ID_GRID)  # where the palette puts the focus when first shown
+
+            def nothing_changed():
+                self.assertEqual(s.grid()["count"], 0)
+                self.assertEqual(s.list_texts(), [])
+                self.assertEqual(s.message_boxes(), [])
+                self.assertIsNone(s.program.poll())
+
+            s.click_handled(ID_RELOAD)
+            nothing_changed()
+
+            # The grid takes the focus on the press but keeps no capture until the release: the
+            # release, and the grid's click with it, is known to be handled once a later click,
+            # which comes behind it in the same input queue, is.
             s.click(*center(s.control_rect(ID_GRID)))
-            s.click_control(ID_RELOAD)
-            self.assertEqual(s.grid()["count"], 0)
-            self.assertEqual(s.list_texts(), [])
-            self.assertEqual(s.message_boxes(), [])
+            s.wait_focus(ID_GRID)
+            s.click_handled(ID_RELOAD)
+            nothing_changed()
 
 
 if __name__ == "__main__":

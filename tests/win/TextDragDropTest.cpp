@@ -2,6 +2,7 @@
 
 #include "core/Error.h"
 #include "platform/Clipboard.h"
+#include "platform/ComBase.h"
 #include "platform/DataObject.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <cstring>
 #include <functional>
 #include <thread>
+#include <vector>
 
 using Microsoft::WRL::ComPtr;
 using ostrel::win::CreateEmptyDataObject;
@@ -93,9 +95,17 @@ std::u16string ReadClipboard()
 class ReleaseCounter final : public IUnknown {
 public:
     int releases = 0;
-    STDMETHODIMP QueryInterface(REFIID, void** ppv) override { *ppv = nullptr; return E_NOINTERFACE; }
+    STDMETHODIMP QueryInterface(REFIID, void** ppv) override
+    {
+        *ppv = nullptr;
+        return E_NOINTERFACE;
+    }
     STDMETHODIMP_(ULONG) AddRef() override { return 2; }
-    STDMETHODIMP_(ULONG) Release() override { ++releases; return 1; }
+    STDMETHODIMP_(ULONG) Release() override
+    {
+        ++releases;
+        return 1;
+    }
 };
 
 // Another thread holds the clipboard open (through a window of its own, as another program
@@ -135,7 +145,8 @@ private:
 
 TEST_F(OleThread, TextDataObjectOffersTheWholePayload)
 {
-    const std::u16string texts[] = {u"", u"A", u"定型文\r\nです", std::u16string(u"ab\0cd", 5), std::u16string(3000, u'x')};
+    const std::u16string texts[] = {u"", u"A", u"定型文\r\nです", std::u16string(u"ab\0cd", 5),
+                                    std::u16string(3000, u'x')};
     for (const auto& text : texts) {
         ComPtr<IDataObject> data;
         ostrel::CreateTextDataObject(text, data);
@@ -237,7 +248,10 @@ HRESULT SucceedWithNothing(REFIID, void** ppv)
 
 TEST_F(OleThread, TextDataObjectFailuresLeaveNothingAndReleaseThePreviousObject)
 {
-    struct Case { const char* name; ostrel::detail::DataObjectFactory factory; } cases[] = {
+    struct Case {
+        const char* name;
+        ostrel::detail::DataObjectFactory factory;
+    } cases[] = {
         {"factory fails", FailToMake},
         {"factory gives no object", SucceedWithNothing},
         {"SetData refuses", MakeRefusing},
@@ -401,6 +415,72 @@ TEST(TTextDropSource, CountsReferencesAndAnswersOnlyItsInterfaces)
     for (DWORD effect : {DROPEFFECT_NONE, DROPEFFECT_COPY, DROPEFFECT_MOVE | DROPEFFECT_LINK})
         EXPECT_EQ(source->GiveFeedback(effect), DRAGDROP_S_USEDEFAULTCURSORS);
     EXPECT_EQ(source->Release(), 0u);
+}
+
+// ---- The COM base ----
+
+namespace {
+
+// An object of two interfaces that reports its destruction.
+class TwoInterfaces final : public ostrel::win::ComObject<IDropSource, IDropSourceNotify> {
+public:
+    explicit TwoInterfaces(bool& destroyed) : destroyed_(destroyed) {}
+    STDMETHODIMP QueryContinueDrag(BOOL, DWORD) override { return S_OK; }
+    STDMETHODIMP GiveFeedback(DWORD) override { return S_OK; }
+    STDMETHODIMP DragEnterTarget(HWND) override { return S_OK; }
+    STDMETHODIMP DragLeaveTarget() override { return S_OK; }
+
+private:
+    ~TwoInterfaces() override { destroyed_ = true; }
+    bool& destroyed_;
+};
+
+}  // namespace
+
+TEST(ComObject, OneIdentityAndOneCountAcrossItsInterfaces)
+{
+    bool destroyed = false;
+    auto* object = new TwoInterfaces(destroyed);
+    ComPtr<IDropSource> source(object);  // the first reference owns the new object
+    ComPtr<IDropSourceNotify> notify;
+    ASSERT_EQ(source.As(&notify), S_OK);
+    EXPECT_EQ(notify.Get(), static_cast<IDropSourceNotify*>(object));
+    ComPtr<IUnknown> fromSource, fromNotify;
+    ASSERT_EQ(source.As(&fromSource), S_OK);
+    ASSERT_EQ(notify.As(&fromNotify), S_OK);
+    EXPECT_EQ(fromSource.Get(), fromNotify.Get());  // one IUnknown, whichever interface is asked
+
+    void* other = reinterpret_cast<void*>(1);
+    EXPECT_EQ(notify->QueryInterface(IID_IDataObject, &other), E_NOINTERFACE);
+    EXPECT_EQ(other, nullptr);
+    EXPECT_EQ(notify->QueryInterface(IID_IUnknown, nullptr), E_POINTER);
+
+    fromSource.Reset();
+    fromNotify.Reset();
+    source.Reset();
+    EXPECT_FALSE(destroyed);
+    EXPECT_EQ(notify.Reset(), 0u);  // the last reference, through the other interface
+    EXPECT_TRUE(destroyed);
+}
+
+TEST(ComObject, CountsReferencesTakenOnManyThreads)
+{
+    bool destroyed = false;
+    ComPtr<IDropSource> source(new TwoInterfaces(destroyed));
+    constexpr int kThreads = 4, kEach = 100000;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&] {
+            for (int i = 0; i < kEach; ++i) source->AddRef();
+            for (int i = 0; i < kEach; ++i) source->Release();
+            for (int i = 0; i < kEach; ++i) source->AddRef();
+        });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(source->Release(), static_cast<ULONG>(kThreads * kEach));
+    for (int i = 1; i < kThreads * kEach; ++i) source->Release();
+    EXPECT_FALSE(destroyed);
+    EXPECT_EQ(source.Reset(), 0u);
+    EXPECT_TRUE(destroyed);
 }
 
 // ---- The clipboard ----
@@ -581,6 +661,7 @@ TEST_F(TextDrag, NotTakenPastesIntoTheControlUnderTheCursor)
     ostrel::detail::StartTextDrag(text, FakeDrag::Run);
     EXPECT_EQ(FakeDrag::calls, 1);
     EXPECT_EQ(FakeDrag::data.Reset(), 0u);
-    EXPECT_TRUE(EditUnderCursor::Pump([&] { return edit.Text() == text; }, 5000)) << "edit holds: " << ::testing::PrintToString(edit.Text().size());
+    EXPECT_TRUE(EditUnderCursor::Pump([&] { return edit.Text() == text; }, 5000))
+        << "edit holds: " << ::testing::PrintToString(edit.Text().size());
     EXPECT_EQ(::GetForegroundWindow(), edit.top());
 }

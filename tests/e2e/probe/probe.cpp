@@ -6,7 +6,9 @@
 //   probe [--class C] [--title T] COMMAND [ARG]
 //
 // --class/--title choose another top-level window than the palette ("TF_main", "Ostrel").
+// windows.h comes first: the other Windows headers rely on its types.
 #include <windows.h>
+
 #include <commctrl.h>
 #include <fcntl.h>
 #include <io.h>
@@ -41,19 +43,29 @@ std::string Quote(const std::wstring& s)
     std::string out = "\"";
     for (unsigned char c : Utf8(s)) {
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (c < 0x20) {
-                char buf[8];
-                std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                out += buf;
-            } else {
-                out += static_cast<char>(c);
-            }
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                if (c < 0x20) {
+                    char buf[8];
+                    std::snprintf(buf, sizeof buf, "\\u%04x", c);
+                    out += buf;
+                } else {
+                    out += static_cast<char>(c);
+                }
         }
     }
     return out + "\"";
@@ -116,14 +128,23 @@ std::wstring ClassOf(HWND h)
     return buf;
 }
 
-std::string Hwnd(HWND h) { return std::to_string(reinterpret_cast<uintptr_t>(h)); }
+std::string Hwnd(HWND h)
+{
+    return std::to_string(reinterpret_cast<uintptr_t>(h));
+}
 
-HWND Palette() { return FindWindowW(g_class.c_str(), g_title.empty() ? nullptr : g_title.c_str()); }
+HWND Palette()
+{
+    return FindWindowW(g_class.c_str(), g_title.empty() ? nullptr : g_title.c_str());
+}
 
 // A child anywhere below the window, by its control ID (the buttons sit inside the panel).
 HWND ChildById(HWND top, int id)
 {
-    struct Search { int id; HWND found; } s{id, nullptr};
+    struct Search {
+        int id;
+        HWND found;
+    } s{id, nullptr};
     EnumChildWindows(
         top,
         [](HWND h, LPARAM p) -> BOOL {
@@ -259,8 +280,11 @@ int CmdForeground()
     HWND h = GetForegroundWindow();
     DWORD pid = 0;
     if (h) GetWindowThreadProcessId(h, &pid);
-    return Print(Json().Raw("hwnd", Hwnd(h)).Str("class", h ? ClassOf(h) : L"").Str("title", h ? WindowText(h) : L"").Int(
-        "pid", pid));
+    return Print(Json()
+                     .Raw("hwnd", Hwnd(h))
+                     .Str("class", h ? ClassOf(h) : L"")
+                     .Str("title", h ? WindowText(h) : L"")
+                     .Int("pid", pid));
 }
 
 int CmdGrid()
@@ -274,15 +298,14 @@ int CmdGrid()
     std::string rows = "[";
     int current = -1;
     for (int i = 0; i < count; ++i) {
-        UINT state = static_cast<UINT>(
-            SendMessageW(grid, LVM_GETITEMSTATE, i, LVIS_SELECTED | LVIS_FOCUSED));
+        UINT state = static_cast<UINT>(SendMessageW(grid, LVM_GETITEMSTATE, i, LVIS_SELECTED | LVIS_FOCUSED));
         if ((state & (LVIS_SELECTED | LVIS_FOCUSED)) == (LVIS_SELECTED | LVIS_FOCUSED)) current = i;
         if (i) rows += ",";
         rows += Json()
-                                     .Str("text", GridText(grid, rb, i, 1))
-                                     .Bool("selected", (state & LVIS_SELECTED) != 0)
-                                     .Bool("focused", (state & LVIS_FOCUSED) != 0)
-                                     .Text();
+                    .Str("text", GridText(grid, rb, i, 1))
+                    .Bool("selected", (state & LVIS_SELECTED) != 0)
+                    .Bool("focused", (state & LVIS_FOCUSED) != 0)
+                    .Text();
     }
     rows += "]";
     return Print(Json().Int("count", count).Int("current", current).Raw("rows", rows));
@@ -340,14 +363,20 @@ int CmdRect(int id)
     if (!child) return Fail(L"control not found");
     RECT r{};
     GetWindowRect(child, &r);
-    return Print(Json().Rect("rect", r).Str("class", ClassOf(child)).Str("text", WindowText(child)).Bool(
-        "visible", IsWindowVisible(child)));
+    return Print(Json()
+                     .Rect("rect", r)
+                     .Str("class", ClassOf(child))
+                     .Str("text", WindowText(child))
+                     .Bool("visible", IsWindowVisible(child)));
 }
 
 // The visible message boxes ("#32770") that belong to the palette's process.
 std::vector<HWND> MessageBoxes()
 {
-    struct Search { DWORD pid; std::vector<HWND> found; } s{};
+    struct Search {
+        DWORD pid;
+        std::vector<HWND> found;
+    } s{};
     if (HWND top = Palette()) GetWindowThreadProcessId(top, &s.pid);
     if (!s.pid) return {};
     EnumWindows(
@@ -369,7 +398,8 @@ int CmdMsgbox()
     for (HWND h : MessageBoxes()) {
         HWND text = GetDlgItem(h, 0xFFFF);
         if (!first) boxes += ",";
-        boxes += Json().Raw("hwnd", Hwnd(h)).Str("caption", WindowText(h)).Str("text", text ? WindowText(text) : L"").Text();
+        boxes +=
+            Json().Raw("hwnd", Hwnd(h)).Str("caption", WindowText(h)).Str("text", text ? WindowText(text) : L"").Text();
         first = false;
     }
     boxes += "]";
@@ -389,7 +419,10 @@ int CmdMsgboxOk()
 int CmdWindows()
 {
     std::string list = "[";
-    struct Acc { std::string* list; bool first; } acc{&list, true};
+    struct Acc {
+        std::string* list;
+        bool first;
+    } acc{&list, true};
     EnumWindows(
         [](HWND h, LPARAM p) -> BOOL {
             auto* acc = reinterpret_cast<Acc*>(p);
@@ -528,6 +561,25 @@ int CmdPost(UINT msg, WPARAM wp)
     return Print(Json().Bool("ok", true));
 }
 
+// Where the palette's thread has its keyboard focus (the control ID) and whether one of its
+// windows holds the mouse capture, followed by a message sent to the palette. The thread takes
+// that message only between two messages it handles, so once the probe has its answer, the
+// handler that left the state read before it has returned.
+int CmdInputState()
+{
+    HWND h = Palette();
+    if (!h) return Fail(L"window not found");
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(h, nullptr), &info)) return Fail(L"GetGUIThreadInfo failed", 1);
+    DWORD_PTR result = 0;
+    LRESULT answered = SendMessageTimeoutW(h, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &result);
+    return Print(Json()
+                     .Int("focus", info.hwndFocus ? GetDlgCtrlID(info.hwndFocus) : 0)
+                     .Bool("capture", info.hwndCapture != nullptr)
+                     .Bool("answered", answered != 0));
+}
+
 int CmdQueryEndSession()
 {
     HWND h = Palette();
@@ -539,14 +591,15 @@ int CmdQueryEndSession()
 
 int Usage()
 {
-    std::fputs("usage: probe [--class C] [--title T] window|windows|watch MS|foreground|grid|list|msgbox|msgbox-ok|clipboard|"
-               "hold-clipboard MS|hold-hotkey|close|syscommand-close|queryendsession|rect ID|lb-item-rect I|"
-               "grid-row-rect I|set-clipboard TEXT|watch-clipboard MS|syscolor N\n",
-               stderr);
+    std::fputs(
+        "usage: probe [--class C] [--title T] window|windows|watch MS|foreground|grid|list|msgbox|msgbox-ok|clipboard|"
+        "hold-clipboard MS|hold-hotkey|close|syscommand-close|queryendsession|rect ID|lb-item-rect I|"
+        "grid-row-rect I|set-clipboard TEXT|watch-clipboard MS|syscolor N|input-state\n",
+        stderr);
     return 1;
 }
 
-} // namespace
+}  // namespace
 
 int wmain(int argc, wchar_t** argv)
 {
@@ -554,13 +607,18 @@ int wmain(int argc, wchar_t** argv)
     int i = 1;
     for (; i + 1 < argc && argv[i][0] == L'-' && argv[i][1] == L'-'; i += 2) {
         std::wstring opt = argv[i];
-        if (opt == L"--class") g_class = argv[i + 1];
-        else if (opt == L"--title") g_title = argv[i + 1];
-        else return Usage();
+        if (opt == L"--class")
+            g_class = argv[i + 1];
+        else if (opt == L"--title")
+            g_title = argv[i + 1];
+        else
+            return Usage();
     }
     if (i >= argc) return Usage();
     std::wstring cmd = argv[i];
-    auto arg = [&](int fallback) { return i + 1 < argc ? static_cast<int>(std::wcstol(argv[i + 1], nullptr, 0)) : fallback; };
+    auto arg = [&](int fallback) {
+        return i + 1 < argc ? static_cast<int>(std::wcstol(argv[i + 1], nullptr, 0)) : fallback;
+    };
 
     if (cmd == L"window") return CmdWindow();
     if (cmd == L"foreground") return CmdForeground();
@@ -582,5 +640,6 @@ int wmain(int argc, wchar_t** argv)
     if (cmd == L"close") return CmdPost(WM_CLOSE, 0);
     if (cmd == L"syscommand-close") return CmdPost(WM_SYSCOMMAND, SC_CLOSE);
     if (cmd == L"queryendsession") return CmdQueryEndSession();
+    if (cmd == L"input-state") return CmdInputState();
     return Usage();
 }

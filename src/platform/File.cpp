@@ -1,0 +1,49 @@
+#include "platform/File.h"
+
+#include <algorithm>
+
+namespace ostrel::win {
+
+FileBytes ReadWholeFile(const wchar_t* path, std::uint64_t maxBytes)
+{
+    using Outcome = FileBytes::Outcome;
+    FileBytes result;
+    UniqueFileHandle file(
+        ::CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) {
+        result.error = ::GetLastError();
+        const bool missing = result.error == ERROR_FILE_NOT_FOUND || result.error == ERROR_PATH_NOT_FOUND;
+        result.outcome = missing ? Outcome::NotFound : Outcome::CannotOpen;
+        return result;
+    }
+    LARGE_INTEGER size;
+    if (!::GetFileSizeEx(file.get(), &size)) {
+        result.error = ::GetLastError();
+        result.outcome = Outcome::CannotRead;
+        return result;
+    }
+    if (static_cast<std::uint64_t>(size.QuadPart) > maxBytes) {
+        result.outcome = Outcome::TooLong;
+        return result;
+    }
+
+    std::string& bytes = result.bytes;
+    bytes.resize(static_cast<size_t>(size.QuadPart));
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 30));
+        DWORD got = 0;
+        if (!::ReadFile(file.get(), bytes.data() + done, chunk, &got, nullptr)) {
+            result.error = ::GetLastError();
+            result.outcome = Outcome::CannotRead;
+            bytes.clear();
+            return result;
+        }
+        if (got == 0) break;  // the end came before the size said: keep what there is
+        done += got;
+    }
+    bytes.resize(done);
+    return result;
+}
+
+}  // namespace ostrel::win
