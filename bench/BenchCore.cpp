@@ -41,8 +41,7 @@ int main(int argc, char** argv)
         {"Japanese", 4096, bench::Mix::Japanese, false}, {"Japanese", 64 * 1024, bench::Mix::Japanese, false},
     };
 
-    std::printf("%-12s %8s %10s %17s   %s\n", "snippet", "size", "copy MB/s", "SnippetText MB/s",
-                "ratio (quartiles)");
+    std::printf("%-12s %8s %10s %17s   %s\n", "snippet", "size", "copy MB/s", "SnippetText MB/s", "ratio (quartiles)");
     int failures = 0;
     for (const Case& c : cases) {
         std::string bytes = (c.bom ? "\xEF\xBB\xBF" : "") + bench::MakeSnippet(c.bytes, c.mix, 7);

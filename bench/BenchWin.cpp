@@ -48,8 +48,8 @@ public:
         wchar_t temp[MAX_PATH + 1];
         const DWORD n = ::GetTempPathW(MAX_PATH + 1, temp);
         if (n == 0 || n > MAX_PATH) throw SystemError("GetTempPathW", u"");
-        root_ = FromW(std::wstring(temp, n)) + u"ostrel-bench-" +
-                FromW(std::to_wstring(::GetCurrentProcessId())) + u"\\";
+        root_ =
+            FromW(std::wstring(temp, n)) + u"ostrel-bench-" + FromW(std::to_wstring(::GetCurrentProcessId())) + u"\\";
         MakeFolder(root_);
     }
     ~TempTree()
@@ -179,13 +179,14 @@ int Run(const bench::Options& options)
                }));
 
     std::printf("template root: %d category folders\n", kCategoryFolders);
-    Report("ScanCategories (search, filter, order)", "FindFirstFileW/FindNextFileW loop",
-           bench::Compare(
-               options, [&] { bench::Keep(ListFolders(root)); },
-               [&] { bench::Keep(ostrel::win::ScanCategories(root)); }));
+    Report(
+        "ScanCategories (search, filter, order)", "FindFirstFileW/FindNextFileW loop",
+        bench::Compare(
+            options, [&] { bench::Keep(ListFolders(root)); }, [&] { bench::Keep(ostrel::win::ScanCategories(root)); }));
 
-    std::printf("ratio: time per call of the library operation / time per call of its baseline, median of the\n"
-                "sample pairs (first and third quartile in brackets)\n");
+    std::printf(
+        "ratio: time per call of the library operation / time per call of its baseline, median of the\n"
+        "sample pairs (first and third quartile in brackets)\n");
     return 0;
 }
 

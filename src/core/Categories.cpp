@@ -8,8 +8,7 @@ std::vector<Category> MakeCategories(const std::vector<std::u16string>& folderNa
 {
     std::vector<Category> categories;
     categories.reserve(folderNames.size());
-    for (const auto& name : folderNames)
-        categories.push_back({name, StripOrderPrefix(name), root + name + u"\\"});
+    for (const auto& name : folderNames) categories.push_back({name, StripOrderPrefix(name), root + name + u"\\"});
     return categories;
 }
 

@@ -10,12 +10,12 @@
 namespace ostrel {
 
 // The drag loop's result codes and flags, with the values the OLE headers give them.
-inline constexpr std::int32_t kDragContinue = 0;                  // S_OK
-inline constexpr std::int32_t kDragDrop = 0x00040100;             // DRAGDROP_S_DROP
-inline constexpr std::int32_t kDragCancel = 0x00040101;           // DRAGDROP_S_CANCEL
+inline constexpr std::int32_t kDragContinue = 0;                    // S_OK
+inline constexpr std::int32_t kDragDrop = 0x00040100;               // DRAGDROP_S_DROP
+inline constexpr std::int32_t kDragCancel = 0x00040101;             // DRAGDROP_S_CANCEL
 inline constexpr std::int32_t kDragUseDefaultCursors = 0x00040102;  // DRAGDROP_S_USEDEFAULTCURSORS
 inline constexpr std::int32_t kButtonsThatHoldTheDrag = 0x1 | 0x2;  // MK_LBUTTON | MK_RBUTTON
-inline constexpr std::uint32_t kDropEffectNone = 0;               // DROPEFFECT_NONE
+inline constexpr std::uint32_t kDropEffectNone = 0;                 // DROPEFFECT_NONE
 
 // Size in bytes of the text's payload block: its UTF-16 code units and one zero unit.
 std::size_t TextPayloadSize(const std::u16string& text);
@@ -33,9 +33,9 @@ std::int32_t GiveFeedbackAnswer(std::int32_t effect);
 
 // What follows the drag.
 enum class AfterDrag {
-    Nothing,                     // a target took the text, or there is no window to paste into
-    Paste,                       // post WM_PASTE to the window under the cursor
-    ForegroundRootAndPaste,      // make its top-level window foreground first, then post
+    Nothing,                 // a target took the text, or there is no window to paste into
+    Paste,                   // post WM_PASTE to the window under the cursor
+    ForegroundRootAndPaste,  // make its top-level window foreground first, then post
 };
 
 AfterDrag DecideAfterDrag(std::uint32_t effect, bool windowUnderCursor, bool topLevelWindow);

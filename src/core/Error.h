@@ -19,8 +19,7 @@ private:
 // above that of "." (so "abc" gets one, "abc." and "abc " do not).
 inline std::u16string ReportText(const std::u16string& text)
 {
-    if (!text.empty() && text.back() > u'.')
-        return text + u".";
+    if (!text.empty() && text.back() > u'.') return text + u".";
     return text;
 }
 

@@ -21,7 +21,10 @@ inline constexpr char16_t kExit[] = u"終了(&e)";
 inline constexpr char16_t kHotkeyFailed[] = u"RegisterHotKey failed: Pause key may already be in use by another app.";
 
 // Reading a snippet file. A path line is a line break and the file's full path in brackets.
-inline std::u16string PathLine(const std::u16string& path) { return u"\r\n[" + path + u"]"; }
+inline std::u16string PathLine(const std::u16string& path)
+{
+    return u"\r\n[" + path + u"]";
+}
 inline std::u16string FileNotFound(const std::u16string& path)
 {
     return u"指定されたファイルが見つかりません " + PathLine(path);
@@ -34,7 +37,8 @@ inline std::u16string FileTooLong(const std::u16string& path)
 {
     return u"指定されたファイルが長すぎます。" + PathLine(path);
 }
-inline constexpr char16_t kNoMapping[] = u"Unicode 文字のマッピングがターゲットのマルチバイト コード ページに存在しません";
+inline constexpr char16_t kNoMapping[] =
+    u"Unicode 文字のマッピングがターゲットのマルチバイト コード ページに存在しません";
 
 // Writing the settings file.
 inline std::u16string FileCannotCreate(const std::u16string& path, const std::u16string& reason)

@@ -37,7 +37,10 @@ void Guarded(F&& f) noexcept
 void RunMessageLoop(HWND tabWindow);
 
 // Sizes given at 96 DPI, scaled to a window's DPI.
-inline int Scale(int value96, UINT dpi) { return ::MulDiv(value96, static_cast<int>(dpi), 96); }
+inline int Scale(int value96, UINT dpi)
+{
+    return ::MulDiv(value96, static_cast<int>(dpi), 96);
+}
 UINT DpiOf(HWND hwnd);
 
 // A UI font of the given face and pixel height (negative: character height) at 96 DPI, scaled.

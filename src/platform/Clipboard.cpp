@@ -17,8 +17,8 @@ constexpr DWORD kOpenRetryDelayMs = 10;
 class ClipboardOwner {
 public:
     ClipboardOwner()
-        : hwnd_(::CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                  ::GetModuleHandleW(nullptr), nullptr))
+        : hwnd_(::CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, ::GetModuleHandleW(nullptr),
+                                  nullptr))
     {
     }
     ~ClipboardOwner()
@@ -71,13 +71,12 @@ void SetClipboardText(const std::u16string& text)
         opened = ::OpenClipboard(owner.get()) != FALSE;
         if (!opened) openError = ::GetLastError();
     }
-    if (!opened)
-        throw Error(texts::ClipboardCannotOpen(FromW(SystemErrorText(openError))));
+    if (!opened) throw Error(texts::ClipboardCannotOpen(FromW(SystemErrorText(openError))));
 
     OpenClipboardGuard close;
     if (!::EmptyClipboard()) ThrowResourcesExhausted();
     if (!::SetClipboardData(CF_UNICODETEXT, block.get())) ThrowResourcesExhausted();  // the guard frees the block
-    block.release();  // the clipboard owns it now
+    block.release();                                                                  // the clipboard owns it now
 }
 
 }  // namespace ostrel::win

@@ -40,8 +40,8 @@ UINT TrayIcon::TrackMenu(HMENU menu) const
     // The owner must be the foreground window, or the menu does not close when the user clicks
     // elsewhere; the WM_NULL afterwards lets the menu's loop end cleanly.
     ::SetForegroundWindow(data_.hWnd);
-    UINT cmd = static_cast<UINT>(::TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, pt.x, pt.y, 0,
-                                                  data_.hWnd, nullptr));
+    UINT cmd = static_cast<UINT>(
+        ::TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, pt.x, pt.y, 0, data_.hWnd, nullptr));
     ::PostMessageW(data_.hWnd, WM_NULL, 0, 0);
     return cmd;
 }

@@ -1,8 +1,10 @@
 #pragma once
 // Windows headers in one place, and small move-only owners for the handles the program uses.
+// <windows.h> comes first: the other Windows headers build on its types.
 #include <windows.h>
-#include <shellapi.h>
+
 #include <ole2.h>
+#include <shellapi.h>
 #include <wrl/client.h>
 
 #include <string>
@@ -13,10 +15,22 @@ namespace ostrel::win {
 using Microsoft::WRL::ComPtr;
 
 // UTF-16 strings of the portable core and Win32's wide strings are the same code units.
-inline std::wstring ToW(const std::u16string& s) { return std::wstring(s.begin(), s.end()); }
-inline std::u16string FromW(const std::wstring& s) { return std::u16string(s.begin(), s.end()); }
-inline const wchar_t* W(const std::u16string& s) { return reinterpret_cast<const wchar_t*>(s.c_str()); }
-inline const wchar_t* W(const char16_t* s) { return reinterpret_cast<const wchar_t*>(s); }
+inline std::wstring ToW(const std::u16string& s)
+{
+    return std::wstring(s.begin(), s.end());
+}
+inline std::u16string FromW(const std::wstring& s)
+{
+    return std::u16string(s.begin(), s.end());
+}
+inline const wchar_t* W(const std::u16string& s)
+{
+    return reinterpret_cast<const wchar_t*>(s.c_str());
+}
+inline const wchar_t* W(const char16_t* s)
+{
+    return reinterpret_cast<const wchar_t*>(s);
+}
 
 // A handle owned by one object. Traits give the closing call and the value that means "none"
 // (CreateFile and FindFirstFile give INVALID_HANDLE_VALUE for none; other calls give null).
@@ -59,12 +73,30 @@ struct InvalidValueTraits {
     static void Close(HANDLE h) { CloseFn(h); }
 };
 
-inline void CloseHandleFn(HANDLE h) { ::CloseHandle(h); }
-inline void FindCloseFn(HANDLE h) { ::FindClose(h); }
-inline void GlobalFreeFn(HGLOBAL h) { ::GlobalFree(h); }
-inline void DeleteObjectFn(HGDIOBJ h) { ::DeleteObject(h); }
-inline void DestroyMenuFn(HMENU h) { ::DestroyMenu(h); }
-inline void DestroyIconFn(HICON h) { ::DestroyIcon(h); }
+inline void CloseHandleFn(HANDLE h)
+{
+    ::CloseHandle(h);
+}
+inline void FindCloseFn(HANDLE h)
+{
+    ::FindClose(h);
+}
+inline void GlobalFreeFn(HGLOBAL h)
+{
+    ::GlobalFree(h);
+}
+inline void DeleteObjectFn(HGDIOBJ h)
+{
+    ::DeleteObject(h);
+}
+inline void DestroyMenuFn(HMENU h)
+{
+    ::DestroyMenu(h);
+}
+inline void DestroyIconFn(HICON h)
+{
+    ::DestroyIcon(h);
+}
 
 using UniqueHandle = Unique<HANDLE, NullTraits<HANDLE, CloseHandleFn>>;
 using UniqueFileHandle = Unique<HANDLE, InvalidValueTraits<CloseHandleFn>>;

@@ -26,42 +26,43 @@ std::string ToLatin1(std::u16string_view s)
 
 TEST(IniFile, ReadingRules)
 {
-    const IniFile ini(u"orphan=1\r\n"
-                      u"[MainForm]\r\n"
-                      u"  Width  =   800 \t\r\n"
-                      u"; Height=1\r\n"
-                      u"\r\n"
-                      u"Height\x01=\x02 400\x1F\n"
-                      u"Width=1\n"
-                      u"noequals\r"
-                      u"Path=a=b \r\n"
-                      u"=empty key\r\n"
-                      u"[ Other ]\r\n"
-                      u"Key=\r\n"
-                      u"[mainform]\r\n"
-                      u"Left=7\r\n"
-                      u"[Other2]\r\n"
-                      u"Left=8");
+    const IniFile ini(
+        u"orphan=1\r\n"
+        u"[MainForm]\r\n"
+        u"  Width  =   800 \t\r\n"
+        u"; Height=1\r\n"
+        u"\r\n"
+        u"Height\x01=\x02 400\x1F\n"
+        u"Width=1\n"
+        u"noequals\r"
+        u"Path=a=b \r\n"
+        u"=empty key\r\n"
+        u"[ Other ]\r\n"
+        u"Key=\r\n"
+        u"[mainform]\r\n"
+        u"Left=7\r\n"
+        u"[Other2]\r\n"
+        u"Left=8");
     struct Case {
         std::u16string_view section, key;
         std::optional<std::u16string> value;
     } cases[] = {
-        {u"MainForm", u"Width", u"800"},      // trimmed around "=", first of two keys wins
-        {u"MAINFORM", u"width", u"800"},      // names match without regard to case
-        {u"MainForm", u"Height", u"400"},     // control characters count as blanks
-        {u"MainForm", u"Path", u"a=b"},       // split at the first "="
+        {u"MainForm", u"Width", u"800"},   // trimmed around "=", first of two keys wins
+        {u"MAINFORM", u"width", u"800"},   // names match without regard to case
+        {u"MainForm", u"Height", u"400"},  // control characters count as blanks
+        {u"MainForm", u"Path", u"a=b"},    // split at the first "="
         {u"MainForm", u"", u"empty key"},
         {u"MainForm", u"noequals", std::nullopt},  // a line without "=" is no key
         {u"MainForm", u"; Height", std::nullopt},  // comment
         {u"MainForm", u"Left", std::nullopt},      // under the repeated header
         {u"Other", u"Key", u""},
-        {u"Other2", u"Left", u"8"},           // a new header ends the skipped part; no final line break needed
-        {u"", u"orphan", std::nullopt},       // before the first header
+        {u"Other2", u"Left", u"8"},      // a new header ends the skipped part; no final line break needed
+        {u"", u"orphan", std::nullopt},  // before the first header
         {u"Missing", u"Width", std::nullopt},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ini.ReadString(c.section, c.key), c.value) << std::string(c.section.begin(), c.section.end()) << "/"
-                                                            << std::string(c.key.begin(), c.key.end());
+        EXPECT_EQ(ini.ReadString(c.section, c.key), c.value)
+            << std::string(c.section.begin(), c.section.end()) << "/" << std::string(c.key.begin(), c.key.end());
 }
 
 TEST(IniFile, HeaderNeedsBothBrackets)
@@ -134,35 +135,37 @@ TEST(IniFile, WriteIntoEmptyGivesTheFourLines)
 
 TEST(IniFile, WriteKeepsOrderAndDropsCommentsAndRepeatedHeader)
 {
-    IniFile ini(u"; settings\r\n"
-                u"[First]\r\n"
-                u"a = 1\r\n"
-                u"\r\n"
-                u"[mainform]\r\n"
-                u"Left=3\r\n"
-                u"width=1\r\n"
-                u"; old\r\n"
-                u"Top=4\r\n"
-                u"free text\r\n"
-                u"[Last]\n"
-                u"b=2\n"
-                u"[MainForm]\n"
-                u"Height=999\n");
+    IniFile ini(
+        u"; settings\r\n"
+        u"[First]\r\n"
+        u"a = 1\r\n"
+        u"\r\n"
+        u"[mainform]\r\n"
+        u"Left=3\r\n"
+        u"width=1\r\n"
+        u"; old\r\n"
+        u"Top=4\r\n"
+        u"free text\r\n"
+        u"[Last]\n"
+        u"b=2\n"
+        u"[MainForm]\n"
+        u"Height=999\n");
     ini.WriteInteger(u"MainForm", u"Width", 800);
     ini.WriteInteger(u"MainForm", u"Height", -5);
-    EXPECT_EQ(ini.Text(), u"[First]\r\n"
-                          u"a=1\r\n"
-                          u"\r\n"
-                          u"[mainform]\r\n"
-                          u"Left=3\r\n"
-                          u"Width=800\r\n"
-                          u"Top=4\r\n"
-                          u"free text\r\n"
-                          u"Height=-5\r\n"
-                          u"\r\n"
-                          u"[Last]\r\n"
-                          u"b=2\r\n"
-                          u"\r\n");
+    EXPECT_EQ(ini.Text(),
+              u"[First]\r\n"
+              u"a=1\r\n"
+              u"\r\n"
+              u"[mainform]\r\n"
+              u"Left=3\r\n"
+              u"Width=800\r\n"
+              u"Top=4\r\n"
+              u"free text\r\n"
+              u"Height=-5\r\n"
+              u"\r\n"
+              u"[Last]\r\n"
+              u"b=2\r\n"
+              u"\r\n");
 }
 
 TEST(IniFile, WriteAppendsMissingSectionAtTheEnd)
@@ -185,12 +188,19 @@ TEST(IniText, DetectsEncodingByMark)
     } cases[] = {
         {"\xEF\xBB\xBF[\xE5\xB9\x85]\r\n", u"[幅]\r\n", IniEncoding::Utf8},
         {"\xEF\xBB\xBF", u"", IniEncoding::Utf8},
-        {"\xEF\xBB\xBF" "a\xFF" "b\xE3\x81" "c\xF0\x9F\x98\x80", u"a\uFFFDb\uFFFDc\U0001F600", IniEncoding::Utf8},
+        {"\xEF\xBB\xBF"
+         "a\xFF"
+         "b\xE3\x81"
+         "c\xF0\x9F\x98\x80",
+         u"a\uFFFDb\uFFFDc\U0001F600", IniEncoding::Utf8},
         {"\xFF\xFE[\x00\x45\x5E]\x00"sv, u"[\u5E45]", IniEncoding::Utf16Le},
         {"\xFE\xFF\x00[\x5E\x45\x00]\x00"sv, u"[\u5E45]", IniEncoding::Utf16Be},
-        {"\xFF\xFE" "a\x00" "b"sv, u"a", IniEncoding::Utf16Le},  // odd last byte dropped
+        {"\xFF\xFE"
+         "a\x00"
+         "b"sv,
+         u"a", IniEncoding::Utf16Le},  // odd last byte dropped
         {"[A]\r\n\xE9", u"[A]\r\n\u00E9", IniEncoding::Ansi},
-        {"\xEF\xBB", u"\u00EF\u00BB", IniEncoding::Ansi},        // an incomplete mark is no mark
+        {"\xEF\xBB", u"\u00EF\u00BB", IniEncoding::Ansi},  // an incomplete mark is no mark
         {"", u"", IniEncoding::Ansi},
     };
     for (const auto& c : cases) {
@@ -211,5 +221,10 @@ TEST(IniText, RoundTripsEachEncodingWithItsMark)
     }
     EXPECT_EQ(ostrel::EncodeIniText(u"[A]\r\n", IniEncoding::Ansi, ToLatin1), "[A]\r\n");
     EXPECT_EQ(ostrel::EncodeIniText(u"\u5E45", IniEncoding::Utf16Be, ToLatin1), std::string("\xFE\xFF\x5E\x45"));
-    EXPECT_EQ(ostrel::EncodeIniText(u"a\xD800" u"b", IniEncoding::Utf8, ToLatin1), "\xEF\xBB\xBF" "a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(ostrel::EncodeIniText(u"a\xD800"
+                                    u"b",
+                                    IniEncoding::Utf8, ToLatin1),
+              "\xEF\xBB\xBF"
+              "a\xEF\xBF\xBD"
+              "b");
 }

@@ -4,7 +4,9 @@
 
 TEST(StripOrderPrefix, Table)
 {
-    struct Case { std::u16string folder, display; } cases[] = {
+    struct Case {
+        std::u16string folder, display;
+    } cases[] = {
         {u"01_Mail", u"Mail"},
         {u"01 Mail", u"Mail"},
         {u"001.Work", u"Work"},

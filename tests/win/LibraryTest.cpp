@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-
 using namespace ostrel;
 using namespace ostrel::win;
 
@@ -67,8 +66,8 @@ protected:
 
     void File(const std::u16string& rel, std::string_view bytes, DWORD attributes = 0)
     {
-        UniqueFileHandle f(::CreateFileW(W(root_ + rel), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                                         nullptr));
+        UniqueFileHandle f(
+            ::CreateFileW(W(root_ + rel), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
         DWORD written = 0;
         ASSERT_TRUE(f && ::WriteFile(f.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr));
         f.reset();
@@ -136,7 +135,11 @@ using ScanCategoriesTest = TempFolder;
 
 TEST_F(ScanCategoriesTest, OrdersByWholeFolderNameAndStripsPrefixes)
 {
-    struct Case { Names folders; Names order; Names display; } cases[] = {
+    struct Case {
+        Names folders;
+        Names order;
+        Names display;
+    } cases[] = {
         {{u"2_b", u"10_a", u"01_c"}, {u"01_c", u"10_a", u"2_b"}, {u"c", u"a", u"b"}},
         {{u"b", u"A"}, {u"A", u"b"}, {u"A", u"b"}},
         {{u"02_Mail", u"01_Mail"}, {u"01_Mail", u"02_Mail"}, {u"Mail", u"Mail"}},
@@ -206,7 +209,9 @@ TEST_F(ReadSnippetsTest, EveryTxtFileInNameOrderAndNoDirectories)
 {
     Folder(u"c");
     File(u"c\\b.txt", "b\r\n");
-    File(u"c\\A.txt", "\xEF\xBB\xBF" "A");
+    File(u"c\\A.txt",
+         "\xEF\xBB\xBF"
+         "A");
     File(u"c\\9.txt", "9");
     File(u"c\\10.txt", "10");
     File(u"c\\NOTE.TXT", "note");
@@ -218,8 +223,7 @@ TEST_F(ReadSnippetsTest, EveryTxtFileInNameOrderAndNoDirectories)
     Folder(u"c\\x.txt");
     File(u"c\\x.txt\\inner.txt", "no");
 
-    EXPECT_EQ(Snippets(u"c\\"),
-              (Names{u"10", u"9", u"A", u"b", u"", u"hidden", u"note", u"read-only", u"system"}));
+    EXPECT_EQ(Snippets(u"c\\"), (Names{u"10", u"9", u"A", u"b", u"", u"hidden", u"note", u"read-only", u"system"}));
 }
 
 TEST_F(ReadSnippetsTest, NothingForAnEmptyMissingOrDeletedFolder)
@@ -272,9 +276,9 @@ TEST_F(ReadSnippetsTest, AFileHeldOpenForWriting)
     UniqueFileHandle writer(::CreateFileW(W(path), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     ASSERT_TRUE(writer);
-    EXPECT_EQ(ErrorText([&] { Snippets(u"c\\"); }),
-              u"ファイル " + path + u" は開けません。 " + FromW(SystemErrorText(ERROR_SHARING_VIOLATION)) + u" \r\n[" +
-                  path + u"]");
+    EXPECT_EQ(ErrorText([&] { Snippets(u"c\\"); }), u"ファイル " + path + u" は開けません。 " +
+                                                        FromW(SystemErrorText(ERROR_SHARING_VIOLATION)) + u" \r\n[" +
+                                                        path + u"]");
     writer.reset();
     EXPECT_EQ(Snippets(u"c\\"), (Names{u"a"}));
 }
@@ -285,7 +289,8 @@ TEST_F(ReadSnippetsTest, AFileOf2GiBIsTooLong)
     const std::u16string path = root_ + u"c\\big.txt";
     {
         // Only the end is set, so the file takes no real disk space (sparse, or a Unix hole under Wine).
-        UniqueFileHandle f(::CreateFileW(W(path), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+        UniqueFileHandle f(
+            ::CreateFileW(W(path), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
         ASSERT_TRUE(f);
         DWORD unused = 0;
         ::DeviceIoControl(f.get(), FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &unused, nullptr);

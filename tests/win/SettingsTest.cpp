@@ -173,8 +173,8 @@ TEST_F(SettingsFile, LockedFileCannotBeReadOrWritten)
     const std::string old = "[MainForm]\r\nWidth=1\r\n";
     Put(old);
     {
-        UniqueFileHandle lock(::CreateFileW(path_.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0,
-                                            nullptr));
+        UniqueFileHandle lock(
+            ::CreateFileW(path_.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
         ASSERT_TRUE(lock);
         EXPECT_EQ(ErrorOf([&] { ReadSize(path_); }), OpenError(ERROR_SHARING_VIOLATION));
         EXPECT_EQ(ErrorOf([&] { WriteSize(path_, 800, 600); }), OpenError(ERROR_SHARING_VIOLATION));
@@ -190,8 +190,8 @@ TEST_F(SettingsFile, FailedReplacementLeavesOldFileAndNoTemporary)
     const std::string old = "[MainForm]\r\nWidth=1\r\n";
     Put(old);
     {
-        UniqueFileHandle reader(::CreateFileW(path_.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
-                                              nullptr));
+        UniqueFileHandle reader(
+            ::CreateFileW(path_.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
         ASSERT_TRUE(reader);
         std::u16string error = ErrorOf([&] { WriteSize(path_, 800, 600); });
         EXPECT_EQ(error.rfind(u"ファイル " + FromW(path_) + u" を作成できません。 ", 0), 0u) << ToW(error).size();

@@ -3,6 +3,7 @@
 // writes the size file), so that the end-to-end harness itself can be checked without the real
 // program. It has none of the program's rules beyond that contract.
 #include <windows.h>
+
 #include <commctrl.h>
 #include <shellapi.h>
 
@@ -71,71 +72,71 @@ NOTIFYICONDATAW TrayData(HWND h)
 LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
 {
     switch (msg) {
-    case WM_CREATE: {
-        auto inst = reinterpret_cast<LPCREATESTRUCTW>(lp)->hInstance;
-        HWND grid = CreateWindowExW(0, WC_LISTVIEWW, L"", WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_NOCOLUMNHEADER,
-                                    0, 48, 200, 260, h, reinterpret_cast<HMENU>(1010), inst, nullptr);
-        LVCOLUMNW col{};
-        col.mask = LVCF_WIDTH;
-        col.cx = 12;
-        SendMessageW(grid, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&col));
-        col.cx = 180;
-        SendMessageW(grid, LVM_INSERTCOLUMNW, 1, reinterpret_cast<LPARAM>(&col));
-        HWND list = CreateWindowExW(0, L"LISTBOX", L"", WS_CHILD | WS_VISIBLE | LBS_HASSTRINGS | LBS_NOTIFY, 207, 48,
-                                    400, 260, h, reinterpret_cast<HMENU>(1020), inst, nullptr);
-        FillFromTemplates(grid, list);
-        NOTIFYICONDATAW nid = TrayData(h);
-        nid.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
-        nid.uCallbackMessage = kTrayMessage;
-        nid.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
-        lstrcpyW(nid.szTip, L"Ostrel");
-        Shell_NotifyIconW(NIM_ADD, &nid);
-        if (!RegisterHotKey(h, 1, 0, VK_PAUSE))
-            OutputDebugStringW(L"RegisterHotKey failed: Pause key may already be in use by another app.");
-        return 0;
-    }
-    case WM_HOTKEY: {
-        POINT p{};
-        GetCursorPos(&p);
-        SetWindowPos(h, HWND_TOPMOST, p.x, p.y, 0, 0, SWP_NOSIZE);
-        ShowWindow(h, SW_SHOW);
-        SetForegroundWindow(h);
-        return 0;
-    }
-    case kTrayMessage:
-        if (LOWORD(lp) == WM_RBUTTONUP) {
-            HMENU menu = CreatePopupMenu();
-            AppendMenuW(menu, MF_STRING, kExitCommand, L"終了(&e)");
-            POINT p{};
-            GetCursorPos(&p);
-            SetForegroundWindow(h);
-            UINT chosen = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, p.x, p.y, 0, h, nullptr);
-            DestroyMenu(menu);
-            if (chosen == kExitCommand) {
-                g_exiting = true;
-                PostMessageW(h, WM_CLOSE, 0, 0);
-            }
-        }
-        return 0;
-    case WM_CLOSE:
-        if (!g_exiting) {
-            ShowWindow(h, SW_HIDE);
+        case WM_CREATE: {
+            auto inst = reinterpret_cast<LPCREATESTRUCTW>(lp)->hInstance;
+            HWND grid = CreateWindowExW(0, WC_LISTVIEWW, L"", WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_NOCOLUMNHEADER,
+                                        0, 48, 200, 260, h, reinterpret_cast<HMENU>(1010), inst, nullptr);
+            LVCOLUMNW col{};
+            col.mask = LVCF_WIDTH;
+            col.cx = 12;
+            SendMessageW(grid, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&col));
+            col.cx = 180;
+            SendMessageW(grid, LVM_INSERTCOLUMNW, 1, reinterpret_cast<LPARAM>(&col));
+            HWND list = CreateWindowExW(0, L"LISTBOX", L"", WS_CHILD | WS_VISIBLE | LBS_HASSTRINGS | LBS_NOTIFY, 207,
+                                        48, 400, 260, h, reinterpret_cast<HMENU>(1020), inst, nullptr);
+            FillFromTemplates(grid, list);
+            NOTIFYICONDATAW nid = TrayData(h);
+            nid.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+            nid.uCallbackMessage = kTrayMessage;
+            nid.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
+            lstrcpyW(nid.szTip, L"Ostrel");
+            Shell_NotifyIconW(NIM_ADD, &nid);
+            if (!RegisterHotKey(h, 1, 0, VK_PAUSE))
+                OutputDebugStringW(L"RegisterHotKey failed: Pause key may already be in use by another app.");
             return 0;
         }
-        WriteSize(h);
-        DestroyWindow(h);
-        return 0;
-    case WM_DESTROY: {
-        NOTIFYICONDATAW nid = TrayData(h);
-        Shell_NotifyIconW(NIM_DELETE, &nid);
-        PostQuitMessage(0);
-        return 0;
-    }
+        case WM_HOTKEY: {
+            POINT p{};
+            GetCursorPos(&p);
+            SetWindowPos(h, HWND_TOPMOST, p.x, p.y, 0, 0, SWP_NOSIZE);
+            ShowWindow(h, SW_SHOW);
+            SetForegroundWindow(h);
+            return 0;
+        }
+        case kTrayMessage:
+            if (LOWORD(lp) == WM_RBUTTONUP) {
+                HMENU menu = CreatePopupMenu();
+                AppendMenuW(menu, MF_STRING, kExitCommand, L"終了(&e)");
+                POINT p{};
+                GetCursorPos(&p);
+                SetForegroundWindow(h);
+                UINT chosen = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, p.x, p.y, 0, h, nullptr);
+                DestroyMenu(menu);
+                if (chosen == kExitCommand) {
+                    g_exiting = true;
+                    PostMessageW(h, WM_CLOSE, 0, 0);
+                }
+            }
+            return 0;
+        case WM_CLOSE:
+            if (!g_exiting) {
+                ShowWindow(h, SW_HIDE);
+                return 0;
+            }
+            WriteSize(h);
+            DestroyWindow(h);
+            return 0;
+        case WM_DESTROY: {
+            NOTIFYICONDATAW nid = TrayData(h);
+            Shell_NotifyIconW(NIM_DELETE, &nid);
+            PostQuitMessage(0);
+            return 0;
+        }
     }
     return DefWindowProcW(h, msg, wp, lp);
 }
 
-} // namespace
+}  // namespace
 
 int WINAPI wWinMain(HINSTANCE inst, HINSTANCE, PWSTR, int)
 {
