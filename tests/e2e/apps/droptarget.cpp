@@ -4,9 +4,7 @@
 // A WM_PASTE it receives is logged as "paste".
 #include "AppCommon.h"
 
-#include <ole2.h>
-
-#include <atomic>
+#include "platform/ComBase.h"
 
 namespace {
 
@@ -17,27 +15,9 @@ FORMATETC TextFormat()
     return {CF_UNICODETEXT, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
 }
 
-class DropTarget final : public IDropTarget {
+class DropTarget final : public ostrel::win::ComObject<IDropTarget> {
 public:
     explicit DropTarget(bool refuse) : refuse_(refuse) {}
-
-    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override
-    {
-        if (riid == IID_IUnknown || riid == IID_IDropTarget) {
-            *ppv = static_cast<IDropTarget*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
-    STDMETHODIMP_(ULONG) Release() override
-    {
-        ULONG left = --refs_;
-        if (!left) delete this;
-        return left;
-    }
 
     STDMETHODIMP DragEnter(IDataObject* data, DWORD, POINTL, DWORD* effect) override
     {
@@ -84,7 +64,6 @@ private:
         return accept_ && (allowed & DROPEFFECT_COPY) ? DROPEFFECT_COPY : DROPEFFECT_NONE;
     }
 
-    std::atomic<ULONG> refs_{1};
     bool refuse_;
     bool accept_ = false;
 };
@@ -113,10 +92,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
 
     DropWindow window;
     if (!window.Create(L"OstrelDropTarget", L"DropTarget", g_options)) return 4;
-    auto* target = new DropTarget(g_options.refuse);
-    HRESULT registered = ::RegisterDragDrop(window.Hwnd(), target);  // holds its own reference
-    target->Release();
-    if (FAILED(registered)) return 5;
+    // The registration holds its own reference; ours goes at the end of this block.
+    ostrel::win::ComPtr<IDropTarget> target(new DropTarget(g_options.refuse));
+    if (FAILED(::RegisterDragDrop(window.Hwnd(), target.Get()))) return 5;
 
     int rc = e2e::RunMessageLoop();
     ::OleUninitialize();
