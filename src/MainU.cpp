@@ -25,6 +25,8 @@ constexpr wchar_t kFontFace[] = L"Meiryo UI";
 
 constexpr int kHotkeyId = 1;
 constexpr UINT kExitCommand = 100;
+// The timer that offers the tray icon again while the shell does not take it.
+constexpr UINT_PTR kTrayRetryTimer = 1;
 
 // Layout at 96 DPI.
 constexpr int kPanelHeight = 48;
@@ -158,10 +160,6 @@ void TF_main::MakeChildren()
     dpi_ = DpiOf(hwnd);
     gridWidth_ = S(kGridWidth);
 
-    HINSTANCE inst = ::GetModuleHandleW(nullptr);
-    smallIcon_.reset(static_cast<HICON>(::LoadImageW(inst, L"MAINICON", IMAGE_ICON, ::GetSystemMetrics(SM_CXSMICON),
-                                                     ::GetSystemMetrics(SM_CYSMICON), 0)));
-
     // Tab order: the grid, the list, then the tool bar.
     DBG_bunrui.Create(
         hwnd, IDC_DBG_bunrui, dpi_,
@@ -182,7 +180,7 @@ void TF_main::MakeChildren()
 
     PopM.reset(::CreatePopupMenu());
     ::AppendMenuW(PopM.get(), MF_STRING, kExitCommand, W(texts::kExit));
-    TrayIcon1 = std::make_unique<TrayIcon>(hwnd, WM_TRAY, smallIcon_.get(), W(texts::kAppName));
+    TrayIcon1 = std::make_unique<TrayIcon>(hwnd, WM_TRAY, kTrayRetryTimer, L"MAINICON", W(texts::kAppName));
 
     MakeFonts();
     Layout();
@@ -499,7 +497,7 @@ void TF_main::LB_textMouseUp()
 
 LRESULT TF_main::HandleMessage(UINT msg, WPARAM wp, LPARAM lp)
 {
-    if (TrayIcon1 && TrayIcon1->HandleTaskbarCreated(msg)) return 0;
+    if (TrayIcon1 && TrayIcon1->HandleMessage(msg, wp)) return 0;
     switch (msg) {
         case WM_CREATE:
             MakeChildren();

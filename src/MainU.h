@@ -110,7 +110,6 @@ private:
     ostrel::win::Splitter Splitter1;
     std::unique_ptr<ostrel::win::TrayIcon> TrayIcon1;
     ostrel::win::UniqueMenu PopM;
-    ostrel::win::UniqueIcon smallIcon_;
     // The font of the grid, the snippet list (also where its items are measured and drawn) and
     // the reload and folder buttons; the close button's is a pixel larger.
     ostrel::win::UniqueFont controlFont_, closeButtonFont_;

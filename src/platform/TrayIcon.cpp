@@ -1,48 +1,91 @@
 #include "platform/TrayIcon.h"
 
+#include <commctrl.h>
+
 namespace ostrel::win {
 
-TrayIcon::TrayIcon(HWND owner, UINT callbackMessage, HICON icon, const wchar_t* tip)
+TrayIcon::TrayIcon(HWND owner, UINT callbackMessage, UINT_PTR timerId, const wchar_t* iconName, const wchar_t* tip,
+                   NotifyFn notify)
+    : notify_(notify), timerId_(timerId)
 {
+    // The size the notification area draws at the system's DPI; a plain small icon would be
+    // scaled and blurred there at 125 % and above.
+    HICON icon = nullptr;
+    if (FAILED(::LoadIconMetric(::GetModuleHandleW(nullptr), iconName, LIM_SMALL, &icon))) icon = nullptr;
+    icon_.reset(icon);
+
     data_.cbSize = sizeof(data_);
     data_.hWnd = owner;
     data_.uID = 1;
     data_.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
     data_.uCallbackMessage = callbackMessage;
-    data_.hIcon = icon;
+    data_.hIcon = icon_.get();
     // The tooltip holds at most 127 characters and its terminator.
     lstrcpynW(data_.szTip, tip, ARRAYSIZE(data_.szTip));
     taskbarCreated_ = ::RegisterWindowMessageW(L"TaskbarCreated");
-    Add();
+    if (!TryAdd()) StartRetrying();
 }
 
 TrayIcon::~TrayIcon()
 {
-    ::Shell_NotifyIconW(NIM_DELETE, &data_);
+    StopRetrying();
+    notify_(NIM_DELETE, &data_);
 }
 
-void TrayIcon::Add()
+// A NIM_ADD that timed out may still have added the icon, so a failed add is followed by a
+// modify, which succeeds exactly when the icon is there.
+bool TrayIcon::TryAdd()
 {
-    ::Shell_NotifyIconW(NIM_ADD, &data_);
+    shown_ = notify_(NIM_ADD, &data_) || notify_(NIM_MODIFY, &data_);
+    if (shown_) StopRetrying();
+    return shown_;
 }
 
-bool TrayIcon::HandleTaskbarCreated(UINT message)
+void TrayIcon::StartRetrying()
 {
-    if (!taskbarCreated_ || message != taskbarCreated_) return false;
-    Add();
-    return true;
+    attemptsLeft_ = kRetryAttempts;
+    ::SetTimer(data_.hWnd, timerId_, kRetryInterval, nullptr);
+}
+
+void TrayIcon::StopRetrying()
+{
+    ::KillTimer(data_.hWnd, timerId_);
+    attemptsLeft_ = 0;
+}
+
+bool TrayIcon::HandleMessage(UINT message, WPARAM wParam)
+{
+    if (taskbarCreated_ && message == taskbarCreated_) {
+        // A new taskbar has none of the old icons: offer ours afresh, with a fresh retry period.
+        StopRetrying();
+        if (!TryAdd()) StartRetrying();
+        return true;
+    }
+    if (message == WM_TIMER && wParam == timerId_) {
+        if (attemptsLeft_ > 0) {
+            const bool last = --attemptsLeft_ == 0;
+            // After the last attempt the icon waits for the next "TaskbarCreated".
+            if (!TryAdd() && last) StopRetrying();
+        }
+        return true;
+    }
+    return false;
 }
 
 UINT TrayIcon::TrackMenu(HMENU menu) const
 {
     POINT pt{};
     ::GetCursorPos(&pt);
+    HWND before = ::GetForegroundWindow();
     // The owner must be the foreground window, or the menu does not close when the user clicks
     // elsewhere; the WM_NULL afterwards lets the menu's loop end cleanly.
     ::SetForegroundWindow(data_.hWnd);
     UINT cmd = static_cast<UINT>(
         ::TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, pt.x, pt.y, 0, data_.hWnd, nullptr));
     ::PostMessageW(data_.hWnd, WM_NULL, 0, 0);
+    if (cmd == 0 && !::IsWindowVisible(data_.hWnd) && before && before != data_.hWnd && ::IsWindow(before) &&
+        ::GetForegroundWindow() == data_.hWnd)
+        ::SetForegroundWindow(before);
     return cmd;
 }
 

@@ -1,0 +1,121 @@
+#include "platform/TrayIcon.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using ostrel::win::TrayIcon;
+
+namespace {
+
+// A shell that refuses the icon a given number of times; with addTimesOut it adds the icon but
+// reports a failure, as Shell_NotifyIcon does when the shell answers too late.
+struct FakeShell {
+    int refusals = 0;
+    bool addTimesOut = false;
+    bool iconThere = false;
+    std::vector<DWORD> calls;
+};
+FakeShell shell;
+
+BOOL WINAPI FakeNotify(DWORD message, PNOTIFYICONDATAW)
+{
+    shell.calls.push_back(message);
+    switch (message) {
+        case NIM_ADD:
+            if (shell.refusals > 0) {
+                --shell.refusals;
+                return FALSE;
+            }
+            shell.iconThere = true;
+            return !shell.addTimesOut;
+        case NIM_MODIFY:
+            return shell.iconThere;
+        case NIM_DELETE:
+            shell.iconThere = false;
+            return TRUE;
+    }
+    return FALSE;
+}
+
+constexpr UINT_PTR kTimer = 7;
+
+class TrayIconTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        shell = FakeShell{};
+        owner_ = ::CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+        ASSERT_NE(owner_, nullptr);
+    }
+    void TearDown() override { ::DestroyWindow(owner_); }
+
+    TrayIcon Make() { return TrayIcon(owner_, WM_APP + 1, kTimer, L"MAINICON", L"Ostrel", FakeNotify); }
+    bool Tick(TrayIcon& icon) { return icon.HandleMessage(WM_TIMER, kTimer); }
+
+    HWND owner_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(TrayIconTest, TakenAtOnceNeedsNoRetryAndIsRemovedAtTheEnd)
+{
+    {
+        TrayIcon icon = Make();
+        EXPECT_TRUE(icon.Shown());
+        EXPECT_FALSE(icon.Retrying());
+    }
+    EXPECT_EQ(shell.calls, (std::vector<DWORD>{NIM_ADD, NIM_DELETE}));
+    EXPECT_FALSE(shell.iconThere);
+}
+
+TEST_F(TrayIconTest, AnAddThatTimedOutButAddedIsNotAddedTwice)
+{
+    shell.addTimesOut = true;
+    TrayIcon icon = Make();
+    EXPECT_TRUE(icon.Shown());
+    EXPECT_FALSE(icon.Retrying());
+    EXPECT_EQ(shell.calls, (std::vector<DWORD>{NIM_ADD, NIM_MODIFY}));
+}
+
+TEST_F(TrayIconTest, RefusedAtLogonIsOfferedAgainOnTheTimerUntilTaken)
+{
+    shell.refusals = 3;
+    TrayIcon icon = Make();
+    EXPECT_FALSE(icon.Shown());
+    EXPECT_TRUE(icon.Retrying());
+    EXPECT_TRUE(Tick(icon));
+    EXPECT_TRUE(Tick(icon));
+    EXPECT_FALSE(icon.Shown());
+    EXPECT_TRUE(Tick(icon));
+    EXPECT_TRUE(icon.Shown());
+    EXPECT_FALSE(icon.Retrying());
+    // Later ticks (one may already be queued) change nothing.
+    const size_t calls = shell.calls.size();
+    EXPECT_TRUE(Tick(icon));
+    EXPECT_EQ(shell.calls.size(), calls);
+}
+
+TEST_F(TrayIconTest, GivesUpAfterTwoMinutesAndTriesAgainWhenTheTaskbarComes)
+{
+    shell.refusals = 1000;
+    TrayIcon icon = Make();
+    static_assert(TrayIcon::kRetryAttempts * TrayIcon::kRetryInterval == 120000);
+    for (int i = 0; i < TrayIcon::kRetryAttempts; ++i) Tick(icon);
+    EXPECT_FALSE(icon.Retrying());
+    const size_t calls = shell.calls.size();
+    Tick(icon);
+    EXPECT_EQ(shell.calls.size(), calls);
+
+    shell.refusals = 0;
+    EXPECT_TRUE(icon.HandleMessage(::RegisterWindowMessageW(L"TaskbarCreated"), 0));
+    EXPECT_TRUE(icon.Shown());
+    EXPECT_FALSE(icon.Retrying());
+}
+
+TEST_F(TrayIconTest, LeavesOtherMessagesAndTimersToTheOwner)
+{
+    TrayIcon icon = Make();
+    EXPECT_FALSE(icon.HandleMessage(WM_TIMER, kTimer + 1));
+    EXPECT_FALSE(icon.HandleMessage(WM_SIZE, 0));
+}
