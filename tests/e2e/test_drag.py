@@ -181,12 +181,15 @@ class Drag(unittest.TestCase):
             wait_until(lambda: read_lines(refused_file + ".log") == ["paste"], 10, what="the paste request")
             self.assertIsNone(read_text(refused_file))
 
-            # Escape with the button still held over the paste app cancels the drop; the paste follows.
+            # Escape with the button still held over the paste app cancels the drag: the text stays on
+            # the clipboard, but nothing is pasted and the paste app is not brought forward (a user
+            # who cancels over a terminal must not run the snippet). The next paste below proves it.
             m.press(*grip(E))
             m.glide(*paste_point)
+            wait_until(lambda: clipboard_history()[-1] == ECHO, 10, what="the drag of Echo to start")
             s.key("Escape")
-            pasted_is(BRAVO + DELTA + ECHO)
             m.release()
+            wait_until(lambda: s.probe("foreground")["class"] == "TF_main", 10, what="the palette still in front")
 
             # The clipboard held open by another program: the error is reported and nothing is dragged.
             s.start_probe("holder", "hold-clipboard", 3000)
@@ -204,7 +207,7 @@ class Drag(unittest.TestCase):
             m.press(*grip(G))
             m.glide(*paste_point)
             m.release()
-            pasted_is(BRAVO + DELTA + ECHO + GOLF)
+            pasted_is(BRAVO + DELTA + GOLF)
 
             self.assertEqual(clipboard_history(), [SEED, BRAVO, DELTA, JAPANESE, FOXTROT, ECHO, GOLF])
             self.assertEqual(read_lines(drop_file + ".log"), ["drop"])

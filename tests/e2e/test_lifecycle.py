@@ -67,6 +67,39 @@ class Lifecycle(unittest.TestCase):
                     self.assertFalse(os.path.exists(s.ini_path))
             s.show_at(300, 250)
 
+    def test_a_minimised_palette_comes_back_with_pause_and_exit_writes_its_normal_size(self):
+        with Session("minimised", ini=b"[MainForm]\r\nWidth=700\r\nHeight=400\r\n") as s:
+            s.wait_window()
+            s.show_at(200, 150)
+            # After the first close the palette has no taskbar button to restore it from.
+            s.click_control(ID_CLOSE)
+            s.wait_window(visible=False)
+            s.show_at(250, 200)
+            s.probe("minimize")
+            s.wait_window(iconic=True)
+            # Pause restores it at the cursor with its normal size, in front.
+            w = s.show_at(300, 250)
+            self.assertFalse(w["iconic"])
+            self.assertEqual(size_of(w), (700, 400))
+            wait_until(lambda: s.window()["foreground"], 10, what="the restored palette in front")
+
+            # Exit while minimised writes the normal size, not the minimised bar's.
+            s.probe("minimize")
+            s.wait_window(iconic=True)
+            s.tray_exit()
+            self.assertEqual(s.wait_exit(), 0)
+            self.assertEqual(s.read_ini(), b"[MainForm]\r\nWidth=700\r\nHeight=400\r\n\r\n")
+
+    def test_exit_while_maximised_writes_the_normal_size(self):
+        with Session("maximised") as s:
+            s.wait_window()
+            s.show_at(100, 100)
+            s.probe("maximize")
+            wait_until(lambda: size_of(s.window())[0] > 1000, 10, what="the palette maximised")
+            s.tray_exit()
+            self.assertEqual(s.wait_exit(), 0)
+            self.assertEqual(s.read_ini(), DEFAULT_INI)
+
     def test_second_start_ends_at_once_and_leaves_the_first_alone(self):
         with Session("second-instance") as s:
             before = s.wait_window()

@@ -80,7 +80,7 @@ class SettingsFile(unittest.TestCase):
             self.assertEqual(message_boxes(s), [])
             self.assertTrue(os.path.isdir(s.ini_path))
 
-    def test_unwritable_file_at_exit_keeps_the_program_running_until_a_close_can_write(self):
+    def test_unwritable_file_at_exit_is_reported_and_the_program_still_ends(self):
         with Session("settings-unwritable", files=LIBRARY, ini=HAND_EDITED_INI) as s:
             if not immutable_supported(s.dir):
                 self.skipTest(f"chattr +i is not supported on the file system of {s.dir}")
@@ -95,8 +95,7 @@ class SettingsFile(unittest.TestCase):
             s.move(right + 20, bottom + 10)
             s.move(right + 38, bottom + 28)
             s.mouseup()
-            new_size = (740, 430)
-            wait_until(lambda: size_of(s.window()) == new_size, 10, what="the palette resized to 740 x 430")
+            wait_until(lambda: size_of(s.window()) == (740, 430), 10, what="the palette resized to 740 x 430")
 
             chattr("+i", s.ini_path)
             try:
@@ -105,29 +104,24 @@ class SettingsFile(unittest.TestCase):
                 self.assertEqual(box["caption"], "Ostrel")
                 self.assertTrue(box["text"].startswith("ファイル "), box["text"])
                 self.assertIn("Ostrel.ini を作成できません。", box["text"])
+                self.assertIsNone(s.program.poll(), "the error is shown before the program ends")
                 s.probe("msgbox-ok")
-                wait_until(lambda: not s.message_boxes(), 10, what="the message box to close")
-
-                self.assertIsNone(s.program.poll())
-                self.assertTrue(s.window()["visible"])
+                # Once the error is dismissed the program ends anyway, leaving the file as it was.
+                self.assertEqual(s.wait_exit(), 0)
                 self.assertEqual(s.read_ini(), HAND_EDITED_INI)
                 self.assertEqual(sorted(os.listdir(s.dir)), ["Ostrel.exe", "Ostrel.ini", "Templates"])
             finally:
                 chattr("-i", s.ini_path)
 
-            # The exit flag stays set: the next close request of any kind writes and ends.
-            s.probe("close")
-            self.assertEqual(s.wait_exit(), 0)
-            self.assertEqual(s.read_ini(), b"[MainForm]\r\nWidth=%d\r\nHeight=%d\r\n\r\n" % new_size)
-
 
 class EndOfSession(unittest.TestCase):
-    def test_end_of_session_is_refused_and_only_hides(self):
+    def test_end_of_session_is_allowed_and_only_hides(self):
         with Session("end-of-session", files=LIBRARY) as s:
             s.wait_window()
             s.show_at(200, 150)
+            # Log-off and shut-down are never held up; the palette only hides, nothing is written.
             answer = s.probe("queryendsession")
-            self.assertEqual(answer, {"sent": True, "result": 0})
+            self.assertEqual(answer, {"sent": True, "result": 1})
             self.assertFalse(s.window()["visible"])
             self.assertIsNone(s.program.poll())
             self.assertFalse(os.path.exists(s.ini_path))

@@ -580,6 +580,15 @@ int CmdInputState()
                      .Bool("answered", answered != 0));
 }
 
+// Minimises or maximises the palette from outside, as Win+D, Win+M or the caption buttons do.
+int CmdShow(int how)
+{
+    HWND h = Palette();
+    if (!h) return Fail(L"window not found");
+    ShowWindowAsync(h, how);
+    return Print(Json().Bool("ok", true));
+}
+
 int CmdQueryEndSession()
 {
     HWND h = Palette();
@@ -593,7 +602,7 @@ int Usage()
 {
     std::fputs(
         "usage: probe [--class C] [--title T] window|windows|watch MS|foreground|grid|list|msgbox|msgbox-ok|clipboard|"
-        "hold-clipboard MS|hold-hotkey|close|syscommand-close|queryendsession|rect ID|lb-item-rect I|"
+        "hold-clipboard MS|hold-hotkey|close|syscommand-close|queryendsession|minimize|maximize|rect ID|lb-item-rect I|"
         "grid-row-rect I|set-clipboard TEXT|watch-clipboard MS|syscolor N|input-state\n",
         stderr);
     return 1;
@@ -641,5 +650,7 @@ int wmain(int argc, wchar_t** argv)
     if (cmd == L"syscommand-close") return CmdPost(WM_SYSCOMMAND, SC_CLOSE);
     if (cmd == L"queryendsession") return CmdQueryEndSession();
     if (cmd == L"input-state") return CmdInputState();
+    if (cmd == L"minimize") return CmdShow(SW_MINIMIZE);
+    if (cmd == L"maximize") return CmdShow(SW_MAXIMIZE);
     return Usage();
 }

@@ -1,0 +1,18 @@
+#pragma once
+// A row of buttons laid out from their given places, widened where a caption needs more room
+// than the given width (a wider substitute font, a larger text scale).
+#include <vector>
+
+namespace ostrel {
+
+struct ButtonBox {
+    int left, top, width, height;
+    bool operator==(const ButtonBox&) const = default;
+};
+
+// The boxes, left to right as given, with each button at least as wide as its needed width.
+// A button that grows pushes every button to its right along by as much, so that the gaps
+// between neighbours stay as given; where every caption fits, the given boxes stand.
+std::vector<ButtonBox> FitButtonRow(const std::vector<ButtonBox>& given, const std::vector<int>& needed);
+
+}  // namespace ostrel

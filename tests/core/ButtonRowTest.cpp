@@ -1,0 +1,32 @@
+#include "core/ButtonRow.h"
+
+#include <gtest/gtest.h>
+
+using ostrel::ButtonBox;
+using ostrel::FitButtonRow;
+
+TEST(FitButtonRow, WidensOnlyWhatDoesNotFitAndKeepsTheGaps)
+{
+    const std::vector<ButtonBox> row = {{9, 9, 88, 31}, {127, 9, 88, 31}, {244, 9, 72, 31}};
+    struct Case {
+        const char* what;
+        std::vector<int> needed;
+        std::vector<ButtonBox> expected;
+    } cases[] = {
+        {"every caption fits", {60, 88, 40}, row},
+        {"the middle one grows, the last moves along",
+         {60, 110, 40},
+         {{9, 9, 88, 31}, {127, 9, 110, 31}, {266, 9, 72, 31}}},
+        {"the first and the last grow", {100, 50, 80}, {{9, 9, 100, 31}, {139, 9, 88, 31}, {256, 9, 80, 31}}},
+        {"all grow, each push adds up", {98, 98, 82}, {{9, 9, 98, 31}, {137, 9, 98, 31}, {264, 9, 82, 31}}},
+        {"missing widths count as fitting", {}, row},
+    };
+    for (const auto& c : cases) {
+        const auto boxes = FitButtonRow(row, c.needed);
+        EXPECT_EQ(boxes, c.expected) << c.what;
+        for (size_t i = 1; i < boxes.size(); ++i)
+            EXPECT_EQ(boxes[i].left - (boxes[i - 1].left + boxes[i - 1].width),
+                      row[i].left - (row[i - 1].left + row[i - 1].width))
+                << c.what << ": the gap before button " << i;
+    }
+}
