@@ -1,6 +1,7 @@
 #include "MainU.h"
 
 #include "TextDragDrop.h"
+#include "core/ButtonRow.h"
 #include "core/DragOut.h"
 #include "core/Texts.h"
 #include "platform/App.h"
@@ -42,6 +43,8 @@ constexpr ButtonPlace kButtons[] = {
     {IDC_B_del, 127, 9, 88, 31},
     {IDC_B_close, 244, 9, 72, 31},
 };
+// Room on each side of a button's caption, inside its frame.
+constexpr int kCaptionPadding = 8;
 // Snippet items: text margins, and the move that starts a drag.
 constexpr int kTextMarginX = 6;
 constexpr int kTextMarginY = 4;
@@ -226,9 +229,31 @@ void TF_main::Layout()
                          std::max(0, static_cast<int>(rc.right) - grid - split), below, SWP_NOZORDER | SWP_NOACTIVATE);
     ::EndDeferWindowPos(dwp);
     DBG_bunrui.FitNameColumn();
-    for (const auto& b : kButtons)
-        ::SetWindowPos(::GetDlgItem(Panel1, b.id), nullptr, S(b.left), S(b.top), S(b.width), S(b.height),
-                       SWP_NOZORDER | SWP_NOACTIVATE);
+    // A caption wider than its button in the font actually in use (a substitute for a missing
+    // face is often wider) widens the button, and the buttons to its right move along.
+    std::vector<ostrel::ButtonBox> given;
+    std::vector<int> needed;
+    for (const auto& b : kButtons) {
+        given.push_back({S(b.left), S(b.top), S(b.width), S(b.height)});
+        needed.push_back(CaptionWidth(::GetDlgItem(Panel1, b.id)) + S(2 * kCaptionPadding));
+    }
+    const std::vector<ostrel::ButtonBox> boxes = ostrel::FitButtonRow(given, needed);
+    for (size_t i = 0; i < boxes.size(); ++i)
+        ::SetWindowPos(::GetDlgItem(Panel1, kButtons[i].id), nullptr, boxes[i].left, boxes[i].top, boxes[i].width,
+                       boxes[i].height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// The width of a button's caption in the button's font.
+int TF_main::CaptionWidth(HWND button) const
+{
+    const int length = ::GetWindowTextLengthW(button);
+    std::wstring caption(static_cast<size_t>(length) + 1, L'\0');
+    caption.resize(static_cast<size_t>(::GetWindowTextW(button, caption.data(), length + 1)));
+    ClientDC dc(button);
+    SelectGuard font(dc.get(), reinterpret_cast<HGDIOBJ>(::SendMessageW(button, WM_GETFONT, 0, 0)));
+    RECT rc{};
+    ::DrawTextW(dc.get(), caption.c_str(), static_cast<int>(caption.size()), &rc, DT_CALCRECT | DT_SINGLELINE);
+    return rc.right - rc.left;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -241,6 +266,9 @@ void TF_main::WMHotKey(WPARAM id)
 
 void TF_main::ShowAtCursor()
 {
+    // A minimised palette (Win+D, Win+M, its minimise box) has no taskbar button after the first
+    // close: Pause is the way back, so it is restored before it moves.
+    if (::IsIconic(Hwnd())) ::ShowWindow(Hwnd(), SW_RESTORE);
     POINT pt{};
     ::GetCursorPos(&pt);
     ::SetWindowPos(Hwnd(), nullptr, pt.x, pt.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -257,9 +285,9 @@ void TF_main::Close()
     bool CanClose = true;
     FormCloseQuery(CanClose);
     if (!CanClose) return;
-    // A failed write of the settings leaves the close unfinished: the program goes on, and the
-    // next close request tries again.
-    FormClose();
+    // A size that cannot be written is reported, and the program ends all the same: Exit must
+    // always end it. The file stays as it was.
+    Guarded([&] { FormClose(); });
     ::PostQuitMessage(0);
 }
 
@@ -276,8 +304,17 @@ void TF_main::FormCloseQuery(bool& CanClose)
 
 void TF_main::FormClose()
 {
+    // Minimised or maximised, the size to keep is the normal one the palette returns to, not
+    // the minimised bar's or the screen's.
     RECT rc;
-    ::GetWindowRect(Hwnd(), &rc);
+    if (::IsIconic(Hwnd()) || ::IsZoomed(Hwnd())) {
+        WINDOWPLACEMENT wp{};
+        wp.length = sizeof(wp);
+        ::GetWindowPlacement(Hwnd(), &wp);
+        rc = wp.rcNormalPosition;
+    } else {
+        ::GetWindowRect(Hwnd(), &rc);
+    }
     WriteSize(SettingsPath(), rc.right - rc.left, rc.bottom - rc.top);
 }
 
@@ -525,9 +562,10 @@ LRESULT TF_main::HandleMessage(UINT msg, WPARAM wp, LPARAM lp)
             Close();
             return 0;
         case WM_QUERYENDSESSION: {
+            // The palette hides as for any close, but log-off and shut-down are never held up.
             bool CanClose = true;
             FormCloseQuery(CanClose);
-            return CanClose ? TRUE : FALSE;
+            return TRUE;
         }
         case WM_COMMAND:
             if (HIWORD(wp) == BN_CLICKED) {

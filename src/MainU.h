@@ -98,6 +98,7 @@ private:
     void MakeChildren();
     void MakeFonts();
     void Layout();
+    int CaptionWidth(HWND button) const;
     int S(int value96) const;
 
     LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;

@@ -39,6 +39,7 @@ HWND CategoryGrid::Create(HWND parent, int id, UINT dpi, Events events)
     InsertColumn(hwnd_, 0, L"", S(kIndicatorWidth));
     // The name column's width comes with FitNameColumn, once the grid has its size.
     InsertColumn(hwnd_, 1, L"bunrui", 0);
+    ::SetWindowSubclass(hwnd_, GridProc, 1, reinterpret_cast<DWORD_PTR>(this));
     return hwnd_;
 }
 
@@ -131,18 +132,54 @@ LRESULT CategoryGrid::OnNotify(const NMHDR& nm)
             return DrawIndicator(reinterpret_cast<NMLVCUSTOMDRAW&>(const_cast<NMHDR&>(nm)));
         case NM_CLICK: {
             // A cell click: the left button released over a name cell, not the indicator column.
-            const auto& ia = reinterpret_cast<const NMITEMACTIVATE&>(nm);
-            LVHITTESTINFO hit{};
-            hit.pt = ia.ptAction;
-            ListView_SubItemHitTest(hwnd_, &hit);
-            if (hit.iItem >= 0 && hit.iSubItem >= 1 && (hit.flags & LVHT_ONITEM)) {
-                RowChanged(hit.iItem);
-                if (events_.cellClicked) events_.cellClicked();
-            }
+            const int row = NameCellAt(reinterpret_cast<const NMITEMACTIVATE&>(nm).ptAction);
+            if (row >= 0) CellClicked(row);
             return 0;
         }
     }
     return 0;
+}
+
+int CategoryGrid::NameCellAt(POINT pt) const
+{
+    LVHITTESTINFO hit{};
+    hit.pt = pt;
+    ListView_SubItemHitTest(hwnd_, &hit);
+    return hit.iItem >= 0 && hit.iSubItem >= 1 && (hit.flags & LVHT_ONITEM) ? hit.iItem : -1;
+}
+
+void CategoryGrid::CellClicked(int row)
+{
+    pressClicked_ = true;
+    RowChanged(row);
+    if (events_.cellClicked) events_.cellClicked();
+}
+
+// A press that moves a few pixels before its release makes the list view start a drag of its own
+// (LVN_BEGINDRAG) instead of a click, and the release then comes here as a plain button-up. A
+// release over the name cell the press went down on is the click the user meant.
+LRESULT CALLBACK CategoryGrid::GridProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR ref)
+{
+    auto* self = reinterpret_cast<CategoryGrid*>(ref);
+    const POINT pt{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
+    switch (msg) {
+        case WM_LBUTTONDOWN:
+            // Noted before the list view handles the press: its click may be reported from inside.
+            self->pressRow_ = self->NameCellAt(pt);
+            self->pressClicked_ = false;
+            break;
+        case WM_LBUTTONUP: {
+            const LRESULT result = ::DefSubclassProc(hwnd, msg, wp, lp);
+            if (!self->pressClicked_ && self->pressRow_ >= 0 && self->NameCellAt(pt) == self->pressRow_)
+                Guarded([&] { self->CellClicked(self->pressRow_); });
+            self->pressClicked_ = true;
+            return result;
+        }
+        case WM_NCDESTROY:
+            ::RemoveWindowSubclass(hwnd, GridProc, 1);
+            break;
+    }
+    return ::DefSubclassProc(hwnd, msg, wp, lp);
 }
 
 // The indicator column: a small black triangle in the current row, like a data grid's.

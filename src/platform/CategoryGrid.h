@@ -49,6 +49,10 @@ public:
 
 private:
     void RowChanged(int row);
+    // The row of a name cell at pt (client coordinates), or -1.
+    int NameCellAt(POINT pt) const;
+    void CellClicked(int row);
+    static LRESULT CALLBACK GridProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
     void SetMark(int row, bool on);
     LRESULT DrawIndicator(NMLVCUSTOMDRAW& cd);
     int S(int value96) const;
@@ -58,6 +62,10 @@ private:
     const ostrel::CategoryTable* table_ = nullptr;
     UINT dpi_ = 96;
     bool filling_ = false;  // the grid's own changes while it fills are no user's row changes
+    // The left button's press: the name cell's row it went down on, and whether its click has
+    // been reported.
+    int pressRow_ = -1;
+    bool pressClicked_ = true;
 };
 
 }  // namespace ostrel::win

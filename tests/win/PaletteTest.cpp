@@ -103,3 +103,44 @@ TEST(Palette, LayoutAndItemHeightsFollowTheMonitorDpi)
     EXPECT_EQ(twoLines144 - oneLine144, oneLine144 - 12);
     EXPECT_GT(oneLine144, oneLine96);
 }
+
+TEST(Palette, EveryCaptionFitsItsButtonAndNoButtonOverlapsTheNext)
+{
+    LibraryBesideExe library;
+    TF_main palette;
+    palette.FormCreate();
+    HWND h = palette.Hwnd();
+    ASSERT_TRUE(h);
+    if (::GetDpiForWindow(h) != 96) GTEST_SKIP() << "the test display is not at 96 DPI";
+
+    struct Given {
+        int id, left, width;
+    } given[] = {{IDC_B_add, 9, 88}, {IDC_B_del, 127, 88}, {IDC_B_close, 244, 72}};
+    HWND panel = ::GetDlgItem(h, IDC_Panel1);
+    int previousRight = 0, previousGivenRight = 0;
+    for (const auto& g : given) {
+        HWND button = ::GetDlgItem(panel, g.id);
+        wchar_t caption[64]{};
+        const int length = ::GetWindowTextW(button, caption, 64);
+        HDC dc = ::GetDC(button);
+        HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageW(button, WM_GETFONT, 0, 0)));
+        SIZE text{};
+        ::GetTextExtentPoint32W(dc, caption, length, &text);
+        ::SelectObject(dc, old);
+        ::ReleaseDC(button, dc);
+
+        const RECT r = ChildRect(h, g.id);
+        const int width = r.right - r.left;
+        // The caption and a little room on each side; where that fits, the given width stands.
+        EXPECT_GE(width, text.cx + 8) << "button " << g.id;
+        if (text.cx + 16 <= g.width) {
+            EXPECT_EQ(width, g.width) << "button " << g.id;
+        }
+        // The gap to the left neighbour stays as given.
+        if (previousRight) {
+            EXPECT_EQ(r.left - previousRight, g.left - previousGivenRight) << "button " << g.id;
+        }
+        previousRight = r.right;
+        previousGivenRight = g.left + g.width;
+    }
+}
