@@ -85,5 +85,23 @@ class Categories(unittest.TestCase):
             nothing_changed()
 
 
+class ShakyClick(unittest.TestCase):
+    def test_a_click_that_moves_a_little_within_its_cell_loads_the_row(self):
+        with Session("categories-shaky-click", files=LIBRARY) as s:
+            s.wait_window()
+            s.show_at(100, 80)
+            left, top, right, bottom = s.probe("grid-row-rect", 2)["rect"]
+            x, y = (left + right) // 2, (top + bottom) // 2
+            # Pressed, moved 8 pixels along the name cell one at a time (past the system's drag
+            # distance), released in the same cell.
+            s.move(x - 4, y)
+            s.mousedown()
+            for dx in range(-3, 5):
+                s.move(x + dx, y + (dx % 2))
+            s.mouseup()
+            wait_until(lambda: s.list_texts() == ["a-one"], 10, what="the snippets of the row clicked")
+            self.assertEqual(s.grid()["current"], 2)
+
+
 if __name__ == "__main__":
     unittest.main()
