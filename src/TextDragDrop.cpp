@@ -72,18 +72,18 @@ void StartTextDrag(const std::u16string& text, DragFunction drag)
     ComPtr<IDropSource> source(new TTextDropSource());
 
     DWORD effect = DROPEFFECT_NONE;
-    // Only the effect matters: a drag that failed outright leaves it at none and falls back
-    // to the paste like a refused or cancelled one.
-    drag(data.Get(), source.Get(), DROPEFFECT_COPY, &effect);
+    // A drag that failed outright leaves the effect at none and falls back to the paste like a
+    // refused drop; only the user's cancel pastes nothing.
+    const HRESULT result = drag(data.Get(), source.Get(), DROPEFFECT_COPY, &effect);
 
     HWND under = nullptr;
     HWND root = nullptr;
     POINT pt{};
-    if (effect == DROPEFFECT_NONE && ::GetCursorPos(&pt)) {
+    if (result != DRAGDROP_S_CANCEL && effect == DROPEFFECT_NONE && ::GetCursorPos(&pt)) {
         under = ::WindowFromPoint(pt);
         if (under) root = ::GetAncestor(under, GA_ROOT);
     }
-    switch (DecideAfterDrag(effect, under != nullptr, root != nullptr)) {
+    switch (DecideAfterDrag(result, effect, under != nullptr, root != nullptr)) {
         case AfterDrag::Nothing:
             break;
         case AfterDrag::ForegroundRootAndPaste:

@@ -31,9 +31,9 @@ std::int32_t GiveFeedbackAnswer(std::int32_t /*effect*/)
     return kDragUseDefaultCursors;
 }
 
-AfterDrag DecideAfterDrag(std::uint32_t effect, bool windowUnderCursor, bool topLevelWindow)
+AfterDrag DecideAfterDrag(std::int32_t dragResult, std::uint32_t effect, bool windowUnderCursor, bool topLevelWindow)
 {
-    if (effect != kDropEffectNone || !windowUnderCursor) return AfterDrag::Nothing;
+    if (dragResult == kDragCancel || effect != kDropEffectNone || !windowUnderCursor) return AfterDrag::Nothing;
     return topLevelWindow ? AfterDrag::ForegroundRootAndPaste : AfterDrag::Paste;
 }
 

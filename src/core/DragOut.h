@@ -38,7 +38,10 @@ enum class AfterDrag {
     ForegroundRootAndPaste,  // make its top-level window foreground first, then post
 };
 
-AfterDrag DecideAfterDrag(std::uint32_t effect, bool windowUnderCursor, bool topLevelWindow);
+// A drag the user cancelled (Escape: the drag loop's result is kDragCancel) ends with nothing
+// more: the text stays on the clipboard, but nothing is brought forward or pasted, so that a
+// cancel over a terminal never runs the snippet. A drop no target took pastes instead.
+AfterDrag DecideAfterDrag(std::int32_t dragResult, std::uint32_t effect, bool windowUnderCursor, bool topLevelWindow);
 
 // The drag gesture on the snippet list: a move starts the drag once it has gone more than
 // threshold pixels from the press point in X or in Y (not from the previous move).

@@ -77,22 +77,26 @@ TEST(GiveFeedbackAnswer, DefaultCursorsForEveryEffect)
 TEST(DecideAfterDrag, Table)
 {
     struct Case {
+        std::int32_t result;
         std::uint32_t effect;
         bool window, root;
         AfterDrag step;
     } cases[] = {
-        {1, true, true, AfterDrag::Nothing},  // a target took the copy
-        {1, false, false, AfterDrag::Nothing},
-        {2, true, true, AfterDrag::Nothing},  // any effect but none counts as taken
-        {0x80000000u, true, true, AfterDrag::Nothing},
-        {0, false, false, AfterDrag::Nothing},  // nothing under the cursor
-        {0, false, true, AfterDrag::Nothing},
-        {0, true, false, AfterDrag::Paste},
-        {0, true, true, AfterDrag::ForegroundRootAndPaste},
+        {kDragDrop, 1, true, true, AfterDrag::Nothing},  // a target took the copy
+        {kDragDrop, 1, false, false, AfterDrag::Nothing},
+        {kDragDrop, 2, true, true, AfterDrag::Nothing},  // any effect but none counts as taken
+        {kDragDrop, 0x80000000u, true, true, AfterDrag::Nothing},
+        {kDragDrop, 0, false, false, AfterDrag::Nothing},  // nothing under the cursor
+        {kDragDrop, 0, false, true, AfterDrag::Nothing},
+        {kDragDrop, 0, true, false, AfterDrag::Paste},  // dropped where no target took it
+        {kDragDrop, 0, true, true, AfterDrag::ForegroundRootAndPaste},
+        {kDragCancel, 0, true, true, AfterDrag::Nothing},  // Escape: nothing brought forward or pasted
+        {kDragCancel, 0, true, false, AfterDrag::Nothing},
+        {static_cast<std::int32_t>(0x8007000E), 0, true, true, AfterDrag::ForegroundRootAndPaste},  // failed outright
     };
     for (const auto& c : cases)
-        EXPECT_EQ(DecideAfterDrag(c.effect, c.window, c.root), c.step)
-            << "effect " << c.effect << " window " << c.window << " root " << c.root;
+        EXPECT_EQ(DecideAfterDrag(c.result, c.effect, c.window, c.root), c.step)
+            << "result " << c.result << " effect " << c.effect << " window " << c.window << " root " << c.root;
 }
 
 TEST(DragGesture, StartsOnlyPastTheThresholdFromThePressPoint)

@@ -531,15 +531,17 @@ constexpr POINT kDropPoint{350, 300};  // inside EditUnderCursor's edit
 struct FakeDrag {
     static inline int calls = 0;
     static inline DWORD effectToReport = DROPEFFECT_NONE;
+    static inline HRESULT resultToReport = DRAGDROP_S_DROP;
     static inline DWORD allowed = 0, effectOnEntry = 99;
     static inline std::string offered;
     static inline ULONG sourceRefsHeldByCaller = 0;
     static inline ComPtr<IDataObject> data;  // kept past the call, as a drop target may do
 
-    static void Reset(DWORD effect)
+    static void Reset(DWORD effect, HRESULT result = DRAGDROP_S_DROP)
     {
         calls = 0;
         effectToReport = effect;
+        resultToReport = result;
         allowed = 0;
         effectOnEntry = 99;
         offered.clear();
@@ -563,7 +565,7 @@ struct FakeDrag {
         s->Release();
         ::SetCursorPos(kDropPoint.x, kDropPoint.y);  // where the user lets go
         *effect = effectToReport;
-        return effectToReport == DROPEFFECT_NONE ? DRAGDROP_S_CANCEL : DRAGDROP_S_DROP;
+        return resultToReport;
     }
 };
 
@@ -664,4 +666,19 @@ TEST_F(TextDrag, NotTakenPastesIntoTheControlUnderTheCursor)
     EXPECT_TRUE(EditUnderCursor::Pump([&] { return edit.Text() == text; }, 5000))
         << "edit holds: " << ::testing::PrintToString(edit.Text().size());
     EXPECT_EQ(::GetForegroundWindow(), edit.top());
+}
+
+TEST_F(TextDrag, CancelledLeavesTheTextOnTheClipboardAndPastesNothing)
+{
+    EditUnderCursor edit;
+    HWND before = ::GetForegroundWindow();
+    const std::u16string text = u"取り消された文";
+    FakeDrag::Reset(DROPEFFECT_NONE, DRAGDROP_S_CANCEL);
+    ostrel::detail::StartTextDrag(text, FakeDrag::Run);
+    EXPECT_EQ(FakeDrag::calls, 1);
+    EXPECT_EQ(FakeDrag::data.Reset(), 0u);
+    EXPECT_EQ(ReadClipboard(), text);
+    EditUnderCursor::Pump([] { return false; }, 300);
+    EXPECT_EQ(edit.Text(), u"");
+    EXPECT_EQ(::GetForegroundWindow(), before);
 }
