@@ -18,6 +18,12 @@ using ostrel::win::CategoryGrid;
 constexpr int kGridId = 7;
 const std::wstring kMark = L"\u25B6";
 
+void DispatchPending()
+{
+    MSG msg;
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
+}
+
 // A parent that passes the grid its notifications, as the palette does, and a table whose cursor
 // follows the reported row changes.
 class GridHost final : public ostrel::win::Window {
@@ -64,15 +70,30 @@ public:
         ::SendMessageW(Hwnd(), WM_NOTIFY, kGridId, reinterpret_cast<LPARAM>(&click));
     }
 
+    // A press and a release of the left button at points of the list view.
+    void PressAndRelease(POINT down, POINT up)
+    {
+        ::SendMessageW(grid.Hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(down.x, down.y));
+        ::SendMessageW(grid.Hwnd(), WM_LBUTTONUP, 0, MAKELPARAM(up.x, up.y));
+        DispatchPending();
+    }
+
     CategoryTable table;
     CategoryGrid grid;
     std::vector<size_t> rowChanges;
     int cellClicks = 0;
+    // Keeps NM_CLICK from the grid, as a list view that took a small move for the start of a
+    // drag of its own sends none.
+    bool listViewSendsNoClick = false;
 
 private:
     LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override
     {
-        if (msg == WM_NOTIFY) return grid.OnNotify(*reinterpret_cast<const NMHDR*>(lp));
+        if (msg == WM_NOTIFY) {
+            const auto& nm = *reinterpret_cast<const NMHDR*>(lp);
+            if (listViewSendsNoClick && nm.code == static_cast<UINT>(NM_CLICK)) return 0;
+            return grid.OnNotify(nm);
+        }
         if (msg == ostrel::win::WM_RESELECT_GRID_ROW) {
             grid.ReselectCurrentRow();
             return 0;
@@ -80,12 +101,6 @@ private:
         return DefaultHandling(msg, wp, lp);
     }
 };
-
-void DispatchPending()
-{
-    MSG msg;
-    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
-}
 
 POINT Center(const RECT& r)
 {
@@ -138,4 +153,27 @@ TEST(CategoryGrid, OnlyAReleaseOverANameIsACellClick)
     EXPECT_EQ(host.rowChanges, std::vector<size_t>{1});
     EXPECT_EQ(host.table.Cursor(), 1u);
     EXPECT_EQ(host.Column(0), (std::vector<std::wstring>{L"", kMark}));
+}
+
+TEST(CategoryGrid, AReleaseInTheNameCellOfThePressIsOneCellClickWithOrWithoutTheListViewsClick)
+{
+    for (const bool noClick : {true, false}) {
+        GridHost host{u"a", u"b"};
+        host.listViewSendsNoClick = noClick;
+        RECT name0{}, name1{};
+        ListView_GetSubItemRect(host.grid.Hwnd(), 0, 1, LVIR_BOUNDS, &name0);
+        ListView_GetSubItemRect(host.grid.Hwnd(), 1, 1, LVIR_BOUNDS, &name1);
+        const POINT press = Center(name1);
+
+        // Pressed and released a few pixels apart in the same name cell: one cell click.
+        host.PressAndRelease(press, {press.x + 8, press.y + 1});
+        EXPECT_EQ(host.cellClicks, 1) << "list view sends no click: " << noClick;
+        EXPECT_EQ(host.table.Cursor(), 1u) << "list view sends no click: " << noClick;
+
+        // Released over another row: no click of ours (what the list view makes of it is its own).
+        if (noClick) {
+            host.PressAndRelease(Center(name0), Center(name1));
+            EXPECT_EQ(host.cellClicks, 1);
+        }
+    }
 }
