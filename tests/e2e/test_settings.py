@@ -7,7 +7,7 @@ import subprocess
 import unittest
 
 from harness import (HarnessError, ID_GRID, ID_LIST, ID_OPEN_FOLDER, ID_SPLITTER, TRAY_ICON, Session, center,
-                     wait_until)
+                     env_path, wait_until)
 
 LIBRARY = {
     "Templates/01_挨拶/1.txt": "おはようございます。",
@@ -164,6 +164,34 @@ class Tray(unittest.TestCase):
             self.assertTrue(s.window()["visible"])
             self.assertIsNone(s.program.poll())
             self.assertFalse(os.path.exists(s.ini_path))
+
+    def test_a_menu_closed_without_a_choice_gives_the_keys_back_to_the_window_in_front(self):
+        with Session("tray-gives-keys-back") as s:
+            s.wait_window(visible=False)
+            paste_file = os.path.join(s.dir, "paste.txt")
+            s.start_app("pasteapp", os.path.join(env_path("OSTREL_APPS_DIR"), "pasteapp.exe"), ["paste.txt", 300, 200],
+                        "OstrelPasteApp")
+            in_front = lambda: s.probe("foreground")["class"] == "OstrelPasteApp"  # noqa: E731
+            wait_until(in_front, 10, what="the paste app in front")
+
+            s.click(*TRAY_ICON, button=3)
+            wait_until(s.popup_menus, 10, what="the tray menu")
+            # Under Wine the menu of a hidden palette gets no keys; a click on the empty desktop
+            # closes it without a choice.
+            s.click(640, 700)
+            wait_until(lambda: not s.popup_menus(), 10, what="the menu to close")
+            # The hidden palette must not keep the foreground: typing goes on where it was.
+            wait_until(in_front, 10, what="the paste app in front again")
+            s.xdotool("type", "abc")
+
+            def typed():
+                if not os.path.exists(paste_file):
+                    return None
+                with open(paste_file, encoding="utf-8") as f:
+                    return f.read()
+            wait_until(lambda: typed() == "abc", 10, what="the keys in the paste app")
+            self.assertFalse(s.window()["visible"])
+            self.assertIsNone(s.program.poll())
 
 
 class OpenFolder(unittest.TestCase):
