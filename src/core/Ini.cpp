@@ -241,6 +241,15 @@ IniText DecodeIniText(std::string_view bytes, const AnsiDecoder& fromAnsi)
         }
         return {std::move(text), le ? IniEncoding::Utf16Le : IniEncoding::Utf16Be};
     }
+    // A file in the ANSI code page is seldom valid UTF-8 once it holds anything beyond ASCII (a
+    // double-byte or accented character breaks the UTF-8 pattern), so such bytes are taken for
+    // UTF-8 saved without a mark. ASCII reads the same either way and stays ANSI, byte for byte.
+    const bool ascii =
+        std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (!ascii) {
+        if (std::optional<std::u16string> text = DecodeUtf8(bytes, Utf8Errors::Reject))
+            return {std::move(*text), IniEncoding::Utf8NoMark};
+    }
     return {fromAnsi(bytes), IniEncoding::Ansi};
 }
 
@@ -249,6 +258,8 @@ std::string EncodeIniText(std::u16string_view text, IniEncoding encoding, const 
     switch (encoding) {
         case IniEncoding::Utf8:
             return std::string(kUtf8Bom) + Utf16ToUtf8(text);
+        case IniEncoding::Utf8NoMark:
+            return Utf16ToUtf8(text);
         case IniEncoding::Utf16Le:
         case IniEncoding::Utf16Be: {
             bool le = encoding == IniEncoding::Utf16Le;

@@ -59,9 +59,10 @@ private:
 // an empty value, any other character, or a number outside the signed 32-bit range.
 std::optional<int32_t> ParseIniInteger(std::u16string_view value);
 
-// How an INI file's bytes are stored. The Unicode forms always carry their byte-order mark;
-// anything without a mark is in the system's ANSI code page.
-enum class IniEncoding { Ansi, Utf8, Utf16Le, Utf16Be };
+// How an INI file's bytes are stored. Utf8, Utf16Le and Utf16Be carry their byte-order mark.
+// Without a mark, bytes that are valid UTF-8 and not all ASCII are UTF-8 (Utf8NoMark, the way
+// Notepad saves); anything else is in the system's ANSI code page.
+enum class IniEncoding { Ansi, Utf8, Utf8NoMark, Utf16Le, Utf16Be };
 
 struct IniText {
     std::u16string text;
@@ -72,11 +73,11 @@ struct IniText {
 using AnsiDecoder = std::function<std::u16string(std::string_view)>;
 using AnsiEncoder = std::function<std::string(std::u16string_view)>;
 
-// The text of a file's bytes and the encoding to write it back in. Invalid UTF-8 reads as
-// U+FFFD; a last odd byte of UTF-16 is dropped.
+// The text of a file's bytes and the encoding to write it back in. Invalid UTF-8 after a mark
+// reads as U+FFFD; a last odd byte of UTF-16 is dropped.
 IniText DecodeIniText(std::string_view bytes, const AnsiDecoder& fromAnsi);
-// The bytes of the text in the encoding, with its byte-order mark. An unpaired surrogate is
-// written to UTF-8 as U+FFFD.
+// The bytes of the text in the encoding, with its byte-order mark if it has one. An unpaired
+// surrogate is written to UTF-8 as U+FFFD.
 std::string EncodeIniText(std::u16string_view text, IniEncoding encoding, const AnsiEncoder& toAnsi);
 
 }  // namespace ostrel

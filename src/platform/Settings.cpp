@@ -85,8 +85,8 @@ IniText ReadText(const std::wstring& path)
     return DecodeIniText(*bytes, FromAnsi);
 }
 
-// Removes the temporary file unless it has become the settings file. Declared before the
-// file's handle, so that the handle is closed first.
+// Removes a file of the write's own (the temporary file, the backup of the old one) unless it
+// is to stay.
 class TempFile {
 public:
     explicit TempFile(std::wstring path) : path_(std::move(path)) {}
@@ -96,7 +96,7 @@ public:
     }
     TempFile(const TempFile&) = delete;
     TempFile& operator=(const TempFile&) = delete;
-    const std::wstring& path() const { return path_; }
+    const wchar_t* path() const { return path_.c_str(); }
     void Keep() { kept_ = true; }
 
 private:
@@ -104,40 +104,100 @@ private:
     bool kept_ = false;
 };
 
-// Writes the bytes to a temporary file beside the target and moves it over the target once it
-// is on disk: at any moment the target is either the old file or the new one, whole.
-void ReplaceFileContent(const std::wstring& path, const std::string& bytes)
+bool Exists(const wchar_t* path)
 {
-    DWORD oldAttributes = ::GetFileAttributesW(path.c_str());
-    bool exists = oldAttributes != INVALID_FILE_ATTRIBUTES;
-    // A rename would go over a read-only file without complaint, so honour the attribute here.
-    if (exists && (oldAttributes & FILE_ATTRIBUTE_READONLY)) ThrowCannotCreate(path, ERROR_ACCESS_DENIED);
+    return ::GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES;
+}
 
-    // The process id keeps the name apart from another user's instance writing the same file;
-    // a leftover of a crashed run with the same id is simply overwritten.
-    TempFile temp(path + L"." + std::to_wstring(::GetCurrentProcessId()) + L".tmp");
-    UniqueFileHandle file(
-        ::CreateFileW(temp.path().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) ThrowCannotCreate(path, ::GetLastError());
+// The final path of an existing file, or nothing when there is none. A file that exists but
+// whose final path cannot be had is written under its own name.
+std::optional<std::wstring> FinalPath(const std::wstring& path)
+{
+    // No access is asked for, so no other program's sharing mode stands in the way.
+    UniqueFileHandle file(::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!file) {
+        DWORD code = ::GetLastError();
+        if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) return std::nullopt;
+        return path;
+    }
+    constexpr DWORD kFlags = FILE_NAME_NORMALIZED | VOLUME_NAME_DOS;
+    DWORD size = ::GetFinalPathNameByHandleW(file.get(), nullptr, 0, kFlags);
+    if (size == 0) return path;
+    std::wstring final(size, L'\0');
+    DWORD n = ::GetFinalPathNameByHandleW(file.get(), final.data(), size, kFlags);
+    if (n == 0 || n >= size) return path;
+    final.resize(n);
+    return final;
+}
 
+void WriteAll(HANDLE file, const std::string& bytes, const std::wstring& path, const WriteOps& ops)
+{
     size_t done = 0;
     while (done < bytes.size()) {
         DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 20));
         DWORD written = 0;
-        if (!::WriteFile(file.get(), bytes.data() + done, chunk, &written, nullptr))
-            ThrowCannotCreate(path, ::GetLastError());
+        if (!ops.write(file, bytes.data() + done, chunk, &written)) ThrowCannotCreate(path, ::GetLastError());
         done += written;
     }
-    if (!::FlushFileBuffers(file.get())) ThrowCannotCreate(path, ::GetLastError());
-    if (!::CloseHandle(file.release())) ThrowCannotCreate(path, ::GetLastError());
+}
 
-    // The new file takes over what the user set on the old one besides read-only.
+// Writes the bytes to a temporary file beside the target and puts it in the target's place once
+// it is on disk: at any moment the target is either the old file or the new one, whole. Errors
+// name the path the caller gave, the file the user knows.
+void ReplaceFileContent(const std::wstring& path, const std::string& bytes, const WriteOps& ops)
+{
+    // A symbolic link stays a link: the file it points to is the one replaced.
+    const std::optional<std::wstring> existing = FinalPath(path);
+    const std::wstring& target = existing ? *existing : path;
+    const DWORD oldAttributes = existing ? ::GetFileAttributesW(target.c_str()) : INVALID_FILE_ATTRIBUTES;
+    // A rename would go over a read-only file without complaint, so honour the attribute here.
+    if (oldAttributes != INVALID_FILE_ATTRIBUTES && (oldAttributes & FILE_ATTRIBUTE_READONLY))
+        ThrowCannotCreate(path, ERROR_ACCESS_DENIED);
+
+    // The process id keeps the names apart from another user's instance writing the same file;
+    // a leftover of a crashed run with the same id is simply overwritten.
+    const std::wstring stem = target + L"." + std::to_wstring(::GetCurrentProcessId());
+    TempFile temp(stem + L".tmp");
+    {
+        UniqueFileHandle file(ops.createTemp(temp.path()));
+        if (!file) ThrowCannotCreate(path, ::GetLastError());
+        WriteAll(file.get(), bytes, path, ops);
+        if (!ops.flush(file.get())) ThrowCannotCreate(path, ::GetLastError());
+        if (!::CloseHandle(file.release())) ThrowCannotCreate(path, ::GetLastError());
+    }
+
+    if (!existing) {
+        if (!ops.move(temp.path(), path.c_str())) ThrowCannotCreate(path, ::GetLastError());
+        temp.Keep();
+        return;
+    }
+
+    // ReplaceFileW carries the old file's attributes, security and streams over to the new one;
+    // Wine's only renames, so the attributes a user sets by hand are copied here as well.
     constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
-    if (exists && (oldAttributes & kKept)) ::SetFileAttributesW(temp.path().c_str(), oldAttributes & kKept);
+    if (oldAttributes != INVALID_FILE_ATTRIBUTES && (oldAttributes & kKept))
+        ::SetFileAttributesW(temp.path(), oldAttributes & kKept);
 
-    if (!::MoveFileExW(temp.path().c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        ThrowCannotCreate(path, ::GetLastError());
+    // The old file goes to a backup name on the way: without one, a failure to move the new file
+    // in (ERROR_UNABLE_TO_MOVE_REPLACEMENT) may leave no file at all.
+    TempFile backup(stem + L".bak");
+    if (!ops.replace(target.c_str(), temp.path(), backup.path())) {
+        const DWORD code = ::GetLastError();
+        // ERROR_UNABLE_TO_MOVE_REPLACEMENT_2: the old file already has the backup's name. Should
+        // it not go back, it is the one whole copy of the old content and stays where it is.
+        if (!Exists(target.c_str()) && Exists(backup.path()) && !::MoveFileExW(backup.path(), target.c_str(), 0))
+            backup.Keep();
+        ThrowCannotCreate(path, code);
+    }
     temp.Keep();
+}
+
+BOOL ReplaceWithBackup(const wchar_t* replaced, const wchar_t* replacement, const wchar_t* backup)
+{
+    // Where the old file's attributes or security cannot be carried over (a file system without
+    // them), the size is saved all the same.
+    return ::ReplaceFileW(replaced, replacement, backup, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr);
 }
 
 }  // namespace
@@ -153,13 +213,36 @@ WindowSize ReadSize(const std::wstring& path)
     return {ini.ReadInteger(kSection, kWidthKey, kDefaultWidth), ini.ReadInteger(kSection, kHeightKey, kDefaultHeight)};
 }
 
-void WriteSize(const std::wstring& path, int width, int height)
+const WriteOps& SystemWriteOps()
+{
+    static const WriteOps ops{
+        [](const wchar_t* path) {
+            return ::CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        },
+        [](HANDLE file, const void* data, DWORD size, DWORD* written) {
+            return ::WriteFile(file, data, size, written, nullptr);
+        },
+        ::FlushFileBuffers,
+        ReplaceWithBackup,
+        [](const wchar_t* from, const wchar_t* to) {
+            return ::MoveFileExW(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+        },
+    };
+    return ops;
+}
+
+std::wstring WriteTarget(const std::wstring& path)
+{
+    return FinalPath(path).value_or(path);
+}
+
+void WriteSize(const std::wstring& path, int width, int height, const WriteOps& ops)
 {
     IniText file = ReadText(path);
     IniFile ini(file.text);
     ini.WriteInteger(kSection, kWidthKey, width);
     ini.WriteInteger(kSection, kHeightKey, height);
-    ReplaceFileContent(path, EncodeIniText(ini.Text(), file.encoding, ToAnsi));
+    ReplaceFileContent(path, EncodeIniText(ini.Text(), file.encoding, ToAnsi), ops);
 }
 
 }  // namespace ostrel::win

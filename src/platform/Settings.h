@@ -1,5 +1,7 @@
 #pragma once
 // The palette's outer size, kept in "Ostrel.ini" beside the executable under [MainForm].
+#include "platform/Win.h"
+
 #include <string>
 
 namespace ostrel::win {
@@ -18,10 +20,27 @@ std::wstring SettingsPath();
 // defaults; a file that exists but cannot be opened or read throws ostrel::Error.
 WindowSize ReadSize(const std::wstring& path);
 
+// The file operations a write goes through, in a table so that tests can make each step fail.
+// Each reports failure as the Win32 call does, with the code in GetLastError.
+struct WriteOps {
+    HANDLE (*createTemp)(const wchar_t* path);  // a new file open for writing, INVALID_HANDLE_VALUE on failure
+    BOOL (*write)(HANDLE file, const void* data, DWORD size, DWORD* written);
+    BOOL (*flush)(HANDLE file);
+    // ReplaceFileW: the replacement takes the replaced file's name, the replaced file the backup's.
+    BOOL (*replace)(const wchar_t* replaced, const wchar_t* replacement, const wchar_t* backup);
+    BOOL (*move)(const wchar_t* from, const wchar_t* to);  // where there is no file to replace
+};
+const WriteOps& SystemWriteOps();
+
+// The file a write replaces: the final path of an existing file (the target of a symbolic
+// link, in the "\\?\" form), or the path itself when there is no file.
+std::wstring WriteTarget(const std::wstring& path);
+
 // Reads the file anew, sets Width and Height of [MainForm] and writes the whole file back in
-// the encoding it had. The new content goes to a temporary file in the same folder that
-// replaces the old file only once it is complete, so a failure (throwing ostrel::Error) leaves
-// the old file as it was.
-void WriteSize(const std::wstring& path, int width, int height);
+// the encoding it had. The new content goes to a temporary file beside the target, which
+// replaces the target only once it is complete and keeps the old file's attributes and
+// security; a symbolic link stays a link to the new file. A failure at any step (throwing
+// ostrel::Error) leaves the old file as it was and no temporary file behind.
+void WriteSize(const std::wstring& path, int width, int height, const WriteOps& ops = SystemWriteOps());
 
 }  // namespace ostrel::win

@@ -22,6 +22,50 @@ std::string ToLatin1(std::u16string_view s)
     return out;
 }
 
+// Stand-ins for code page 932 (Shift_JIS) that know a few characters. ASCII is itself; any
+// other byte or pair it does not know reads as U+30FB, as the system reads bytes it cannot map.
+struct SjisChar {
+    char16_t ch;
+    std::string_view bytes;
+};
+constexpr SjisChar kSjis[] = {
+    {u'表', "\x95\x5C"},  // its second byte is the ASCII backslash
+    {u'示', "\x8E\xA6"}, {u'名', "\x96\xBC"}, {u'前', "\x91\x4F"}, {u'値', "\x92\x6C"},
+};
+
+std::u16string FromCp932(std::string_view s)
+{
+    std::u16string out;
+    for (size_t i = 0; i < s.size();) {
+        if (static_cast<unsigned char>(s[i]) < 0x80) {
+            out.push_back(s[i++]);
+            continue;
+        }
+        char16_t ch = u'\u30FB';
+        for (const SjisChar& c : kSjis)
+            if (s.substr(i, 2) == c.bytes) ch = c.ch;
+        out.push_back(ch);
+        i += ch == u'\u30FB' ? 1 : 2;
+    }
+    return out;
+}
+
+std::string ToCp932(std::u16string_view s)
+{
+    std::string out;
+    for (char16_t ch : s) {
+        if (ch < 0x80) {
+            out.push_back(char(ch));
+            continue;
+        }
+        std::string_view bytes = "\x81\x45";  // U+30FB
+        for (const SjisChar& c : kSjis)
+            if (c.ch == ch) bytes = c.bytes;
+        out += bytes;
+    }
+    return out;
+}
+
 }  // namespace
 
 TEST(IniFile, ReadingRules)
@@ -178,7 +222,7 @@ TEST(IniFile, WriteAppendsMissingSectionAtTheEnd)
     EXPECT_EQ(IniFile(ini.Text()).Text(), ini.Text());
 }
 
-TEST(IniText, DetectsEncodingByMark)
+TEST(IniText, DetectsEncoding)
 {
     using namespace std::string_view_literals;
     struct Case {
@@ -199,8 +243,15 @@ TEST(IniText, DetectsEncodingByMark)
          "a\x00"
          "b"sv,
          u"a", IniEncoding::Utf16Le},  // odd last byte dropped
+        // Without a mark: UTF-8 when the bytes are valid UTF-8 and not all ASCII.
+        {"[\xE5\xB9\x85]\r\n", u"[幅]\r\n", IniEncoding::Utf8NoMark},
+        {"a\xF0\x9F\x98\x80", u"a\U0001F600", IniEncoding::Utf8NoMark},
+        {"[A]\r\nx=1\r\n", u"[A]\r\nx=1\r\n", IniEncoding::Ansi},
         {"[A]\r\n\xE9", u"[A]\r\n\u00E9", IniEncoding::Ansi},
-        {"\xEF\xBB", u"\u00EF\u00BB", IniEncoding::Ansi},  // an incomplete mark is no mark
+        {"\xE5\xB9\x85\xE9", u"\u00E5\u00B9\u0085\u00E9", IniEncoding::Ansi},  // one bad byte makes it ANSI
+        {"\xED\xA0\x80", u"\u00ED\u00A0\u0080", IniEncoding::Ansi},            // an encoded surrogate
+        {"\xC0\xAF", u"\u00C0\u00AF", IniEncoding::Ansi},                      // an overlong form
+        {"\xEF\xBB", u"\u00EF\u00BB", IniEncoding::Ansi},                      // an incomplete mark is no mark
         {"", u"", IniEncoding::Ansi},
     };
     for (const auto& c : cases) {
@@ -213,7 +264,7 @@ TEST(IniText, DetectsEncodingByMark)
 TEST(IniText, RoundTripsEachEncodingWithItsMark)
 {
     const std::u16string text = u"[MainForm]\r\nName=幅\U0001F600\r\n\r\n";
-    for (IniEncoding e : {IniEncoding::Utf8, IniEncoding::Utf16Le, IniEncoding::Utf16Be}) {
+    for (IniEncoding e : {IniEncoding::Utf8, IniEncoding::Utf8NoMark, IniEncoding::Utf16Le, IniEncoding::Utf16Be}) {
         std::string bytes = ostrel::EncodeIniText(text, e, ToLatin1);
         ostrel::IniText back = ostrel::DecodeIniText(bytes, FromLatin1);
         EXPECT_EQ(back.text, text);
@@ -221,10 +272,43 @@ TEST(IniText, RoundTripsEachEncodingWithItsMark)
     }
     EXPECT_EQ(ostrel::EncodeIniText(u"[A]\r\n", IniEncoding::Ansi, ToLatin1), "[A]\r\n");
     EXPECT_EQ(ostrel::EncodeIniText(u"\u5E45", IniEncoding::Utf16Be, ToLatin1), std::string("\xFE\xFF\x5E\x45"));
+    EXPECT_EQ(ostrel::EncodeIniText(u"\u5E45", IniEncoding::Utf8NoMark, ToLatin1), "\xE5\xB9\x85");
     EXPECT_EQ(ostrel::EncodeIniText(u"a\xD800"
                                     u"b",
                                     IniEncoding::Utf8, ToLatin1),
               "\xEF\xBB\xBF"
               "a\xEF\xBF\xBD"
               "b");
+}
+
+// On a Japanese system the ANSI code page is 932. Its Shift_JIS bytes are not valid UTF-8 and
+// keep the ANSI path; a file Notepad saved as UTF-8 without a mark must not go through it, which
+// would garble it. Either way the write changes nothing but the two values.
+TEST(IniText, CodePage932FilesSurviveTheWrite)
+{
+    using namespace std::string_literals;
+    const std::u16string japanese = u"[表示]\r\n名前=値\r\n\r\n";
+    struct Case {
+        const char* name;
+        std::string other;  // the bytes of the section besides [MainForm]
+        std::u16string text;
+        IniEncoding encoding;
+    } cases[] = {
+        {"Shift_JIS", ToCp932(japanese), japanese, IniEncoding::Ansi},
+        {"UTF-8 without a mark", "[\xE8\xA1\xA8\xE7\xA4\xBA]\r\n\xE5\x90\x8D\xE5\x89\x8D=\xE5\x80\xA4\r\n\r\n"s,
+         japanese, IniEncoding::Utf8NoMark},
+        {"ASCII", "[Other]\r\nName=x\r\n\r\n", u"[Other]\r\nName=x\r\n\r\n", IniEncoding::Ansi},
+    };
+    const std::string size = "[MainForm]\r\nWidth=1\r\nHeight=2\r\n\r\n";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ostrel::IniText read = ostrel::DecodeIniText(c.other + size, FromCp932);
+        EXPECT_EQ(read.encoding, c.encoding);
+        EXPECT_EQ(read.text, c.text + u"[MainForm]\r\nWidth=1\r\nHeight=2\r\n\r\n");
+        IniFile ini(read.text);
+        ini.WriteInteger(u"MainForm", u"Width", 800);
+        ini.WriteInteger(u"MainForm", u"Height", 600);
+        EXPECT_EQ(ostrel::EncodeIniText(ini.Text(), read.encoding, ToCp932),
+                  c.other + "[MainForm]\r\nWidth=800\r\nHeight=600\r\n\r\n");
+    }
 }

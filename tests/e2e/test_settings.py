@@ -248,5 +248,29 @@ class Splitter(unittest.TestCase):
                     self.assertEqual(lst[0], split[2])
 
 
+class LinkedSettingsFile(unittest.TestCase):
+    def test_a_linked_settings_file_stays_a_link_and_its_target_takes_the_new_content(self):
+        # The link is made on the Linux side: Wine maps it, but cannot make one itself.
+        with Session("settings-link", files=LIBRARY, start=False) as s:
+            shared = os.path.join(s.dir, "shared")
+            os.mkdir(shared)
+            target = os.path.join(shared, "settings.ini")
+            with open(target, "wb") as f:
+                f.write(HAND_EDITED_INI)
+            os.symlink(os.path.join("shared", "settings.ini"), s.ini_path)
+
+            s.program = s.start("ostrel")
+            self.assertEqual(size_of(s.wait_window()), (700, 400))
+            s.tray_exit()
+            self.assertEqual(s.wait_exit(), 0)
+
+            self.assertTrue(os.path.islink(s.ini_path), "Ostrel.ini is no longer a link")
+            self.assertEqual(os.readlink(s.ini_path), os.path.join("shared", "settings.ini"))
+            with open(target, "rb") as f:
+                self.assertEqual(f.read(), b"[MainForm]\r\nWidth=700\r\nHeight=400\r\n\r\n")
+            self.assertEqual(sorted(os.listdir(s.dir)), ["Ostrel.exe", "Ostrel.ini", "Templates", "shared"])
+            self.assertEqual(os.listdir(shared), ["settings.ini"])
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 using namespace ostrel::win;
@@ -140,17 +142,27 @@ TEST_F(SettingsFile, HandEditedFileKeepsOtherSections)
     EXPECT_EQ(Get(), "[Top]\r\na=1\r\n\r\n[mainform]\r\nWidth=700\r\nHeight=400\r\n\r\n[Other]\r\nb=2\r\n\r\n");
 }
 
+// Also run with the ANSI code page set to 932 (OSTREL_EXPECT_ACP tells which code page the run
+// is for): there the ANSI file is Shift_JIS, and the UTF-8 file without a mark would come back
+// garbled if it went through the code page.
 TEST_F(SettingsFile, KeepsTheFileEncoding)
 {
-    const std::u16string before = u"[表示]\r\n名前=値\r\n";
-    const std::u16string after = u"[表示]\r\n名前=値\r\n\r\n[MainForm]\r\nWidth=1\r\nHeight=2\r\n\r\n";
+    wchar_t expected[16];
+    if (::GetEnvironmentVariableW(L"OSTREL_EXPECT_ACP", expected, 16)) {
+        ASSERT_EQ(::GetACP(), std::stoul(expected));
+    }
+
+    // In UTF-8, 幅 ends in a byte that starts a pair in code page 932, which a line break cannot end.
+    const std::u16string before = u"[表示]\r\n名前=幅\r\n";
+    const std::u16string after = u"[表示]\r\n名前=幅\r\n\r\n[MainForm]\r\nWidth=1\r\nHeight=2\r\n\r\n";
     auto noAnsi = [](std::u16string_view) { return std::string("<unused>"); };
-    for (auto encoding : {ostrel::IniEncoding::Utf8, ostrel::IniEncoding::Utf16Le, ostrel::IniEncoding::Utf16Be}) {
+    for (auto encoding : {ostrel::IniEncoding::Utf8, ostrel::IniEncoding::Utf8NoMark, ostrel::IniEncoding::Utf16Le,
+                          ostrel::IniEncoding::Utf16Be}) {
         Put(ostrel::EncodeIniText(before, encoding, noAnsi));
         WriteSize(path_, 1, 2);
         EXPECT_EQ(Get(), ostrel::EncodeIniText(after, encoding, noAnsi)) << int(encoding);
     }
-    // Without a mark the file is in the ANSI code page, and stays so.
+    // Text in the ANSI code page is not valid UTF-8 and stays in the code page.
     Put(Ansi(before));
     WriteSize(path_, 1, 2);
     EXPECT_EQ(Get(), Ansi(after));
@@ -206,4 +218,123 @@ TEST_F(SettingsFile, MissingFolderGivesDefaultsButCannotBeWritten)
     EXPECT_EQ(ReadSize(path_).width, 650);
     EXPECT_EQ(ErrorOf([&] { WriteSize(path_, 800, 600); }), CreateError(ERROR_PATH_NOT_FOUND));
     EXPECT_TRUE(Files().empty());
+}
+
+// Each step of the write made to fail in turn; the replacement's failures leave the files as
+// ReplaceFileW describes them for its error codes.
+TEST_F(SettingsFile, FailureAtEachStepLeavesOldFileAndNoTemporary)
+{
+    struct Case {
+        const char* step;
+        bool fileExists;
+        DWORD code;
+        void (*fail)(WriteOps&);
+    } cases[] = {
+        {"creating", true, ERROR_ACCESS_DENIED,
+         [](WriteOps& o) {
+             o.createTemp = [](const wchar_t*) {
+                 ::SetLastError(ERROR_ACCESS_DENIED);
+                 return INVALID_HANDLE_VALUE;
+             };
+         }},
+        {"writing, halfway", true, ERROR_DISK_FULL,
+         [](WriteOps& o) {
+             o.write = [](HANDLE file, const void* data, DWORD size, DWORD* written) {
+                 ::WriteFile(file, data, size / 2, written, nullptr);
+                 ::SetLastError(ERROR_DISK_FULL);
+                 return FALSE;
+             };
+         }},
+        {"flushing", true, ERROR_WRITE_FAULT,
+         [](WriteOps& o) {
+             o.flush = [](HANDLE) {
+                 ::SetLastError(ERROR_WRITE_FAULT);
+                 return FALSE;
+             };
+         }},
+        {"replacing: the old file cannot be moved aside", true, ERROR_UNABLE_TO_REMOVE_REPLACED,
+         [](WriteOps& o) {
+             o.replace = [](const wchar_t*, const wchar_t*, const wchar_t*) {
+                 ::SetLastError(ERROR_UNABLE_TO_REMOVE_REPLACED);
+                 return FALSE;
+             };
+         }},
+        {"replacing: a backup copy made, the new file not moved in", true, ERROR_UNABLE_TO_MOVE_REPLACEMENT,
+         [](WriteOps& o) {
+             o.replace = [](const wchar_t* replaced, const wchar_t*, const wchar_t* backup) {
+                 ::CopyFileW(replaced, backup, FALSE);
+                 ::SetLastError(ERROR_UNABLE_TO_MOVE_REPLACEMENT);
+                 return FALSE;
+             };
+         }},
+        {"replacing: the old file under the backup name, the new file not moved in", true,
+         ERROR_UNABLE_TO_MOVE_REPLACEMENT_2,
+         [](WriteOps& o) {
+             o.replace = [](const wchar_t* replaced, const wchar_t*, const wchar_t* backup) {
+                 ::MoveFileW(replaced, backup);
+                 ::SetLastError(ERROR_UNABLE_TO_MOVE_REPLACEMENT_2);
+                 return FALSE;
+             };
+         }},
+        {"moving a first file in", false, ERROR_ACCESS_DENIED,
+         [](WriteOps& o) {
+             o.move = [](const wchar_t*, const wchar_t*) {
+                 ::SetLastError(ERROR_ACCESS_DENIED);
+                 return FALSE;
+             };
+         }},
+    };
+    const std::string old = "; mine\r\n[MainForm]\r\nWidth=1\r\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        ::DeleteFileW(path_.c_str());
+        if (c.fileExists) Put(old);
+        WriteOps ops = SystemWriteOps();
+        c.fail(ops);
+
+        EXPECT_EQ(ErrorOf([&] { WriteSize(path_, 800, 600, ops); }), CreateError(c.code));
+        EXPECT_EQ(Get(), c.fileExists ? old : "<cannot open>");
+        EXPECT_EQ(Files(), c.fileExists ? std::vector<std::wstring>{L"Ostrel.ini"} : std::vector<std::wstring>{});
+    }
+}
+
+// ReplaceFileW keeps the old file's attributes; Wine's does not, so the write sets them too.
+TEST_F(SettingsFile, ReplacementKeepsHiddenAttribute)
+{
+    Put("[MainForm]\r\nWidth=1\r\n");
+    ASSERT_TRUE(::SetFileAttributesW(path_.c_str(), FILE_ATTRIBUTE_HIDDEN));
+    WriteSize(path_, 800, 600);
+    EXPECT_EQ(Get(), "[MainForm]\r\nWidth=800\r\nHeight=600\r\n\r\n");
+    EXPECT_TRUE(::GetFileAttributesW(path_.c_str()) & FILE_ATTRIBUTE_HIDDEN);
+    EXPECT_EQ(Files(), std::vector<std::wstring>{L"Ostrel.ini"});
+}
+
+TEST_F(SettingsFile, WriteTargetIsTheFinalPathOfAnExistingFile)
+{
+    EXPECT_EQ(WriteTarget(path_), path_);
+    Put("");
+    EXPECT_EQ(WriteTarget(path_), L"\\\\?\\" + path_);
+}
+
+// A link made here needs the right to create one (Windows' developer mode, an administrator);
+// Wine's CreateSymbolicLinkW makes none. The end-to-end tests link the file from the Linux side.
+TEST_F(SettingsFile, SymbolicLinkStaysALinkToTheNewFile)
+{
+    const std::wstring target = dir_ + L"target.ini";
+    {
+        UniqueFileHandle f(::CreateFileW(target.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
+        ASSERT_TRUE(f);
+    }
+    ::CreateSymbolicLinkW(path_.c_str(), L"target.ini", SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE);
+    const DWORD attributes = ::GetFileAttributesW(path_.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        GTEST_SKIP() << "no symbolic link could be made";
+
+    WriteSize(path_, 800, 600);
+    EXPECT_TRUE(::GetFileAttributesW(path_.c_str()) & FILE_ATTRIBUTE_REPARSE_POINT);
+    EXPECT_EQ(WriteTarget(path_), L"\\\\?\\" + target);
+    EXPECT_EQ(ReadSize(path_).width, 800);
+    std::vector<std::wstring> files = Files();
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::wstring>{L"Ostrel.ini", L"target.ini"}));
 }
