@@ -5,6 +5,8 @@
 #include "core/DragOut.h"
 #include "core/Texts.h"
 #include "platform/App.h"
+#include "platform/Clipboard.h"
+#include "platform/Input.h"
 #include "platform/Library.h"
 #include "platform/Messages.h"
 #include "platform/Settings.h"
@@ -261,7 +263,13 @@ int TF_main::CaptionWidth(HWND button) const
 
 void TF_main::WMHotKey(WPARAM id)
 {
-    if (id == kHotkeyId) ShowAtCursor();
+    if (id != kHotkeyId) return;
+    // The window the user was typing in, for a snippet chosen with the keys; with the palette
+    // already in front, the window remembered before stays.
+    const InsertTarget front = ForegroundTarget();
+    if (ostrel::RememberForeground(front.window != nullptr, front.window && IsOwnWindow(front.window)))
+        insertTarget_ = front;
+    ShowAtCursor();
 }
 
 void TF_main::ShowAtCursor()
@@ -275,6 +283,52 @@ void TF_main::ShowAtCursor()
     ::ShowWindow(Hwnd(), SW_SHOW);
     ::SetWindowPos(Hwnd(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     ::SetForegroundWindow(Hwnd());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Keyboard: Enter loads the grid's current category, then inserts the list's selected snippet
+// into the window the user was typing in; Escape goes back there.
+
+void TF_main::KeyPressed(ostrel::PaletteKey key)
+{
+    const HWND focus = ::GetFocus();
+    const auto where = focus == DBG_bunrui.Hwnd() ? ostrel::PaletteFocus::Grid
+                       : focus == LB_text         ? ostrel::PaletteFocus::List
+                                                  : ostrel::PaletteFocus::Other;
+    switch (ostrel::PaletteKeyAction(where, key)) {
+        case ostrel::KeyAction::None:
+            break;
+        case ostrel::KeyAction::LoadCategoryThenList:
+            DBG_bunruiCellClick();
+            ::SetFocus(LB_text);
+            if (::SendMessageW(LB_text, LB_GETCOUNT, 0, 0) > 0) ::SendMessageW(LB_text, LB_SETCURSEL, 0, 0);
+            break;
+        case ostrel::KeyAction::InsertSelected:
+            InsertSelectedSnippet();
+            break;
+        case ostrel::KeyAction::HideAndGiveBack:
+            // The window goes to the front before the palette hides: hiding the active window
+            // first would activate whatever lies below it in between.
+            GiveForegroundBack(insertTarget_);
+            B_closeClick();
+            break;
+    }
+}
+
+void TF_main::InsertSelectedSnippet()
+{
+    const LRESULT selected = ::SendMessageW(LB_text, LB_GETCURSEL, 0, 0);
+    const std::u16string text = selected == LB_ERR ? std::u16string() : ItemText(static_cast<int>(selected));
+    const bool alive = insertTarget_.window && ::IsWindow(insertTarget_.window);
+    const ostrel::InsertSteps steps = ostrel::DecideInsert(selected != LB_ERR, text.empty(), alive);
+    if (steps == ostrel::InsertSteps::Nothing) return;
+    // The same first step as a drag: a clipboard that cannot be opened is reported, and then
+    // nothing else happens.
+    SetClipboardText(text);
+    const bool back = steps == ostrel::InsertSteps::ClipboardHidePaste && GiveForegroundBack(insertTarget_);
+    B_closeClick();
+    // A posted WM_PASTE reaches only standard edit controls; Ctrl+V is understood everywhere.
+    if (back) SendPaste();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -578,6 +632,13 @@ LRESULT TF_main::HandleMessage(UINT msg, WPARAM wp, LPARAM lp)
                         return 0;
                     case IDC_B_close:
                         B_closeClick();
+                        return 0;
+                    // Enter and Escape, as the message loop's dialog navigation reports them.
+                    case IDOK:
+                        KeyPressed(ostrel::PaletteKey::Enter);
+                        return 0;
+                    case IDCANCEL:
+                        KeyPressed(ostrel::PaletteKey::Escape);
                         return 0;
                 }
             }

@@ -2,8 +2,10 @@
 // The palette window TF_main: tool bar, category grid, splitter and snippet list; its tray icon,
 // its hotkey, and the template library and size settings it works on.
 #include "core/CategoryTable.h"
+#include "core/KeyInsert.h"
 #include "core/OrderPrefix.h"
 #include "platform/CategoryGrid.h"
+#include "platform/Input.h"
 #include "platform/Splitter.h"
 #include "platform/TrayIcon.h"
 #include "platform/Window.h"
@@ -73,6 +75,10 @@ private:
     void Hide();
     void SetShowInTaskBar(bool show);
     void B_closeClick();
+
+    // Keyboard insertion.
+    void KeyPressed(ostrel::PaletteKey key);
+    void InsertSelectedSnippet();
     void e1Click();
 
     // Category pane and library.
@@ -114,6 +120,8 @@ private:
     // The font of the grid, the snippet list (also where its items are measured and drawn) and
     // the reload and folder buttons; the close button's is a pixel larger.
     ostrel::win::UniqueFont controlFont_, closeButtonFont_;
+    // The window in front when Pause was pressed, where a snippet chosen with the keys goes.
+    ostrel::win::InsertTarget insertTarget_;
     HWND focused_ = nullptr;  // the control that had the keyboard focus when the palette was left
     UINT dpi_ = 96;
     int gridWidth_ = 0;  // the grid's width in pixels at dpi_

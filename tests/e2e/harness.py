@@ -298,7 +298,8 @@ class Session:
     def start(self, log_name, exe="Ostrel.exe", args=()):
         """Starts a Windows program of the session (relative names are in the session folder);
         its output goes to LOG_NAME.log among the artifacts; it is stopped at the end."""
-        path = exe if os.path.isabs(exe) else os.path.join(self.dir, exe)
+        # A Windows path (C:\...) names a program of the prefix, such as Wine's own Notepad.
+        path = exe if os.path.isabs(exe) or re.match(r"[A-Za-z]:", exe) else os.path.join(self.dir, exe)
         log = self._log(log_name + ".log")
         proc = subprocess.Popen(["wine", path, *args], cwd=self.dir, env=self.env, stdin=subprocess.DEVNULL,
                                 stdout=log, stderr=log)

@@ -589,6 +589,18 @@ int CmdShow(int how)
     return Print(Json().Bool("ok", true));
 }
 
+// The text of the first EDIT inside the window (--class/--title), read across processes.
+int CmdEditText()
+{
+    HWND top = Palette();
+    HWND edit = top ? FindWindowExW(top, nullptr, L"Edit", nullptr) : nullptr;
+    if (!edit) return Fail(L"edit not found");
+    const int length = static_cast<int>(SendMessageW(edit, WM_GETTEXTLENGTH, 0, 0));
+    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+    text.resize(static_cast<size_t>(SendMessageW(edit, WM_GETTEXT, length + 1, reinterpret_cast<LPARAM>(text.data()))));
+    return Print(Json().Str("text", text));
+}
+
 int CmdQueryEndSession()
 {
     HWND h = Palette();
@@ -603,7 +615,7 @@ int Usage()
     std::fputs(
         "usage: probe [--class C] [--title T] window|windows|watch MS|foreground|grid|list|msgbox|msgbox-ok|clipboard|"
         "hold-clipboard MS|hold-hotkey|close|syscommand-close|queryendsession|minimize|maximize|rect ID|lb-item-rect I|"
-        "grid-row-rect I|set-clipboard TEXT|watch-clipboard MS|syscolor N|input-state\n",
+        "grid-row-rect I|set-clipboard TEXT|watch-clipboard MS|syscolor N|input-state|edit-text\n",
         stderr);
     return 1;
 }
@@ -649,6 +661,7 @@ int wmain(int argc, wchar_t** argv)
     if (cmd == L"close") return CmdPost(WM_CLOSE, 0);
     if (cmd == L"syscommand-close") return CmdPost(WM_SYSCOMMAND, SC_CLOSE);
     if (cmd == L"queryendsession") return CmdQueryEndSession();
+    if (cmd == L"edit-text") return CmdEditText();
     if (cmd == L"input-state") return CmdInputState();
     if (cmd == L"minimize") return CmdShow(SW_MINIMIZE);
     if (cmd == L"maximize") return CmdShow(SW_MAXIMIZE);
