@@ -9,23 +9,9 @@ namespace ostrel::win {
 static_assert(kVkShift == VK_SHIFT && kVkControl == VK_CONTROL && kVkMenu == VK_MENU && kVkLWin == VK_LWIN &&
               kVkRWin == VK_RWIN && kVkV == 'V');
 
-namespace {
-
-HWND FocusOf(HWND window)
-{
-    GUITHREADINFO info{};
-    info.cbSize = sizeof(info);
-    if (!::GetGUIThreadInfo(::GetWindowThreadProcessId(window, nullptr), &info)) return nullptr;
-    return info.hwndFocus;
-}
-
-}  // namespace
-
 InsertTarget ForegroundTarget()
 {
-    HWND window = ::GetForegroundWindow();
-    if (!window) return {};
-    return {window, FocusOf(window)};
+    return {::GetForegroundWindow()};
 }
 
 bool IsOwnWindow(HWND window)

@@ -4,13 +4,14 @@
 
 namespace ostrel::win {
 
-// The window in front and the control in it that had the keyboard focus.
+// The window in front when the palette was called. Its program puts the focus back on the
+// control that had it when the window is activated again; a control of another program cannot
+// be focused from here without attaching to its input state, which a hung program would block.
 struct InsertTarget {
     HWND window = nullptr;
-    HWND focus = nullptr;
 };
 
-// The foreground window now, with its thread's focused control; empty when there is none.
+// The foreground window now; empty when there is none.
 InsertTarget ForegroundTarget();
 
 // True when the window belongs to this process.
