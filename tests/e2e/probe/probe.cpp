@@ -598,12 +598,43 @@ int CmdQueryEndSession()
     return Print(Json().Bool("sent", sent != 0).Int("result", static_cast<long long>(result)));
 }
 
+// Loads a library by NAME inside the palette's process, from a thread started there, the way a
+// part of the system loads a helper late, so that the process's own DLL search decides where it
+// comes from. Prints whether a library was loaded; it stays loaded.
+int CmdLoadLibrary(const std::wstring& name)
+{
+    HWND h = Palette();
+    if (!h) return Fail(L"window not found");
+    DWORD pid = 0;
+    GetWindowThreadProcessId(h, &pid);
+    const size_t bytes = (name.size() + 1) * sizeof(wchar_t);
+    RemoteBuffer rb(h, bytes);
+    HANDLE process = OpenProcess(PROCESS_CREATE_THREAD | PROCESS_QUERY_INFORMATION, FALSE, pid);
+    if (!rb.Ok() || !process || !rb.Write(0, name.c_str(), bytes)) {
+        if (process) CloseHandle(process);
+        return Fail(L"no access to the target process", 1);
+    }
+    // kernel32 lies at the same address in every process of the session: this LoadLibraryW is
+    // the target's.
+    auto load = reinterpret_cast<LPTHREAD_START_ROUTINE>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "LoadLibraryW")));
+    HANDLE thread = CreateRemoteThread(process, nullptr, 0, load, rb.At(0), 0, nullptr);
+    CloseHandle(process);
+    if (!thread) return Fail(L"CreateRemoteThread failed", 1);
+    const bool ended = WaitForSingleObject(thread, 10000) == WAIT_OBJECT_0;
+    DWORD module = 0;  // the low half of the module handle, 0 when the load failed
+    GetExitCodeThread(thread, &module);
+    CloseHandle(thread);
+    if (!ended) return Fail(L"the loading thread did not end", 1);
+    return Print(Json().Str("name", name).Bool("loaded", module != 0));
+}
+
 int Usage()
 {
     std::fputs(
         "usage: probe [--class C] [--title T] window|windows|watch MS|foreground|grid|list|msgbox|msgbox-ok|clipboard|"
         "hold-clipboard MS|hold-hotkey|close|syscommand-close|queryendsession|minimize|maximize|rect ID|lb-item-rect I|"
-        "grid-row-rect I|set-clipboard TEXT|watch-clipboard MS|syscolor N|input-state\n",
+        "grid-row-rect I|set-clipboard TEXT|watch-clipboard MS|syscolor N|input-state|load-library NAME\n",
         stderr);
     return 1;
 }
@@ -652,5 +683,6 @@ int wmain(int argc, wchar_t** argv)
     if (cmd == L"input-state") return CmdInputState();
     if (cmd == L"minimize") return CmdShow(SW_MINIMIZE);
     if (cmd == L"maximize") return CmdShow(SW_MAXIMIZE);
+    if (cmd == L"load-library") return CmdLoadLibrary(i + 1 < argc ? argv[i + 1] : L"");
     return Usage();
 }
