@@ -629,12 +629,44 @@ int CmdLoadLibrary(const std::wstring& name)
     return Print(Json().Str("name", name).Bool("loaded", module != 0));
 }
 
+// Holds the file PATH open for writing, shared with readers and writers as an editor does,
+// until release-file is called (at most MS milliseconds); prints a line once it holds the file
+// and another once it has closed it.
+constexpr wchar_t kReleaseEvent[] = L"Local\\probe-release-file";
+
+int CmdHoldFile(const std::wstring& path, int ms)
+{
+    HANDLE release = CreateEventW(nullptr, TRUE, FALSE, kReleaseEvent);
+    if (!release) return Fail(L"CreateEventW failed", 1);
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        CloseHandle(release);
+        return Fail(L"CreateFileW failed", 1);
+    }
+    Print(Json().Bool("holding", true));
+    WaitForSingleObject(release, static_cast<DWORD>(ms));
+    CloseHandle(file);
+    CloseHandle(release);
+    return Print(Json().Bool("released", true));
+}
+
+int CmdReleaseFile()
+{
+    HANDLE release = OpenEventW(EVENT_MODIFY_STATE, FALSE, kReleaseEvent);
+    if (!release) return Fail(L"no file is held");
+    SetEvent(release);
+    CloseHandle(release);
+    return Print(Json().Bool("ok", true));
+}
+
 int Usage()
 {
     std::fputs(
         "usage: probe [--class C] [--title T] window|windows|watch MS|foreground|grid|list|msgbox|msgbox-ok|clipboard|"
         "hold-clipboard MS|hold-hotkey|close|syscommand-close|queryendsession|minimize|maximize|rect ID|lb-item-rect I|"
-        "grid-row-rect I|set-clipboard TEXT|watch-clipboard MS|syscolor N|input-state|load-library NAME\n",
+        "grid-row-rect I|set-clipboard TEXT|watch-clipboard MS|syscolor N|input-state|load-library NAME|"
+        "hold-file PATH MS|release-file\n",
         stderr);
     return 1;
 }
@@ -684,5 +716,9 @@ int wmain(int argc, wchar_t** argv)
     if (cmd == L"minimize") return CmdShow(SW_MINIMIZE);
     if (cmd == L"maximize") return CmdShow(SW_MAXIMIZE);
     if (cmd == L"load-library") return CmdLoadLibrary(i + 1 < argc ? argv[i + 1] : L"");
+    if (cmd == L"hold-file")
+        return CmdHoldFile(i + 1 < argc ? argv[i + 1] : L"",
+                           i + 2 < argc ? std::wcstol(argv[i + 2], nullptr, 0) : 60000);
+    if (cmd == L"release-file") return CmdReleaseFile();
     return Usage();
 }
