@@ -12,6 +12,8 @@
 #include <commctrl.h>
 #include <fcntl.h>
 #include <io.h>
+#include <psapi.h>
+#include <winternl.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -660,13 +662,96 @@ int CmdReleaseFile()
     return Print(Json().Bool("ok", true));
 }
 
+// The handles of process PID in the system's handle table; GetProcessHandleCount is a stub that
+// answers 0 under Wine, the table is not.
+long long HandlesInSystemTable(DWORD pid)
+{
+    struct Entry {  // SYSTEM_HANDLE_TABLE_ENTRY_INFO
+        USHORT process, creatorBackTraceIndex;
+        UCHAR type, attributes;
+        USHORT value;
+        void* object;
+        ULONG access;
+    };
+    struct Table {
+        ULONG count;
+        Entry entries[1];
+    };
+    constexpr auto kSystemHandleInformation = static_cast<SYSTEM_INFORMATION_CLASS>(16);
+    std::vector<char> buffer(1 << 16);
+    NTSTATUS status;
+    while ((status = NtQuerySystemInformation(kSystemHandleInformation, buffer.data(),
+                                              static_cast<ULONG>(buffer.size()), nullptr)) ==
+           static_cast<NTSTATUS>(0xC0000004L))  // STATUS_INFO_LENGTH_MISMATCH
+        buffer.resize(buffer.size() * 2);
+    if (status < 0) return -1;
+    const auto* table = reinterpret_cast<const Table*>(buffer.data());
+    long long n = 0;
+    for (ULONG i = 0; i < table->count; ++i) n += table->entries[i].process == static_cast<USHORT>(pid);
+    return n;
+}
+
+// The windows of process PID, top-level and child: the USER objects that Wine can count.
+long long WindowsOf(DWORD pid)
+{
+    struct Count {
+        DWORD pid;
+        long long n;
+    } count{pid, 0};
+    EnumWindows(
+        [](HWND h, LPARAM p) -> BOOL {
+            auto* c = reinterpret_cast<Count*>(p);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(h, &owner);
+            if (owner != c->pid) return TRUE;
+            ++c->n;
+            EnumChildWindows(
+                h,
+                [](HWND, LPARAM q) -> BOOL {
+                    ++reinterpret_cast<Count*>(q)->n;
+                    return TRUE;
+                },
+                p);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&count));
+    return count.n;
+}
+
+// What the palette's process holds: private bytes (the commit charge), handles, GDI and USER
+// objects as the system counts them (0 where it does not), and its windows.
+int CmdResources()
+{
+    HWND h = Palette();
+    if (!h) return Fail(L"window not found");
+    DWORD pid = 0;
+    GetWindowThreadProcessId(h, &pid);
+    HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid);
+    if (!process) return Fail(L"OpenProcess failed", 1);
+    PROCESS_MEMORY_COUNTERS memory{};
+    memory.cb = sizeof memory;
+    const bool counted = GetProcessMemoryInfo(process, &memory, sizeof memory) != 0;
+    DWORD handles = 0;
+    if (!GetProcessHandleCount(process, &handles)) handles = 0;
+    const DWORD gdi = GetGuiResources(process, GR_GDIOBJECTS), user = GetGuiResources(process, GR_USEROBJECTS);
+    CloseHandle(process);
+    if (!counted) return Fail(L"GetProcessMemoryInfo failed", 1);
+    return Print(Json()
+                     .Int("pid", pid)
+                     .Int("private_bytes", static_cast<long long>(memory.PagefileUsage))
+                     .Int("handles", handles ? handles : HandlesInSystemTable(pid))
+                     .Int("gdi_objects", gdi)
+                     .Int("user_objects", user)
+                     .Int("windows", WindowsOf(pid)));
+}
+
 int Usage()
 {
     std::fputs(
         "usage: probe [--class C] [--title T] window|windows|watch MS|foreground|grid|list|msgbox|msgbox-ok|clipboard|"
         "hold-clipboard MS|hold-hotkey|close|syscommand-close|queryendsession|minimize|maximize|rect ID|lb-item-rect I|"
         "grid-row-rect I|set-clipboard TEXT|watch-clipboard MS|syscolor N|input-state|load-library NAME|"
-        "hold-file PATH MS|release-file\n",
+        "hold-file PATH MS|release-file|resources\n",
         stderr);
     return 1;
 }
@@ -720,5 +805,6 @@ int wmain(int argc, wchar_t** argv)
         return CmdHoldFile(i + 1 < argc ? argv[i + 1] : L"",
                            i + 2 < argc ? std::wcstol(argv[i + 2], nullptr, 0) : 60000);
     if (cmd == L"release-file") return CmdReleaseFile();
+    if (cmd == L"resources") return CmdResources();
     return Usage();
 }
