@@ -2,7 +2,7 @@
 
 In 100 rounds: 1,000 Pause/close cycles, 300 category clicks, 200 reloads with the library edited
 on disk before each, 300 drags (half dropped on a drop target, half falling back to the paste)
-and 100 openings of the tray menu, dismissed with Escape. After every round the palette's
+and 100 openings of the tray menu, dismissed by a click away. After every round the palette's
 process is sampled (probe resources): private bytes, handles, GDI and USER objects and its
 windows. At the end
 the figures after the warm-up must have stayed flat within noise, and Pause must still show the
@@ -43,6 +43,7 @@ ROWS = [FIRST, ["two-a\r\nsecond line"], ["three-a: いつもお世話になっ�
 PALETTE_AT = (10, 10)
 DROP_AT = (700, 10)  # the helper windows are 400 x 300
 PASTE_AT = (700, 340)
+EMPTY_DESKTOP = (640, 720)  # below the palette and the helper windows, above the taskbar
 PAUSE_SPOTS = [(200, 150), (300, 250), (120, 400), (400, 100)]
 
 
@@ -127,7 +128,9 @@ class Day(unittest.TestCase):
             def tray():
                 s.click(*TRAY_ICON, button=3)
                 wait_until(s.popup_menus, 10, what="the tray menu")
-                s.key("Escape")
+                # Dismissed by a click on the empty desktop: the menu holds the mouse, while a key
+                # would go to whichever window Wine has made the foreground one by then.
+                s.click(*EMPTY_DESKTOP)
                 wait_until(lambda: not s.popup_menus(), 10, what="the tray menu to close")
 
             def pause_close(n):
