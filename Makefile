@@ -1,5 +1,5 @@
 # The commands of the README. Each installs what is missing first (Debian; as root, or through sudo).
-.PHONY: all setup build build-native build-windows run test check-format dist clean
+.PHONY: all setup build build-native build-native-asan build-windows run test check-format fuzz soak dist clean
 
 all: build
 
@@ -9,6 +9,11 @@ setup:
 build-native: setup
 	cmake --preset native >/dev/null
 	cmake --build --preset native
+
+# The core and its tests under AddressSanitizer + UndefinedBehaviorSanitizer, and the fuzz targets.
+build-native-asan: setup
+	cmake --preset native-asan >/dev/null
+	cmake --build --preset native-asan
 
 build-windows: setup
 	cmake --preset windows >/dev/null
@@ -24,9 +29,22 @@ check-format: setup
 
 # The format check first: it takes seconds, the rest minutes.
 test: check-format
-	$(MAKE) --no-print-directory build
+	$(MAKE) --no-print-directory build build-native-asan
 	ctest --preset native
+	ctest --preset native-asan
 	bash scripts/with-display.sh ctest --preset windows
+
+# Each fuzz target for FUZZ_SECONDS (60) seconds; not part of `make test`.
+FUZZ_SECONDS ?= 60
+fuzz: build-native-asan
+	bash scripts/fuzz.sh $(FUZZ_SECONDS)
+
+# A scripted day of use under Xvfb + Wine with the process's resources sampled; SOAK_SCALE is the
+# fraction of the day (1 = 1,000 Pause cycles ...), SOAK_MINUTES its time bound. Not part of `make test`.
+SOAK_SCALE ?= 1
+SOAK_MINUTES ?= 90
+soak: build-windows
+	OSTREL_SOAK_SCALE=$(SOAK_SCALE) OSTREL_SOAK_MINUTES=$(SOAK_MINUTES) cmake --build --preset windows --target soak
 
 # dist/Ostrel-<version>.zip: Ostrel.exe, the example Templates\ library and the guide.
 dist: setup

@@ -7,6 +7,7 @@ pkgs=(
     g++-mingw-w64-x86-64-posix # the Windows cross build (compilers, windres)
     googletest                 # GoogleTest sources, built for both trees
     clang-format               # scripts/check-format.sh
+    clang libclang-rt-dev      # the native-asan tree: sanitizers and libFuzzer (`make fuzz`)
     wine wine64 fonts-wine     # Windows tests and `make run`; wine-prefix.sh copies Wine's fonts
     fonts-noto-cjk             # Japanese text in the Wine prefixes
     xvfb x11-utils             # private X displays (Xvfb) and the check that one answers (xdpyinfo)

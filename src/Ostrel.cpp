@@ -2,12 +2,17 @@
 #include "MainU.h"
 #include "core/Texts.h"
 #include "platform/App.h"
+#include "platform/Hardening.h"
 
 #include <commctrl.h>
 #include <objbase.h>
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
 {
+    // Before anything else can load a library: only the system folder's DLLs from here on. The
+    // program goes on whatever the answer; there is nothing better to do without it.
+    ostrel::win::LoadLibrariesFromSystemOnly();
+
     // Only the existence of the name counts; the mutex is never waited on. When it cannot be
     // made at all the program runs without the guard.
     HANDLE mutex = ::CreateMutexW(nullptr, TRUE, ostrel::win::W(ostrel::texts::kMutexName));

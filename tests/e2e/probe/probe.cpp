@@ -12,6 +12,8 @@
 #include <commctrl.h>
 #include <fcntl.h>
 #include <io.h>
+#include <psapi.h>
+#include <winternl.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -610,12 +612,158 @@ int CmdQueryEndSession()
     return Print(Json().Bool("sent", sent != 0).Int("result", static_cast<long long>(result)));
 }
 
+// Loads a library by NAME inside the palette's process, from a thread started there, the way a
+// part of the system loads a helper late, so that the process's own DLL search decides where it
+// comes from. Prints whether a library was loaded; it stays loaded.
+int CmdLoadLibrary(const std::wstring& name)
+{
+    HWND h = Palette();
+    if (!h) return Fail(L"window not found");
+    DWORD pid = 0;
+    GetWindowThreadProcessId(h, &pid);
+    const size_t bytes = (name.size() + 1) * sizeof(wchar_t);
+    RemoteBuffer rb(h, bytes);
+    HANDLE process = OpenProcess(PROCESS_CREATE_THREAD | PROCESS_QUERY_INFORMATION, FALSE, pid);
+    if (!rb.Ok() || !process || !rb.Write(0, name.c_str(), bytes)) {
+        if (process) CloseHandle(process);
+        return Fail(L"no access to the target process", 1);
+    }
+    // kernel32 lies at the same address in every process of the session: this LoadLibraryW is
+    // the target's.
+    auto load = reinterpret_cast<LPTHREAD_START_ROUTINE>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "LoadLibraryW")));
+    HANDLE thread = CreateRemoteThread(process, nullptr, 0, load, rb.At(0), 0, nullptr);
+    CloseHandle(process);
+    if (!thread) return Fail(L"CreateRemoteThread failed", 1);
+    const bool ended = WaitForSingleObject(thread, 10000) == WAIT_OBJECT_0;
+    DWORD module = 0;  // the low half of the module handle, 0 when the load failed
+    GetExitCodeThread(thread, &module);
+    CloseHandle(thread);
+    if (!ended) return Fail(L"the loading thread did not end", 1);
+    return Print(Json().Str("name", name).Bool("loaded", module != 0));
+}
+
+// Holds the file PATH open for writing, shared with readers and writers as an editor does,
+// until release-file is called (at most MS milliseconds); prints a line once it holds the file
+// and another once it has closed it.
+constexpr wchar_t kReleaseEvent[] = L"Local\\probe-release-file";
+
+int CmdHoldFile(const std::wstring& path, int ms)
+{
+    HANDLE release = CreateEventW(nullptr, TRUE, FALSE, kReleaseEvent);
+    if (!release) return Fail(L"CreateEventW failed", 1);
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        CloseHandle(release);
+        return Fail(L"CreateFileW failed", 1);
+    }
+    Print(Json().Bool("holding", true));
+    WaitForSingleObject(release, static_cast<DWORD>(ms));
+    CloseHandle(file);
+    CloseHandle(release);
+    return Print(Json().Bool("released", true));
+}
+
+int CmdReleaseFile()
+{
+    HANDLE release = OpenEventW(EVENT_MODIFY_STATE, FALSE, kReleaseEvent);
+    if (!release) return Fail(L"no file is held");
+    SetEvent(release);
+    CloseHandle(release);
+    return Print(Json().Bool("ok", true));
+}
+
+// The handles of process PID in the system's handle table; GetProcessHandleCount is a stub that
+// answers 0 under Wine, the table is not.
+long long HandlesInSystemTable(DWORD pid)
+{
+    struct Entry {  // SYSTEM_HANDLE_TABLE_ENTRY_INFO
+        USHORT process, creatorBackTraceIndex;
+        UCHAR type, attributes;
+        USHORT value;
+        void* object;
+        ULONG access;
+    };
+    struct Table {
+        ULONG count;
+        Entry entries[1];
+    };
+    constexpr auto kSystemHandleInformation = static_cast<SYSTEM_INFORMATION_CLASS>(16);
+    std::vector<char> buffer(1 << 16);
+    NTSTATUS status;
+    while ((status = NtQuerySystemInformation(kSystemHandleInformation, buffer.data(),
+                                              static_cast<ULONG>(buffer.size()), nullptr)) ==
+           static_cast<NTSTATUS>(0xC0000004L))  // STATUS_INFO_LENGTH_MISMATCH
+        buffer.resize(buffer.size() * 2);
+    if (status < 0) return -1;
+    const auto* table = reinterpret_cast<const Table*>(buffer.data());
+    long long n = 0;
+    for (ULONG i = 0; i < table->count; ++i) n += table->entries[i].process == static_cast<USHORT>(pid);
+    return n;
+}
+
+// The windows of process PID, top-level and child: the USER objects that Wine can count.
+long long WindowsOf(DWORD pid)
+{
+    struct Count {
+        DWORD pid;
+        long long n;
+    } count{pid, 0};
+    EnumWindows(
+        [](HWND h, LPARAM p) -> BOOL {
+            auto* c = reinterpret_cast<Count*>(p);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(h, &owner);
+            if (owner != c->pid) return TRUE;
+            ++c->n;
+            EnumChildWindows(
+                h,
+                [](HWND, LPARAM q) -> BOOL {
+                    ++reinterpret_cast<Count*>(q)->n;
+                    return TRUE;
+                },
+                p);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&count));
+    return count.n;
+}
+
+// What the palette's process holds: private bytes (the commit charge), handles, GDI and USER
+// objects as the system counts them (0 where it does not), and its windows.
+int CmdResources()
+{
+    HWND h = Palette();
+    if (!h) return Fail(L"window not found");
+    DWORD pid = 0;
+    GetWindowThreadProcessId(h, &pid);
+    HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid);
+    if (!process) return Fail(L"OpenProcess failed", 1);
+    PROCESS_MEMORY_COUNTERS memory{};
+    memory.cb = sizeof memory;
+    const bool counted = GetProcessMemoryInfo(process, &memory, sizeof memory) != 0;
+    DWORD handles = 0;
+    if (!GetProcessHandleCount(process, &handles)) handles = 0;
+    const DWORD gdi = GetGuiResources(process, GR_GDIOBJECTS), user = GetGuiResources(process, GR_USEROBJECTS);
+    CloseHandle(process);
+    if (!counted) return Fail(L"GetProcessMemoryInfo failed", 1);
+    return Print(Json()
+                     .Int("pid", pid)
+                     .Int("private_bytes", static_cast<long long>(memory.PagefileUsage))
+                     .Int("handles", handles ? handles : HandlesInSystemTable(pid))
+                     .Int("gdi_objects", gdi)
+                     .Int("user_objects", user)
+                     .Int("windows", WindowsOf(pid)));
+}
+
 int Usage()
 {
     std::fputs(
         "usage: probe [--class C] [--title T] window|windows|watch MS|foreground|grid|list|msgbox|msgbox-ok|clipboard|"
         "hold-clipboard MS|hold-hotkey|close|syscommand-close|queryendsession|minimize|maximize|rect ID|lb-item-rect I|"
-        "grid-row-rect I|set-clipboard TEXT|watch-clipboard MS|syscolor N|input-state|edit-text\n",
+        "grid-row-rect I|set-clipboard TEXT|watch-clipboard MS|syscolor N|input-state|edit-text|load-library NAME|"
+        "hold-file PATH MS|release-file|resources\n",
         stderr);
     return 1;
 }
@@ -665,5 +813,11 @@ int wmain(int argc, wchar_t** argv)
     if (cmd == L"input-state") return CmdInputState();
     if (cmd == L"minimize") return CmdShow(SW_MINIMIZE);
     if (cmd == L"maximize") return CmdShow(SW_MAXIMIZE);
+    if (cmd == L"load-library") return CmdLoadLibrary(i + 1 < argc ? argv[i + 1] : L"");
+    if (cmd == L"hold-file")
+        return CmdHoldFile(i + 1 < argc ? argv[i + 1] : L"",
+                           i + 2 < argc ? std::wcstol(argv[i + 2], nullptr, 0) : 60000);
+    if (cmd == L"release-file") return CmdReleaseFile();
+    if (cmd == L"resources") return CmdResources();
     return Usage();
 }
