@@ -3,6 +3,8 @@
 // its hotkey, and the template library and size settings it works on.
 #include "core/CategoryTable.h"
 #include "core/OrderPrefix.h"
+#include "core/SnippetLayout.h"
+#include "core/SnippetList.h"
 #include "platform/CategoryGrid.h"
 #include "platform/Splitter.h"
 #include "platform/TrayIcon.h"
@@ -12,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 // The template root: the executable's folder followed by "Templates\".
@@ -57,6 +60,9 @@ private:
     std::unique_ptr<std::unordered_map<std::u16string, std::u16string>> FBunruiFolders;
     // Set by Exit: while false, every close request only hides the palette.
     bool FExitApp = false;
+    // The snippets that LB_text shows, item i standing for FSnippets.Text(i): what is measured,
+    // drawn and dragged, and what the list answers to anyone who asks for an item's text.
+    ostrel::SnippetList FSnippets;
 
     // Window lifecycle; the hotkey registration follows the window.
     void CreateWnd();
@@ -91,8 +97,29 @@ private:
     void LB_textMouseDown(bool left, int X, int Y);
     void LB_textMouseMove(int X, int Y);
     void LB_textMouseUp();
-    std::u16string ItemText(int index) const;
-    void RemeasureItems();
+    void AddItem(std::u16string_view text);
+    int ItemAt(int X, int Y) const;
+    LRESULT AnswerItemText(UINT msg, size_t index, wchar_t* buffer) const;
+    int TextWidth() const;
+    int MaxTextHeight() const;
+    void FitItemsToWidth() noexcept;
+    void RemeasureItems(int textWidth);
+    void TrackTip(int X, int Y);
+    void ResetTip();
+    void TipText(NMTTDISPINFOW& info);
+
+    // Laying out the snippets' text: one DC with the list's font, shared by every item of a fill
+    // or a re-measure (ListUpdate); the shown start of each long snippet that has been drawn.
+    class TextMeasurer;
+    class ListUpdate;
+    template <typename F>
+    auto Measuring(F&& f);
+    struct Ellipsized {
+        std::u16string shown;  // the start of the text, with the ellipsis
+        int lines = 0;         // the lines it takes
+    };
+    const Ellipsized& EllipsizedItem(int index, const TextMeasurer& m, const ostrel::PrefixLayout& start,
+                                     int textHeight);
 
     // Layout, fonts and DPI.
     void MakeChildren();
@@ -107,6 +134,14 @@ private:
     HWND owner_ = nullptr;  // hidden owner that keeps the palette off the taskbar after the first close
     HWND Panel1 = nullptr, B_add = nullptr, B_del = nullptr, B_close = nullptr;
     HWND LB_text = nullptr;
+    HWND tooltip_ = nullptr;  // the whole text of a snippet too long for its item
+    std::unique_ptr<TextMeasurer> measurer_;
+    int measuredWidth_ = -1;  // the text width the items were measured at; -1 before any
+    bool fitting_ = false;
+    std::unordered_map<int, Ellipsized> ellipsized_;
+    int tipItem_ = -1;  // the item the tooltip stands for, at tipRect_ in the list
+    RECT tipRect_{};
+    std::wstring tipText_;
     ostrel::win::CategoryGrid DBG_bunrui;
     ostrel::win::Splitter Splitter1;
     std::unique_ptr<ostrel::win::TrayIcon> TrayIcon1;
