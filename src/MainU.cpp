@@ -215,14 +215,14 @@ void TF_main::MakeChildren()
     ::SetWindowSubclass(LB_text, ListProc, 1, reinterpret_cast<DWORD_PTR>(this));
 
     // One tool over the list, moved onto whichever item the pointer rests on when that item
-    // cannot show its whole text (TrackTip); it asks the list for the text (TipText).
+    // cannot show its whole text (TrackTip); it asks the list for the text (TipText). The list
+    // passes it the mouse's messages itself, after the tool has been moved for them.
     tooltip_ = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
                                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd, nullptr,
                                  ::GetModuleHandleW(nullptr), nullptr);
     if (tooltip_) {
         TTTOOLINFOW tool{};
         tool.cbSize = sizeof(tool);
-        tool.uFlags = TTF_SUBCLASS;
         tool.hwnd = LB_text;
         tool.uId = kTipId;
         tool.lpszText = LPSTR_TEXTCALLBACKW;
@@ -914,9 +914,8 @@ LRESULT TF_main::HandleMessage(UINT msg, WPARAM wp, LPARAM lp)
             if (dis->CtlID != IDC_LB_text) break;
             const int index = static_cast<int>(dis->itemID);
             if (dis->itemID != static_cast<UINT>(-1) && (dis->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)))
-                Quietly(L"drawing", index, [&] {
-                    LB_textDrawItem(dis->hDC, index, dis->rcItem, (dis->itemState & ODS_SELECTED) != 0);
-                });
+                Quietly(L"drawing", index,
+                        [&] { LB_textDrawItem(dis->hDC, index, dis->rcItem, (dis->itemState & ODS_SELECTED) != 0); });
             return TRUE;
         }
         case WM_ACTIVATE:
@@ -985,6 +984,10 @@ LRESULT CALLBACK TF_main::ListProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UI
         case WM_MBUTTONUP:
             Guarded([&] { self->LB_textMouseUp(); });
             break;
+    }
+    if ((msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST) && self->tooltip_) {
+        MSG relay{hwnd, msg, wp, lp, static_cast<DWORD>(::GetMessageTime()), {}};
+        ::SendMessageW(self->tooltip_, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relay));
     }
     return result;
 }

@@ -103,8 +103,7 @@ TEST(LayOutStart, AHugeTextCostsAFewTimesWhatTheItemShowsNotItsLength)
 {
     const std::u16string huge(50'000'000 / 2, u'x');
     FixedLayout layout;
-    const PrefixLayout got =
-        LayOutStart(huge, 16, 100000, 50, [&](std::u16string_view t) { return layout.Height(t); });
+    const PrefixLayout got = LayOutStart(huge, 16, 100000, 50, [&](std::u16string_view t) { return layout.Height(t); });
     EXPECT_FALSE(got.whole);
     EXPECT_GT(got.height, 50);
     // Fifty units fill the item; the layouts grow by four, so none was handed more than 4 x 50.
@@ -113,8 +112,7 @@ TEST(LayOutStart, AHugeTextCostsAFewTimesWhatTheItemShowsNotItsLength)
 
     // Text that never grows taller (as zero-width characters would) stops at the limit.
     FixedLayout flat{.columns = 1u << 30};
-    const PrefixLayout capped =
-        LayOutStart(huge, 16, 5000, 50, [&](std::u16string_view t) { return flat.Height(t); });
+    const PrefixLayout capped = LayOutStart(huge, 16, 5000, 50, [&](std::u16string_view t) { return flat.Height(t); });
     EXPECT_FALSE(capped.whole);
     EXPECT_EQ(capped.height, 10);
     EXPECT_EQ(capped.length, 5000u);
