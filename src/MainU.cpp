@@ -212,7 +212,12 @@ void TF_main::MakeChildren()
         Child(hwnd, L"LISTBOX", L"",
               WS_TABSTOP | WS_VSCROLL | LBS_OWNERDRAWVARIABLE | LBS_HASSTRINGS | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
               IDC_LB_text, WS_EX_CLIENTEDGE);
-    ::SetWindowSubclass(LB_text, ListProc, 1, reinterpret_cast<DWORD_PTR>(this));
+    // Subclassed the classic way, the palette in the list box's user data: SetWindowSubclass
+    // keeps its data in a window property, which Wine fetches from its server for every message
+    // (some 50 us each), and a fill sends the list a message or two per snippet.
+    ::SetWindowLongPtrW(LB_text, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    listBoxProc_ =
+        reinterpret_cast<WNDPROC>(::SetWindowLongPtrW(LB_text, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ListProc)));
 
     // One tool over the list, moved onto whichever item the pointer rests on when that item
     // cannot show its whole text (TrackTip); it asks the list for the text (TipText). The list
@@ -933,16 +938,17 @@ LRESULT TF_main::HandleMessage(UINT msg, WPARAM wp, LPARAM lp)
 }
 
 // The snippet list stays a list box, subclassed for the texts of its items, the mouse gesture,
-// the tooltip and its width. The subclass is bound to the palette through its reference data and
-// removed with the list box, which goes with the palette's window, before the palette object.
-LRESULT CALLBACK TF_main::ListProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR ref)
+// the tooltip and its width. The subclass is bound to the palette through the list box's user
+// data; the list box goes with the palette's window, before the palette object.
+LRESULT CALLBACK TF_main::ListProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
 {
-    auto* self = reinterpret_cast<TF_main*>(ref);
+    auto* self = reinterpret_cast<TF_main*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (msg == WM_NCDESTROY) {
+        ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+        return ::CallWindowProcW(self->listBoxProc_, hwnd, msg, wp, lp);
+    }
     // What the list box does not do itself.
     switch (msg) {
-        case WM_NCDESTROY:
-            ::RemoveWindowSubclass(hwnd, ListProc, 1);
-            break;
         case LB_GETTEXTLEN:
         case LB_GETTEXT:
             // An item's text, for the program and for outside readers (screen readers): the
@@ -961,7 +967,7 @@ LRESULT CALLBACK TF_main::ListProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UI
     }
     // The list box does its own selecting, scrolling and sizing first; the palette then sees
     // the event.
-    LRESULT result = ::DefSubclassProc(hwnd, msg, wp, lp);
+    LRESULT result = ::CallWindowProcW(self->listBoxProc_, hwnd, msg, wp, lp);
     int x = static_cast<short>(LOWORD(lp)), y = static_cast<short>(HIWORD(lp));
     switch (msg) {
         case WM_SIZE:

@@ -129,12 +129,13 @@ private:
     int S(int value96) const;
 
     LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
-    static LRESULT CALLBACK ListProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
+    static LRESULT CALLBACK ListProc(HWND, UINT, WPARAM, LPARAM);
 
     HWND owner_ = nullptr;  // hidden owner that keeps the palette off the taskbar after the first close
     HWND Panel1 = nullptr, B_add = nullptr, B_del = nullptr, B_close = nullptr;
     HWND LB_text = nullptr;
-    HWND tooltip_ = nullptr;  // the whole text of a snippet too long for its item
+    WNDPROC listBoxProc_ = nullptr;  // the list box's own window procedure, under ListProc
+    HWND tooltip_ = nullptr;         // the whole text of a snippet too long for its item
     std::unique_ptr<TextMeasurer> measurer_;
     int measuredWidth_ = -1;  // the text width the items were measured at; -1 before any
     bool fitting_ = false;
