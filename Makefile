@@ -28,6 +28,11 @@ test: check-format
 	ctest --preset native
 	bash scripts/with-display.sh ctest --preset windows
 
+# The benchmarks' figures (Release build, under Wine, several minutes): build/windows/bench-results.txt.
+.PHONY: bench
+bench: build-windows
+	bash scripts/with-display.sh bash scripts/bench.sh
+
 # dist/Ostrel-<version>.zip: Ostrel.exe, the example Templates\ library and the guide.
 dist: setup
 	cmake --preset windows >/dev/null

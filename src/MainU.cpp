@@ -61,6 +61,8 @@ constexpr UINT kDrawFlags = DT_WORDBREAK | DT_NOPREFIX;
 constexpr int kMaxItemHeight = 255;
 // The first start of a snippet laid out when it is measured: most snippets are shorter.
 constexpr size_t kFirstLayoutUnits = 512;
+// How often a fill or a re-measure moves the list's top item along (see ListUpdate).
+constexpr int kTopItemStride = 256;
 // The tooltip of a long snippet: its text up to this many units, and its width at 96 DPI.
 constexpr size_t kTipUnits = 1000;
 constexpr int kTipWidth = 480;
@@ -465,14 +467,20 @@ private:
 };
 
 // Around every change of all the list's items (a fill, a re-measure): redraw off and one measurer
-// for the lot; at the end, redraw on and the list painted afresh, then the items fitted to the
-// width the list has now (the scroll bar may have come or gone). The end runs on every path.
+// for the lot; at the end, the first item shown as before, redraw on and the list painted
+// afresh, then the items fitted to the width the list has now (the scroll bar may have come or
+// gone). The end runs on every path.
+//
+// Meanwhile the list's top item follows the items added or measured (Follow): Wine's list box
+// finds an item's place by adding up the heights of the items from the top one down to it, for
+// every item added or measured, which made a fill of n items take time in n squared.
 class TF_main::ListUpdate {
 public:
     explicit ListUpdate(TF_main& form, int textWidth = -1) : form_(form)
     {
         form_.ResetTip();
         form_.ellipsized_.clear();
+        top_ = static_cast<int>(::SendMessageW(form_.LB_text, LB_GETTOPINDEX, 0, 0));
         ::SendMessageW(form_.LB_text, WM_SETREDRAW, FALSE, 0);
         form_.measurer_ = std::make_unique<TextMeasurer>(form_.LB_text, form_.controlFont_.get(),
                                                          textWidth >= 0 ? textWidth : form_.TextWidth());
@@ -481,12 +489,23 @@ public:
     ~ListUpdate()
     {
         form_.measurer_.reset();
+        if (static_cast<int>(::SendMessageW(form_.LB_text, LB_GETTOPINDEX, 0, 0)) != top_)
+            ::SendMessageW(form_.LB_text, LB_SETTOPINDEX, top_, 0);
         ::SendMessageW(form_.LB_text, WM_SETREDRAW, TRUE, 0);
         ::InvalidateRect(form_.LB_text, nullptr, TRUE);
         form_.FitItemsToWidth();
     }
     ListUpdate(const ListUpdate&) = delete;
     ListUpdate& operator=(const ListUpdate&) = delete;
+
+    // The list was emptied: it shows its first item at the end.
+    void FromTheTop() { top_ = 0; }
+
+    // Item index has been added or measured: now and then the top item moves up to it.
+    void Follow(int index)
+    {
+        if (index % kTopItemStride == kTopItemStride - 1) ::SendMessageW(form_.LB_text, LB_SETTOPINDEX, index, 0);
+    }
 
     // Measures the count items about to be added at the width they will have once all are in:
     // without the room of the vertical scroll bar when so many cannot all fit even at one line
@@ -508,6 +527,7 @@ public:
 
 private:
     TF_main& form_;
+    int top_ = 0;
 };
 
 // Calls f with the measurer of the update under way, or with one made for this call alone.
@@ -587,8 +607,9 @@ void TF_main::LoadTextList(const std::u16string& Folder)
     // Cleared first: whatever happens later, nothing of the previous category remains.
     ::SendMessageW(LB_text, LB_RESETCONTENT, 0, 0);
     FSnippets.Clear();
+    update.FromTheTop();
     ReadSnippets(
-        Folder, [&](std::u16string&& text) { AddItem(text); },
+        Folder, [&](std::u16string&& text) { update.Follow(AddItem(std::move(text))); },
         [&](size_t count) {
             // Room for every item at once (an item keeps a character or two, see AddItem), and
             // the items measured at the width they will have with all of them in the list.
@@ -622,19 +643,20 @@ int TF_main::MaxTextHeight() const
     return kMaxItemHeight - S(2 * kTextMarginY);
 }
 
-void TF_main::AddItem(std::u16string_view text)
+int TF_main::AddItem(std::u16string&& text)
 {
-    FSnippets.Add(text);
     // The list box keeps only the first character, which its own search by a typed letter looks
     // at; every other reader of an item's text is given the snippet from FSnippets (ListProc).
     wchar_t key[3]{};
     const size_t n = ostrel::WholeCharacters(text, 1);
     std::copy(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(n), key);
+    FSnippets.Add(std::move(text));
     const LRESULT added = ::SendMessageW(LB_text, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(key));
     if (added < 0) {
         FSnippets.RemoveLast();
         throw std::bad_alloc();
     }
+    return static_cast<int>(added);
 }
 
 // LB_GETTEXTLEN and LB_GETTEXT of an item, answered from FSnippets: the text of the snippet, as
@@ -738,6 +760,7 @@ void TF_main::RemeasureItems(int textWidth)
         UINT height = 0;
         LB_textMeasureItem(i, height);
         if (height) ::SendMessageW(LB_text, LB_SETITEMHEIGHT, i, static_cast<LPARAM>(height));
+        update.Follow(i);
     }
 }
 

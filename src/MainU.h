@@ -97,7 +97,7 @@ private:
     void LB_textMouseDown(bool left, int X, int Y);
     void LB_textMouseMove(int X, int Y);
     void LB_textMouseUp();
-    void AddItem(std::u16string_view text);
+    int AddItem(std::u16string&& text);
     int ItemAt(int X, int Y) const;
     LRESULT AnswerItemText(UINT msg, size_t index, wchar_t* buffer) const;
     int TextWidth() const;

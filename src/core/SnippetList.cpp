@@ -9,6 +9,8 @@ void SnippetList::Clear() noexcept
     items_.clear();
     items_.shrink_to_fit();
     blocks_.clear();
+    kept_.clear();
+    kept_.shrink_to_fit();
     free_ = nullptr;
     freeUnits_ = 0;
 }
@@ -42,6 +44,16 @@ void SnippetList::Add(std::u16string_view text)
     }
     std::copy(text.begin(), text.end(), at);
     items_.emplace_back(at, text.size());
+}
+
+void SnippetList::Add(std::u16string&& text)
+{
+    // A huge snippet (a file of megabytes) is not copied once more: its string becomes its block.
+    if (text.size() < kBlockUnits / 4) return Add(std::u16string_view(text));
+    if (items_.size() == items_.capacity()) items_.reserve(std::max<size_t>(16, items_.size() * 2));
+    kept_.reserve(kept_.size() + 1);
+    kept_.push_back(std::move(text));
+    items_.emplace_back(kept_.back());
 }
 
 void SnippetList::RemoveLast() noexcept

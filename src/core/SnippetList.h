@@ -6,6 +6,7 @@
 // a handful of blocks rather than one allocation per snippet.
 #include <cstddef>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -23,6 +24,8 @@ public:
     void Reserve(size_t count);
     // Appends a copy of text. On failure (out of memory) the list is as it was.
     void Add(std::u16string_view text);
+    // Appends text, keeping a long one as it is rather than copying it.
+    void Add(std::u16string&& text);
     // Drops the last text; the room it took is reused only after the next Clear.
     void RemoveLast() noexcept;
 
@@ -32,11 +35,13 @@ public:
     std::u16string_view Text(size_t index) const noexcept { return items_[index]; }
 
 private:
-    // A block holds many short texts; a text of at least a quarter block gets a block of its own.
+    // A block holds many short texts; a text of at least a quarter block gets a block of its own,
+    // or is kept as it was handed over.
     static constexpr size_t kBlockUnits = 32 * 1024;
 
     std::vector<std::unique_ptr<char16_t[]>> blocks_;
-    char16_t* free_ = nullptr;  // the unused end of the last shared block
+    std::vector<std::u16string> kept_;  // long texts handed over whole
+    char16_t* free_ = nullptr;          // the unused end of the last shared block
     size_t freeUnits_ = 0;
     std::vector<std::u16string_view> items_;
 };

@@ -8,6 +8,7 @@
 #include <vector>
 
 using namespace ostrel;
+using namespace std::string_view_literals;
 
 namespace {
 
@@ -65,13 +66,24 @@ TEST(SnippetList, KeepsEveryTextInOrderAcrossBlocksHugeTextsAndClears)
     EXPECT_FALSE(list.Has(added.size()));
 
     list.RemoveLast();
-    list.Add(u"replaced");
+    list.Add(u"replaced"sv);
     EXPECT_EQ(list.Text(added.size() - 1), u"replaced");
     EXPECT_EQ(list.Text(added.size() - 2), added[added.size() - 2]);
 
+    // A huge text handed over is kept as it is, not copied.
+    std::u16string huge(1'000'000, u'h');
+    const char16_t* hugeData = huge.data();
+    list.Add(std::move(huge));
+    EXPECT_EQ(list.Text(list.Size() - 1).data(), hugeData);
+    EXPECT_EQ(list.Text(list.Size() - 1).size(), 1'000'000u);
+    std::u16string small = u"small";
+    list.Add(std::move(small));
+    EXPECT_EQ(list.Text(list.Size() - 1), u"small");
+    EXPECT_EQ(list.Text(list.Size() - 2).data(), hugeData);
+
     list.Clear();
     EXPECT_EQ(list.Size(), 0u);
-    list.Add(u"after clear");
+    list.Add(u"after clear"sv);
     EXPECT_EQ(list.Text(0), u"after clear");
 }
 
