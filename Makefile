@@ -46,6 +46,11 @@ SOAK_MINUTES ?= 90
 soak: build-windows
 	OSTREL_SOAK_SCALE=$(SOAK_SCALE) OSTREL_SOAK_MINUTES=$(SOAK_MINUTES) cmake --build --preset windows --target soak
 
+# The benchmarks' figures (Release build, under Wine, several minutes): build/windows/bench-results.txt.
+.PHONY: bench
+bench: build-windows
+	bash scripts/with-display.sh bash scripts/bench.sh
+
 # dist/Ostrel-<version>.zip: Ostrel.exe, the example Templates\ library and the guide.
 dist: setup
 	cmake --preset windows >/dev/null

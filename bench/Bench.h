@@ -101,6 +101,37 @@ Result Compare(const Options& o, Baseline&& baseline, Subject&& subject)
     return {Median(tb), Median(ts), Median(ratios), ratios[n / 4], ratios[(3 * n) / 4]};
 }
 
+// Times subject against baseline for work too slow to repeat in a batch: each call is one
+// sample and measures itself (returning its seconds), so that it can leave out the steps between
+// (hiding a window again). As in Compare, the two sides alternate and the ratio is taken pair by
+// pair; the first call of each side is a warm-up.
+template <typename Baseline, typename Subject>
+Result ComparePaired(int samples, Baseline&& baseline, Subject&& subject)
+{
+    baseline();
+    subject();
+    std::vector<double> tb, ts, ratios;
+    for (int s = 0; s < samples; ++s) {
+        const double b = baseline();
+        const double t = subject();
+        tb.push_back(b);
+        ts.push_back(t);
+        ratios.push_back(t / b);
+    }
+    std::sort(ratios.begin(), ratios.end());
+    const size_t n = ratios.size();
+    return {Median(tb), Median(ts), Median(ratios), ratios[n / 4], ratios[(3 * n) / 4]};
+}
+
+// Seconds that fn takes.
+template <typename Fn>
+double Seconds(Fn&& fn)
+{
+    const auto start = Clock::now();
+    fn();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
 // A time per call in the unit that suits it.
 inline std::string FormatTime(double seconds)
 {

@@ -4,6 +4,7 @@
 // temporary folder and removed at the end.
 #include "Bench.h"
 #include "Corpus.h"
+#include "TempTree.h"
 #include "core/Error.h"
 #include "platform/Library.h"
 #include "platform/Win.h"
@@ -13,7 +14,8 @@
 #include <string>
 #include <vector>
 
-using ostrel::win::FromW;
+using bench::SystemError;
+using bench::Utf8;
 using ostrel::win::UniqueFileHandle;
 using ostrel::win::UniqueFindHandle;
 using ostrel::win::W;
@@ -23,71 +25,6 @@ namespace {
 constexpr int kSnippetFiles = 100;
 constexpr size_t kSnippetBytes = 1024;
 constexpr int kCategoryFolders = 50;
-
-std::string Utf8(const std::u16string& s)
-{
-    if (s.empty()) return {};
-    const int n = ::WideCharToMultiByte(CP_UTF8, 0, W(s), static_cast<int>(s.size()), nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<size_t>(n), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, W(s), static_cast<int>(s.size()), out.data(), n, nullptr, nullptr);
-    return out;
-}
-
-std::runtime_error SystemError(const char* what, const std::u16string& path)
-{
-    return std::runtime_error(std::string(what) + " " + Utf8(path) + ": " +
-                              Utf8(FromW(ostrel::win::SystemErrorText(::GetLastError()))));
-}
-
-// The temporary tree of one run. Everything made in it is listed, and removed in reverse order
-// when the tree goes, also when the run stops on an error.
-class TempTree {
-public:
-    TempTree()
-    {
-        wchar_t temp[MAX_PATH + 1];
-        const DWORD n = ::GetTempPathW(MAX_PATH + 1, temp);
-        if (n == 0 || n > MAX_PATH) throw SystemError("GetTempPathW", u"");
-        root_ =
-            FromW(std::wstring(temp, n)) + u"ostrel-bench-" + FromW(std::to_wstring(::GetCurrentProcessId())) + u"\\";
-        MakeFolder(root_);
-    }
-    ~TempTree()
-    {
-        for (auto it = made_.rbegin(); it != made_.rend(); ++it) {
-            const bool folder = it->back() == u'\\';
-            if (!(folder ? ::RemoveDirectoryW(W(*it)) : ::DeleteFileW(W(*it))))
-                std::fprintf(stderr, "could not remove %s\n", Utf8(*it).c_str());
-        }
-    }
-    TempTree(const TempTree&) = delete;
-    TempTree& operator=(const TempTree&) = delete;
-
-    const std::u16string& Root() const { return root_; }
-
-    // path ends with "\".
-    void MakeFolder(const std::u16string& path)
-    {
-        if (!::CreateDirectoryW(W(path), nullptr)) throw SystemError("CreateDirectoryW", path);
-        made_.push_back(path);
-    }
-
-    void WriteFile(const std::u16string& path, const std::string& bytes)
-    {
-        UniqueFileHandle file(
-            ::CreateFileW(W(path), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!file) throw SystemError("CreateFileW", path);
-        made_.push_back(path);
-        DWORD written = 0;
-        if (!::WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
-            written != bytes.size())
-            throw SystemError("WriteFile", path);
-    }
-
-private:
-    std::u16string root_;
-    std::vector<std::u16string> made_;
-};
 
 // Three digits with leading zeros.
 std::u16string Number(int i)
@@ -135,7 +72,7 @@ void Report(const char* what, const char* baseline, const bench::Result& r)
 
 int Run(const bench::Options& options)
 {
-    TempTree tree;
+    bench::TempTree tree(bench::TempTree::InTemp(u"ostrel-bench"));
 
     // One category folder of snippet files, as a user's "Templates\01_挨拶\" would hold them.
     const std::u16string category = tree.Root() + u"01_挨拶\\";

@@ -3,6 +3,7 @@
 #include "TextDragDrop.h"
 #include "core/ButtonRow.h"
 #include "core/DragOut.h"
+#include "core/SnippetLayout.h"
 #include "core/Texts.h"
 #include "platform/App.h"
 #include "platform/Clipboard.h"
@@ -14,6 +15,10 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <exception>
+#include <new>
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -53,6 +58,17 @@ constexpr int kTextMarginY = 4;
 constexpr int kDragThreshold = 5;
 constexpr UINT kMeasureFlags = DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX;
 constexpr UINT kDrawFlags = DT_WORDBREAK | DT_NOPREFIX;
+// A list-box item is at most 255 pixels tall on Windows (MEASUREITEMSTRUCT holds a byte's worth,
+// LB_SETITEMHEIGHT refuses more), at any DPI. A snippet that needs more shows its start.
+constexpr int kMaxItemHeight = 255;
+// The first start of a snippet laid out when it is measured: most snippets are shorter.
+constexpr size_t kFirstLayoutUnits = 512;
+// How often a fill or a re-measure moves the list's top item along (see ListUpdate).
+constexpr int kTopItemStride = 256;
+// The tooltip of a long snippet: its text up to this many units, and its width at 96 DPI.
+constexpr size_t kTipUnits = 1000;
+constexpr int kTipWidth = 480;
+constexpr UINT_PTR kTipId = 1;
 
 HWND Child(HWND parent, const wchar_t* cls, const wchar_t* text, DWORD style, int id, DWORD exStyle = 0)
 {
@@ -79,6 +95,32 @@ void RegisterWindowClasses()
         return true;
     }();
     (void)registered;
+}
+
+// Measuring and painting run inside the list box's own work, where a message box would paint
+// over the list and enter painting again: a failure there goes to the debugger output instead.
+// True when f ran through.
+template <typename F>
+bool Quietly(const wchar_t* what, int index, F&& f) noexcept
+{
+    const char* why = "unexpected error";
+    try {
+        f();
+        return true;
+    } catch (const std::bad_alloc&) {
+        why = "out of memory";
+    } catch (const std::exception& e) {
+        why = e.what();
+    } catch (...) {
+    }
+    try {
+        std::wstring text = std::wstring(L"Ostrel: ") + what + L" of snippet " + std::to_wstring(index) + L" failed: ";
+        for (const char* p = why; *p; ++p) text += static_cast<wchar_t>(static_cast<unsigned char>(*p));
+        ::OutputDebugStringW(text.c_str());
+    } catch (...) {
+        ::OutputDebugStringW(L"Ostrel: a snippet could not be laid out");
+    }
+    return false;
 }
 
 }  // namespace
@@ -174,7 +216,28 @@ void TF_main::MakeChildren()
         Child(hwnd, L"LISTBOX", L"",
               WS_TABSTOP | WS_VSCROLL | LBS_OWNERDRAWVARIABLE | LBS_HASSTRINGS | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
               IDC_LB_text, WS_EX_CLIENTEDGE);
-    ::SetWindowSubclass(LB_text, ListProc, 1, reinterpret_cast<DWORD_PTR>(this));
+    // Subclassed the classic way, the palette in the list box's user data: SetWindowSubclass
+    // keeps its data in a window property, which Wine fetches from its server for every message
+    // (some 50 us each), and a fill sends the list a message or two per snippet.
+    ::SetWindowLongPtrW(LB_text, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    listBoxProc_ =
+        reinterpret_cast<WNDPROC>(::SetWindowLongPtrW(LB_text, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ListProc)));
+
+    // One tool over the list, moved onto whichever item the pointer rests on when that item
+    // cannot show its whole text (TrackTip); it asks the list for the text (TipText). The list
+    // passes it the mouse's messages itself, after the tool has been moved for them.
+    tooltip_ = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
+                                 CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd, nullptr,
+                                 ::GetModuleHandleW(nullptr), nullptr);
+    if (tooltip_) {
+        TTTOOLINFOW tool{};
+        tool.cbSize = sizeof(tool);
+        tool.hwnd = LB_text;
+        tool.uId = kTipId;
+        tool.lpszText = LPSTR_TEXTCALLBACKW;
+        ::SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+        ::SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, S(kTipWidth));
+    }
 
     Splitter1.Create(hwnd, IDC_Splitter1, kSkyBlue);
 
@@ -402,6 +465,135 @@ void TF_main::e1Click()
 }
 
 // ---------------------------------------------------------------------------------------------
+// Laying out the snippet list
+
+// The list's font selected into one DC of the list, and the width that text wraps at: what items
+// are measured with, and what finds the start that a long snippet shows.
+class TF_main::TextMeasurer {
+public:
+    // On a DC of the list's own, released with the measurer.
+    TextMeasurer(HWND list, HFONT font, int width)
+        : own_(std::in_place, list), dc_(own_->get()), font_(dc_, font), width_(std::max(1, width))
+    {
+        Init();
+    }
+    // On a DC that the caller holds (the DC an item is painted in), the font selected until the
+    // measurer goes.
+    TextMeasurer(HDC dc, HFONT font, int width) : dc_(dc), font_(dc_, font), width_(std::max(1, width)) { Init(); }
+    TextMeasurer(const TextMeasurer&) = delete;
+    TextMeasurer& operator=(const TextMeasurer&) = delete;
+
+    int Width() const { return width_; }
+    void SetWidth(int width) { width_ = std::max(1, width); }
+    int LineHeight() const { return lineHeight_; }
+
+    // The height of text wrapped at the width, as drawing lays it out.
+    int Height(std::u16string_view text) const
+    {
+        RECT rc{0, 0, width_, 0};
+        ::DrawTextW(dc_, text.empty() ? L"" : W(text.data()), static_cast<int>(text.size()), &rc, kMeasureFlags);
+        return rc.bottom;
+    }
+
+    // How far the start of text reaches within maxHeight. A huge snippet is never laid out whole:
+    // at most as many units as could fill maxHeight at a pixel a character, the rest being out
+    // of sight whatever it holds.
+    ostrel::PrefixLayout LayOut(std::u16string_view text, int maxHeight) const
+    {
+        const size_t limit = static_cast<size_t>(maxHeight / lineHeight_ + 1) * static_cast<size_t>(width_ + 2);
+        return ostrel::LayOutStart(text, kFirstLayoutUnits, limit, maxHeight,
+                                   [this](std::u16string_view start) { return Height(start); });
+    }
+
+private:
+    void Init()
+    {
+        TEXTMETRICW tm{};
+        ::GetTextMetricsW(dc_, &tm);
+        lineHeight_ = std::max(1, static_cast<int>(tm.tmHeight));
+    }
+
+    std::optional<ClientDC> own_;
+    HDC dc_;
+    SelectGuard font_;
+    int width_;
+    int lineHeight_ = 1;
+};
+
+// Around every change of all the list's items (a fill, a re-measure): redraw off and one measurer
+// for the lot; at the end, the first item shown as before, redraw on and the list painted
+// afresh, then the items fitted to the width the list has now (the scroll bar may have come or
+// gone). The end runs on every path.
+//
+// Meanwhile the list's top item follows the items added or measured (Follow): Wine's list box
+// finds an item's place by adding up the heights of the items from the top one down to it, for
+// every item added or measured, which made a fill of n items take time in n squared.
+class TF_main::ListUpdate {
+public:
+    explicit ListUpdate(TF_main& form, int textWidth = -1) : form_(form)
+    {
+        form_.ResetTip();
+        form_.ellipsized_.clear();
+        top_ = static_cast<int>(::SendMessageW(form_.LB_text, LB_GETTOPINDEX, 0, 0));
+        ::SendMessageW(form_.LB_text, WM_SETREDRAW, FALSE, 0);
+        form_.measurer_ = std::make_unique<TextMeasurer>(form_.LB_text, form_.controlFont_.get(),
+                                                         textWidth >= 0 ? textWidth : form_.TextWidth());
+        form_.measuredWidth_ = form_.measurer_->Width();
+    }
+    ~ListUpdate()
+    {
+        form_.measurer_.reset();
+        if (static_cast<int>(::SendMessageW(form_.LB_text, LB_GETTOPINDEX, 0, 0)) != top_)
+            ::SendMessageW(form_.LB_text, LB_SETTOPINDEX, top_, 0);
+        ::SendMessageW(form_.LB_text, WM_SETREDRAW, TRUE, 0);
+        ::InvalidateRect(form_.LB_text, nullptr, TRUE);
+        form_.FitItemsToWidth();
+    }
+    ListUpdate(const ListUpdate&) = delete;
+    ListUpdate& operator=(const ListUpdate&) = delete;
+
+    // The list was emptied: it shows its first item at the end.
+    void FromTheTop() { top_ = 0; }
+
+    // Item index has been added or measured: now and then the top item moves up to it.
+    void Follow(int index)
+    {
+        if (index % kTopItemStride == kTopItemStride - 1) ::SendMessageW(form_.LB_text, LB_SETTOPINDEX, index, 0);
+    }
+
+    // Measures the count items about to be added at the width they will have once all are in:
+    // without the room of the vertical scroll bar when so many cannot all fit even at one line
+    // each. That spares measuring a long list twice when the bar comes at the end; a short list
+    // whose bar comes or goes is measured again then.
+    void MeasureFor(size_t count)
+    {
+        const HWND list = form_.LB_text;
+        RECT client{};
+        ::GetClientRect(list, &client);
+        const int oneLine = form_.measurer_->LineHeight() + form_.S(2 * kTextMarginY);
+        const bool barShown = (::GetWindowLongW(list, GWL_STYLE) & WS_VSCROLL) != 0;
+        const bool barNeeded = count > static_cast<size_t>(client.bottom / std::max(1, oneLine));
+        int width = form_.TextWidth();
+        if (barNeeded && !barShown) width -= ::GetSystemMetricsForDpi(SM_CXVSCROLL, form_.dpi_);
+        form_.measurer_->SetWidth(width);
+        form_.measuredWidth_ = form_.measurer_->Width();
+    }
+
+private:
+    TF_main& form_;
+    int top_ = 0;
+};
+
+// Calls f with the measurer of the update under way, or with one made for this call alone.
+template <typename F>
+auto TF_main::Measuring(F&& f)
+{
+    if (measurer_) return f(*measurer_);
+    TextMeasurer measurer(LB_text, controlFont_.get(), TextWidth());
+    return f(measurer);
+}
+
+// ---------------------------------------------------------------------------------------------
 // Category pane and library
 
 void TF_main::B_addClick()
@@ -462,11 +654,23 @@ void TF_main::ShowCurrentCategory()
 
 void TF_main::LoadTextList(const std::u16string& Folder)
 {
+    // The list is neither painted nor its scroll bar recomputed until the fill is over, and then
+    // once, on every way out: the snippets read before a failing file are on show before its
+    // message box comes up.
+    ListUpdate update(*this);
     // Cleared first: whatever happens later, nothing of the previous category remains.
     ::SendMessageW(LB_text, LB_RESETCONTENT, 0, 0);
-    ReadSnippets(Folder, [&](std::u16string&& text) {
-        ::SendMessageW(LB_text, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(W(text)));
-    });
+    FSnippets.Clear();
+    update.FromTheTop();
+    ReadSnippets(
+        Folder, [&](std::u16string&& text) { update.Follow(AddItem(std::move(text))); },
+        [&](size_t count) {
+            // Room for every item at once (an item keeps a character or two, see AddItem), and
+            // the items measured at the width they will have with all of them in the list.
+            ::SendMessageW(LB_text, LB_INITSTORAGE, count, static_cast<LPARAM>(count * 3 * sizeof(wchar_t)));
+            FSnippets.Reserve(count);
+            update.MeasureFor(count);
+        });
 }
 
 // The grid made another row current (click, keys): the table's cursor follows, and the grid's
@@ -479,32 +683,81 @@ void TF_main::GridRowChanged(size_t row)
 // ---------------------------------------------------------------------------------------------
 // Snippet list
 
-std::u16string TF_main::ItemText(int index) const
+// The width that item texts wrap at: the list's client width (less the vertical scroll bar while
+// that is shown) less the margins.
+int TF_main::TextWidth() const
 {
-    LRESULT len = ::SendMessageW(LB_text, LB_GETTEXTLEN, index, 0);
-    if (len == LB_ERR) return {};
-    std::wstring text(static_cast<size_t>(len) + 1, L'\0');
-    LRESULT got = ::SendMessageW(LB_text, LB_GETTEXT, index, reinterpret_cast<LPARAM>(text.data()));
-    text.resize(got == LB_ERR ? 0 : static_cast<size_t>(got));
-    return FromW(text);
+    RECT client{};
+    ::GetClientRect(LB_text, &client);
+    return std::max(1, static_cast<int>(client.right) - S(2 * kTextMarginX));
+}
+
+int TF_main::MaxTextHeight() const
+{
+    return kMaxItemHeight - S(2 * kTextMarginY);
+}
+
+int TF_main::AddItem(std::u16string&& text)
+{
+    // The list box keeps only the first character, which its own search by a typed letter looks
+    // at; every other reader of an item's text is given the snippet from FSnippets (ListProc).
+    wchar_t key[3]{};
+    const size_t n = ostrel::WholeCharacters(text, 1);
+    std::copy(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(n), key);
+    FSnippets.Add(std::move(text));
+    const LRESULT added = ::SendMessageW(LB_text, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(key));
+    if (added < 0) {
+        FSnippets.RemoveLast();
+        throw std::bad_alloc();
+    }
+    return static_cast<int>(added);
+}
+
+// LB_GETTEXTLEN and LB_GETTEXT of an item, answered from FSnippets: the text of the snippet, as
+// the list box itself would answer if it held the whole text.
+LRESULT TF_main::AnswerItemText(UINT msg, size_t index, wchar_t* buffer) const
+{
+    const std::u16string_view text = FSnippets.Text(index);
+    if (msg == LB_GETTEXT) {
+        if (!buffer) return LB_ERR;
+        std::copy(text.begin(), text.end(), buffer);
+        buffer[text.size()] = L'\0';
+    }
+    return static_cast<LRESULT>(text.size());
 }
 
 void TF_main::LB_textMeasureItem(int Index, UINT& Height)
 {
-    std::wstring text = ToW(ItemText(Index));
-    RECT client;
-    ::GetClientRect(LB_text, &client);
-    RECT rc{0, 0, client.right - S(2 * kTextMarginX), 0};
-    ClientDC dc(LB_text);
-    SelectGuard font(dc.get(), controlFont_.get());
-    ::DrawTextW(dc.get(), text.c_str(), static_cast<int>(text.size()), &rc, kMeasureFlags);
-    Height = static_cast<UINT>(rc.bottom + S(2 * kTextMarginY));
+    if (!FSnippets.Has(static_cast<size_t>(Index))) return;
+    const std::u16string_view text = FSnippets.Text(static_cast<size_t>(Index));
+    const int maxText = MaxTextHeight();
+    const int textHeight = Measuring([&](const TextMeasurer& m) { return m.LayOut(text, maxText).height; });
+    // The text and its margins, up to the tallest item there is; what does not fit is drawn as a
+    // start and an ellipsis (LB_textDrawItem).
+    Height = static_cast<UINT>(std::min(textHeight, maxText) + S(2 * kTextMarginY));
+}
+
+// The start of a snippet too long for its item, with the ellipsis, in as many whole lines as fit
+// into textHeight. Kept for the items drawn since the last fill or re-measure: finding it takes
+// a dozen layouts.
+const TF_main::Ellipsized& TF_main::EllipsizedItem(int index, const TextMeasurer& m, const ostrel::PrefixLayout& start,
+                                                   int textHeight)
+{
+    auto found = ellipsized_.find(index);
+    if (found != ellipsized_.end()) return found->second;
+    if (ellipsized_.size() >= 256) ellipsized_.clear();  // scrolled through many: start over
+    const std::u16string_view text = FSnippets.Text(static_cast<size_t>(index));
+    const int lines = std::max(1, std::min({textHeight, start.height, MaxTextHeight()}) / m.LineHeight());
+    const int room = lines * m.LineHeight();
+    std::u16string shown = ostrel::EllipsizedStart(
+        text.substr(0, start.length), [&](std::u16string_view candidate) { return m.Height(candidate) <= room; });
+    return ellipsized_.emplace(index, Ellipsized{std::move(shown), lines}).first->second;
 }
 
 void TF_main::LB_textDrawItem(HDC dc, int Index, const RECT& Rect, bool selected)
 {
-    // The fill, a silver separator on the item's bottom pixel row, and the whole text wrapped
-    // inside the margins. Nothing is drawn for the focus state.
+    // The fill, a silver separator on the item's bottom pixel row, and the text wrapped inside the
+    // margins. Nothing is drawn for the focus state.
     COLORREF fill = ::GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW);
     COLORREF ink = ::GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT);
     UniqueBrush brush(::CreateSolidBrush(fill));
@@ -517,52 +770,127 @@ void TF_main::LB_textDrawItem(HDC dc, int Index, const RECT& Rect, bool selected
         ::LineTo(dc, Rect.right, Rect.bottom - 1);
     }
 
-    std::wstring text = ToW(ItemText(Index));
+    if (!FSnippets.Has(static_cast<size_t>(Index))) return;
+    const std::u16string_view text = FSnippets.Text(static_cast<size_t>(Index));
     RECT rc{Rect.left + S(kTextMarginX), Rect.top + S(kTextMarginY), Rect.right - S(kTextMarginX),
             Rect.bottom - S(kTextMarginY)};
-    SelectGuard font(dc, controlFont_.get());
+    // The layout decides, not the item's height: an item of the tallest height may show all of
+    // its text or only the start. One that cannot show all shows the start that fits in whole
+    // lines, its last line ending in an ellipsis.
+    const TextMeasurer m(dc, controlFont_.get(), rc.right - rc.left);
+    const ostrel::PrefixLayout start = m.LayOut(text, MaxTextHeight());
+    std::u16string_view shown = text;
+    if (!start.whole) {
+        const Ellipsized& e = EllipsizedItem(Index, m, start, rc.bottom - rc.top);
+        shown = e.shown;
+        rc.bottom = std::min(rc.bottom, rc.top + e.lines * m.LineHeight());
+    }
     int oldMode = ::SetBkMode(dc, TRANSPARENT);
     COLORREF oldInk = ::SetTextColor(dc, ink);
-    ::DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &rc, kDrawFlags);
+    ::DrawTextW(dc, shown.empty() ? L"" : W(shown.data()), static_cast<int>(shown.size()), &rc, kDrawFlags);
     ::SetTextColor(dc, oldInk);
     ::SetBkMode(dc, oldMode);
 }
 
-// Items are measured when they are added; after a change of DPI the list is filled again with
-// the same texts, so that every item is measured the same way as at a fill.
-void TF_main::RemeasureItems()
+// Items are measured when they are added, at the width the list has then. When that width
+// changes (the palette resized, the splitter moved, the scroll bar come or gone) or the font
+// does (a change of DPI), every item is measured again, so that wrapped text is neither cut nor
+// followed by a gap. Measuring again can bring or take the scroll bar, and with it change the
+// width once more: a second round settles it.
+void TF_main::FitItemsToWidth() noexcept
 {
-    const int count = static_cast<int>(::SendMessageW(LB_text, LB_GETCOUNT, 0, 0));
-    std::vector<std::u16string> texts;
-    texts.reserve(count > 0 ? count : 0);
-    for (int i = 0; i < count; ++i) texts.push_back(ItemText(i));
-    const LRESULT selected = ::SendMessageW(LB_text, LB_GETCURSEL, 0, 0);
-    const LRESULT top = ::SendMessageW(LB_text, LB_GETTOPINDEX, 0, 0);
-    ::SendMessageW(LB_text, WM_SETREDRAW, FALSE, 0);
-    ::SendMessageW(LB_text, LB_RESETCONTENT, 0, 0);
-    for (const auto& text : texts) ::SendMessageW(LB_text, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(W(text)));
-    ::SendMessageW(LB_text, LB_SETCURSEL, selected, 0);
-    ::SendMessageW(LB_text, LB_SETTOPINDEX, top, 0);
-    ::SendMessageW(LB_text, WM_SETREDRAW, TRUE, 0);
-    ::InvalidateRect(LB_text, nullptr, TRUE);
+    if (fitting_ || !LB_text) return;  // the round under way looks at the width again
+    fitting_ = true;
+    for (int round = 0; round < 3 && TextWidth() != measuredWidth_; ++round)
+        Quietly(L"measuring", -1, [&] { RemeasureItems(TextWidth()); });
+    fitting_ = false;
 }
 
-void TF_main::LB_textMouseDown(bool left, int X, int Y)
+void TF_main::RemeasureItems(int textWidth)
 {
-    if (!left) return;
+    ListUpdate update(*this, textWidth);
+    const int count = static_cast<int>(::SendMessageW(LB_text, LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        UINT height = 0;
+        LB_textMeasureItem(i, height);
+        if (height) ::SendMessageW(LB_text, LB_SETITEMHEIGHT, i, static_cast<LPARAM>(height));
+        update.Follow(i);
+    }
+}
+
+// The item whose rectangle holds (X, Y) in the list's client area, or -1.
+int TF_main::ItemAt(int X, int Y) const
+{
     LRESULT hit = ::SendMessageW(LB_text, LB_ITEMFROMPOINT, 0, MAKELPARAM(X, Y));
     int i = static_cast<int>(LOWORD(hit));
     RECT item{};
     bool onItem = HIWORD(hit) == 0 &&
                   ::SendMessageW(LB_text, LB_GETITEMRECT, i, reinterpret_cast<LPARAM>(&item)) != LB_ERR &&
                   ::PtInRect(&item, POINT{X, Y});
-    if (!onItem) {
+    return onItem ? i : -1;
+}
+
+// The tooltip's one tool covers the item under the pointer when that item does not show its
+// whole text, and nothing otherwise. A move onto another item (or the same item moved by a
+// scroll) takes down the tip on show.
+void TF_main::TrackTip(int X, int Y)
+{
+    if (!tooltip_) return;
+    const int item = ItemAt(X, Y);
+    RECT rect{};
+    if (item >= 0) ::SendMessageW(LB_text, LB_GETITEMRECT, item, reinterpret_cast<LPARAM>(&rect));
+    if (item == tipItem_ && ::EqualRect(&rect, &tipRect_)) return;
+    tipItem_ = item;
+    tipRect_ = rect;
+    ::SendMessageW(tooltip_, TTM_POP, 0, 0);
+    RECT tool{};
+    if (item >= 0) {
+        const std::u16string_view text = FSnippets.Text(static_cast<size_t>(item));
+        const bool whole = Measuring([&](const TextMeasurer& m) { return m.LayOut(text, MaxTextHeight()).whole; });
+        if (!whole) tool = rect;
+    }
+    TTTOOLINFOW info{};
+    info.cbSize = sizeof(info);
+    info.hwnd = LB_text;
+    info.uId = kTipId;
+    info.rect = tool;
+    ::SendMessageW(tooltip_, TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&info));
+}
+
+void TF_main::ResetTip()
+{
+    tipItem_ = -1;
+    tipRect_ = RECT{};
+    if (!tooltip_) return;
+    ::SendMessageW(tooltip_, TTM_POP, 0, 0);
+    TTTOOLINFOW info{};
+    info.cbSize = sizeof(info);
+    info.hwnd = LB_text;
+    info.uId = kTipId;
+    ::SendMessageW(tooltip_, TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&info));
+}
+
+// The tip's text: the snippet of the item the tool stands for, bounded in length.
+void TF_main::TipText(NMTTDISPINFOW& info)
+{
+    tipText_.clear();
+    if (tipItem_ >= 0 && FSnippets.Has(static_cast<size_t>(tipItem_)))
+        tipText_ = ToW(ostrel::TooltipText(FSnippets.Text(static_cast<size_t>(tipItem_)), kTipUnits));
+    info.lpszText = tipText_.data();
+}
+
+void TF_main::LB_textMouseDown(bool left, int X, int Y)
+{
+    if (!left) return;
+    const int i = ItemAt(X, Y);
+    if (i < 0 || !FSnippets.Has(static_cast<size_t>(i))) {
         FDragCandidateText.clear();
         FMouseDown = false;
         return;
     }
     ::SendMessageW(LB_text, LB_SETCURSEL, i, 0);
-    FDragCandidateText = ItemText(i);
+    // The whole text, however little of it the item shows.
+    FDragCandidateText = std::u16string(FSnippets.Text(static_cast<size_t>(i)));
     FDragStartPos = POINT{X, Y};
     FMouseDown = true;
 }
@@ -606,7 +934,10 @@ LRESULT TF_main::HandleMessage(UINT msg, WPARAM wp, LPARAM lp)
             ::SetWindowPos(Hwnd(), nullptr, r->left, r->top, r->right - r->left, r->bottom - r->top,
                            SWP_NOZORDER | SWP_NOACTIVATE);
             Layout();
-            RemeasureItems();
+            if (tooltip_) ::SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, S(kTipWidth));
+            // The font has changed: every item is measured again, whatever the width.
+            measuredWidth_ = -1;
+            FitItemsToWidth();
             return 0;
         }
         case WM_HOTKEY:
@@ -657,17 +988,23 @@ LRESULT TF_main::HandleMessage(UINT msg, WPARAM wp, LPARAM lp)
             Layout();
             return 0;
         case WM_MEASUREITEM: {
+            // A failure leaves the list box's own item height: one line of its font.
             auto* mis = reinterpret_cast<MEASUREITEMSTRUCT*>(lp);
             if (mis->CtlID != IDC_LB_text) break;
-            LB_textMeasureItem(static_cast<int>(mis->itemID), mis->itemHeight);
+            const int index = static_cast<int>(mis->itemID);
+            UINT height = 0;
+            if (Quietly(L"measuring", index, [&] { LB_textMeasureItem(index, height); }) && height)
+                mis->itemHeight = height;
             return TRUE;
         }
         case WM_DRAWITEM: {
+            // A failure leaves the item drawn empty: its fill and separator come first.
             auto* dis = reinterpret_cast<DRAWITEMSTRUCT*>(lp);
             if (dis->CtlID != IDC_LB_text) break;
+            const int index = static_cast<int>(dis->itemID);
             if (dis->itemID != static_cast<UINT>(-1) && (dis->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)))
-                LB_textDrawItem(dis->hDC, static_cast<int>(dis->itemID), dis->rcItem,
-                                (dis->itemState & ODS_SELECTED) != 0);
+                Quietly(L"drawing", index,
+                        [&] { LB_textDrawItem(dis->hDC, index, dis->rcItem, (dis->itemState & ODS_SELECTED) != 0); });
             return TRUE;
         }
         case WM_ACTIVATE:
@@ -684,35 +1021,63 @@ LRESULT TF_main::HandleMessage(UINT msg, WPARAM wp, LPARAM lp)
     return DefaultHandling(msg, wp, lp);
 }
 
-// The snippet list stays a list box, subclassed for the mouse gesture. The subclass is bound to
-// the palette through its reference data and removed with the list box, which goes with the
-// palette's window, before the palette object.
-LRESULT CALLBACK TF_main::ListProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR ref)
+// The snippet list stays a list box, subclassed for the texts of its items, the mouse gesture,
+// the tooltip and its width. The subclass is bound to the palette through the list box's user
+// data; the list box goes with the palette's window, before the palette object.
+LRESULT CALLBACK TF_main::ListProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
 {
-    auto* self = reinterpret_cast<TF_main*>(ref);
-    if (msg == WM_NCDESTROY) ::RemoveWindowSubclass(hwnd, ListProc, 1);
-    // The list box does its own selecting first; the gesture then sees the event.
-    LRESULT result = ::DefSubclassProc(hwnd, msg, wp, lp);
-    int x = static_cast<short>(LOWORD(lp)), y = static_cast<short>(HIWORD(lp));
-    Guarded([&] {
-        switch (msg) {
-            case WM_LBUTTONDOWN:
-            case WM_LBUTTONDBLCLK:
-                self->LB_textMouseDown(true, x, y);
-                break;
-            case WM_RBUTTONDOWN:
-            case WM_MBUTTONDOWN:
-                self->LB_textMouseDown(false, x, y);
-                break;
-            case WM_MOUSEMOVE:
-                self->LB_textMouseMove(x, y);
-                break;
-            case WM_LBUTTONUP:
-            case WM_RBUTTONUP:
-            case WM_MBUTTONUP:
-                self->LB_textMouseUp();
-                break;
+    auto* self = reinterpret_cast<TF_main*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (msg == WM_NCDESTROY) {
+        ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+        return ::CallWindowProcW(self->listBoxProc_, hwnd, msg, wp, lp);
+    }
+    // What the list box does not do itself.
+    switch (msg) {
+        case LB_GETTEXTLEN:
+        case LB_GETTEXT:
+            // An item's text, for the program and for outside readers (screen readers): the
+            // snippet, which the list box does not hold.
+            if (self->FSnippets.Has(static_cast<size_t>(wp)))
+                return self->AnswerItemText(msg, static_cast<size_t>(wp), reinterpret_cast<wchar_t*>(lp));
+            break;
+        case WM_NOTIFY: {
+            auto* nm = reinterpret_cast<NMHDR*>(lp);
+            if (nm->hwndFrom == self->tooltip_ && nm->code == TTN_GETDISPINFOW) {
+                Quietly(L"the tooltip", self->tipItem_, [&] { self->TipText(*reinterpret_cast<NMTTDISPINFOW*>(lp)); });
+                return 0;
+            }
+            break;
         }
-    });
+    }
+    // The list box does its own selecting, scrolling and sizing first; the palette then sees
+    // the event.
+    LRESULT result = ::CallWindowProcW(self->listBoxProc_, hwnd, msg, wp, lp);
+    int x = static_cast<short>(LOWORD(lp)), y = static_cast<short>(HIWORD(lp));
+    switch (msg) {
+        case WM_SIZE:
+            self->FitItemsToWidth();
+            break;
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
+            Guarded([&] { self->LB_textMouseDown(true, x, y); });
+            break;
+        case WM_RBUTTONDOWN:
+        case WM_MBUTTONDOWN:
+            Guarded([&] { self->LB_textMouseDown(false, x, y); });
+            break;
+        case WM_MOUSEMOVE:
+            Quietly(L"the tooltip", -1, [&] { self->TrackTip(x, y); });
+            Guarded([&] { self->LB_textMouseMove(x, y); });
+            break;
+        case WM_LBUTTONUP:
+        case WM_RBUTTONUP:
+        case WM_MBUTTONUP:
+            Guarded([&] { self->LB_textMouseUp(); });
+            break;
+    }
+    if ((msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST) && self->tooltip_) {
+        MSG relay{hwnd, msg, wp, lp, static_cast<DWORD>(::GetMessageTime()), {}};
+        ::SendMessageW(self->tooltip_, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relay));
+    }
     return result;
 }

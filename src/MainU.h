@@ -4,6 +4,8 @@
 #include "core/CategoryTable.h"
 #include "core/KeyInsert.h"
 #include "core/OrderPrefix.h"
+#include "core/SnippetLayout.h"
+#include "core/SnippetList.h"
 #include "platform/CategoryGrid.h"
 #include "platform/Input.h"
 #include "platform/Splitter.h"
@@ -14,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 // The template root: the executable's folder followed by "Templates\".
@@ -59,6 +62,9 @@ private:
     std::unique_ptr<std::unordered_map<std::u16string, std::u16string>> FBunruiFolders;
     // Set by Exit: while false, every close request only hides the palette.
     bool FExitApp = false;
+    // The snippets that LB_text shows, item i standing for FSnippets.Text(i): what is measured,
+    // drawn and dragged, and what the list answers to anyone who asks for an item's text.
+    ostrel::SnippetList FSnippets;
 
     // Window lifecycle; the hotkey registration follows the window.
     void CreateWnd();
@@ -97,8 +103,29 @@ private:
     void LB_textMouseDown(bool left, int X, int Y);
     void LB_textMouseMove(int X, int Y);
     void LB_textMouseUp();
-    std::u16string ItemText(int index) const;
-    void RemeasureItems();
+    int AddItem(std::u16string&& text);
+    int ItemAt(int X, int Y) const;
+    LRESULT AnswerItemText(UINT msg, size_t index, wchar_t* buffer) const;
+    int TextWidth() const;
+    int MaxTextHeight() const;
+    void FitItemsToWidth() noexcept;
+    void RemeasureItems(int textWidth);
+    void TrackTip(int X, int Y);
+    void ResetTip();
+    void TipText(NMTTDISPINFOW& info);
+
+    // Laying out the snippets' text: one DC with the list's font, shared by every item of a fill
+    // or a re-measure (ListUpdate); the shown start of each long snippet that has been drawn.
+    class TextMeasurer;
+    class ListUpdate;
+    template <typename F>
+    auto Measuring(F&& f);
+    struct Ellipsized {
+        std::u16string shown;  // the start of the text, with the ellipsis
+        int lines = 0;         // the lines it takes
+    };
+    const Ellipsized& EllipsizedItem(int index, const TextMeasurer& m, const ostrel::PrefixLayout& start,
+                                     int textHeight);
 
     // Layout, fonts and DPI.
     void MakeChildren();
@@ -108,11 +135,20 @@ private:
     int S(int value96) const;
 
     LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
-    static LRESULT CALLBACK ListProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
+    static LRESULT CALLBACK ListProc(HWND, UINT, WPARAM, LPARAM);
 
     HWND owner_ = nullptr;  // hidden owner that keeps the palette off the taskbar after the first close
     HWND Panel1 = nullptr, B_add = nullptr, B_del = nullptr, B_close = nullptr;
     HWND LB_text = nullptr;
+    WNDPROC listBoxProc_ = nullptr;  // the list box's own window procedure, under ListProc
+    HWND tooltip_ = nullptr;         // the whole text of a snippet too long for its item
+    std::unique_ptr<TextMeasurer> measurer_;
+    int measuredWidth_ = -1;  // the text width the items were measured at; -1 before any
+    bool fitting_ = false;
+    std::unordered_map<int, Ellipsized> ellipsized_;
+    int tipItem_ = -1;  // the item the tooltip stands for, at tipRect_ in the list
+    RECT tipRect_{};
+    std::wstring tipText_;
     ostrel::win::CategoryGrid DBG_bunrui;
     ostrel::win::Splitter Splitter1;
     std::unique_ptr<ostrel::win::TrayIcon> TrayIcon1;

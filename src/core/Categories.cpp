@@ -14,18 +14,18 @@ std::vector<Category> MakeCategories(const std::vector<std::u16string>& folderNa
 
 bool SortedNameList::Add(std::u16string name)
 {
-    // Binary search for the first name not below the new one.
-    size_t lo = 0, hi = names_.size();
-    while (lo < hi) {
-        const size_t mid = lo + (hi - lo) / 2;
-        if (compare_(names_[mid], name) < 0)
-            lo = mid + 1;
-        else
-            hi = mid;
+    const bool added = names_.insert(std::move(name)).second;
+    stale_ = stale_ || added;
+    return added;
+}
+
+const std::vector<std::u16string>& SortedNameList::Names() const
+{
+    if (stale_) {
+        ordered_.assign(names_.begin(), names_.end());
+        stale_ = false;
     }
-    if (lo < names_.size() && compare_(names_[lo], name) == 0) return false;
-    names_.insert(names_.begin() + static_cast<std::ptrdiff_t>(lo), std::move(name));
-    return true;
+    return ordered_;
 }
 
 }  // namespace ostrel

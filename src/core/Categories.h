@@ -1,6 +1,7 @@
 #pragma once
 // From the folder names inside the template root to the ordered categories.
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,20 +18,30 @@ std::vector<Category> MakeCategories(const std::vector<std::u16string>& folderNa
 
 // A list of names kept sorted by a comparison (<0, 0, >0). Each name goes in at its sorted place
 // as it arrives; a name that compares equal to one already present is dropped, so of two such
-// names the first one added stays.
+// names the first one added stays. A tree, not a vector: a folder of many thousand files adds
+// each name without moving the ones after it.
 class SortedNameList {
 public:
     using Compare = std::function<int(const std::u16string&, const std::u16string&)>;
 
-    explicit SortedNameList(Compare compare) : compare_(std::move(compare)) {}
+    explicit SortedNameList(Compare compare) : compare_(std::move(compare)), names_(Less{&compare_}) {}
+    SortedNameList(const SortedNameList&) = delete;  // the tree refers to compare_
+    SortedNameList& operator=(const SortedNameList&) = delete;
 
     // False when the name was dropped as equal to one already present.
     bool Add(std::u16string name);
-    const std::vector<std::u16string>& Names() const { return names_; }
+    // The names in order; valid until the next Add.
+    const std::vector<std::u16string>& Names() const;
 
 private:
+    struct Less {
+        const Compare* compare;
+        bool operator()(const std::u16string& a, const std::u16string& b) const { return (*compare)(a, b) < 0; }
+    };
     Compare compare_;
-    std::vector<std::u16string> names_;
+    std::set<std::u16string, Less> names_;
+    mutable std::vector<std::u16string> ordered_;
+    mutable bool stale_ = false;
 };
 
 }  // namespace ostrel

@@ -86,13 +86,15 @@ std::u16string ReadSnippetFile(const std::u16string& path)
     return SnippetText(file.bytes);
 }
 
-void ReadSnippets(const std::u16string& folder, const std::function<void(std::u16string&&)>& add)
+void ReadSnippets(const std::u16string& folder, const std::function<void(std::u16string&&)>& add,
+                  const std::function<void(size_t count)>& found)
 {
     SortedNameList names(CompareNames);
     // Every kind of file counts (hidden, system, read-only); only directories are left out.
     ForEachEntry(folder + u"*.txt", FindExSearchNameMatch, [&](std::u16string&& name, DWORD attr) {
         if (!(attr & FILE_ATTRIBUTE_DIRECTORY)) names.Add(std::move(name));
     });
+    if (found) found(names.Names().size());
     for (const auto& name : names.Names()) add(ReadSnippetFile(folder + name));
 }
 

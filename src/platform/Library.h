@@ -28,8 +28,11 @@ std::u16string ReadSnippetFile(const std::u16string& path);
 // Hands the snippets of a category folder (which ends with "\") to add, one file at a time, in
 // the order of the file names: every "*.txt" entry that is not a directory, hidden and system
 // files included. A failing file throws after the texts before it were delivered; a missing
-// folder or one without snippet files delivers nothing and reports nothing.
-void ReadSnippets(const std::u16string& folder, const std::function<void(std::u16string&&)>& add);
+// folder or one without snippet files delivers nothing and reports nothing. found, when given,
+// learns how many snippet files there are once they are listed, before the first is read (and
+// also when there are none).
+void ReadSnippets(const std::u16string& folder, const std::function<void(std::u16string&&)>& add,
+                  const std::function<void(size_t count)>& found = {});
 
 // Creates the folder with every missing parent. True when the folder exists afterwards.
 bool ForceDirectories(const std::u16string& path) noexcept;

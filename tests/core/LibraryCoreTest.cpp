@@ -103,6 +103,45 @@ TEST(DecodeUtf8, MalformedSequencesAreRejectedOrReplacedSubpartBySubpart)
     }
 }
 
+TEST(DecodeUtf8, EveryCaseDecodesTheSameWhereverItStandsInALongerText)
+{
+    // The decoder takes runs of eight ASCII bytes and common three-byte characters at once:
+    // before, inside and after such runs, valid and invalid sequences must come out as alone.
+    constexpr char16_t R = 0xFFFD;
+    struct Case {
+        std::string bytes;
+        std::u16string text;  // empty: refused
+        std::u16string replaced;
+    } cases[] = {
+        {"\xE3\x81\x82", u"あ", u"あ"},
+        {"\xEF\xBC\xA1", u"\uFF21", u"\uFF21"},
+        {"\xE0\xA0\x80", u"\u0800", u"\u0800"},
+        {"\xED\x9F\xBF", u"\uD7FF", u"\uD7FF"},
+        {"\xF0\x9F\x98\x80", u"\U0001F600", u"\U0001F600"},
+        {"\xC3\xA9", u"\u00E9", u"\u00E9"},
+        {"\xED\xA0\x80", u"", {R, R, R}},
+        {"\xE3\x81", u"", {R}},
+        {"\xE3\x81\xE3\x81\x82", u"", {R, u'あ'}},
+        {"\x80", u"", {R}},
+        {"\xF8", u"", {R}},
+    };
+    for (const auto& c : cases) {
+        for (size_t before = 0; before <= 17; ++before) {
+            for (size_t after : {0, 1, 7, 8, 9}) {
+                const std::string bytes = std::string(before, 'a') + c.bytes + std::string(after, 'z');
+                SCOPED_TRACE(testing::PrintToString(bytes));
+                const std::u16string a(before, u'a'), z(after, u'z');
+                if (c.text.empty()) {
+                    EXPECT_FALSE(DecodeUtf8(bytes).has_value());
+                } else {
+                    EXPECT_EQ(DecodeUtf8(bytes), a + c.text + z);
+                }
+                EXPECT_EQ(DecodeUtf8(bytes, Utf8Errors::Replace), a + c.replaced + z);
+            }
+        }
+    }
+}
+
 TEST(SnippetText, SkipsOneMarkAndTrimsOnlyTrailingBreaks)
 {
     struct Case {

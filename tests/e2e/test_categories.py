@@ -1,9 +1,12 @@
 """The category grid and the snippet list: order and names, cell clicks, keys, reload, a snippet
 that is not UTF-8, and how a Japanese library looks."""
 
+import os
+import subprocess
 import unittest
 
 from harness import ID_GRID, ID_RELOAD, Session, center, wait_until
+from test_drag import Screen
 
 LIBRARY = {
     "Templates/2_b/1.txt": "b-one",
@@ -16,7 +19,21 @@ LIBRARY = {
     "Templates/03_日本語/2.txt": "よろしくお願いいたします。\r\n山田",
 }
 ROWS = ["c", "日本語", "a", "b"]
+COLOR_WINDOW = 5
 NOT_UTF8 = "Unicode 文字のマッピングがターゲットのマルチバイト コード ページに存在しません."
+
+
+def text_ink(s, rect, covered):
+    """The points of a screenshot that are not the list's background inside the margins of the
+    item at rect, leaving out those in the covered rectangle (a message box above the list)."""
+    png = s.screenshot("item-drawn.png")
+    ppm = os.path.join(s.dir, "item-drawn.ppm")
+    subprocess.run(["convert", png, ppm], stdin=subprocess.DEVNULL, timeout=30, check=True)
+    window = tuple(s.probe("syscolor", COLOR_WINDOW)["rgb"])
+    left, top, right, bottom = rect
+    cl, ct, cr, cb = covered
+    return [(x, y) for x, y in Screen(ppm).ink(left + 6, top + 4, right - 6, bottom - 4, window)
+            if not (cl <= x < cr and ct <= y < cb)]
 
 
 class Categories(unittest.TestCase):
@@ -55,6 +72,17 @@ class Categories(unittest.TestCase):
             box = s.wait_message_box()
             self.assertEqual((box["caption"], box["text"]), ("Ostrel", NOT_UTF8))
             self.assertEqual(s.list_texts(), ["b-one"])
+            # The snippet read before the bad one is not only in the list: it is on show while
+            # the message is up. Short "b-one" takes the place of the wide Japanese line shown
+            # before, which a list left unpainted would still show.
+            box_rect = next(w["rect"] for w in s.probe("windows")["windows"] if w["hwnd"] == box["hwnd"])
+            item_rect = s.probe("list")["items"][0]["rect"]
+
+            def b_one_drawn():
+                ink = text_ink(s, item_rect, box_rect)
+                return ink and max(x for x, _ in ink) < item_rect[0] + 6 + 100
+
+            wait_until(b_one_drawn, 10, what="the snippet read before the bad one drawn")
             s.probe("msgbox-ok")
             wait_until(lambda: not s.message_boxes(), 10, what="the message box to close")
             self.assertIsNone(s.program.poll())

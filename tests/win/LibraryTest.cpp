@@ -76,10 +76,19 @@ protected:
         }
     }
 
+    // The texts read; the count of snippet files is told once, before the first text.
     std::vector<std::u16string> Snippets(const std::u16string& rel)
     {
         std::vector<std::u16string> texts;
-        ReadSnippets(root_ + rel, [&](std::u16string&& t) { texts.push_back(std::move(t)); });
+        std::vector<size_t> counts;
+        ReadSnippets(
+            root_ + rel,
+            [&](std::u16string&& t) {
+                EXPECT_EQ(counts.size(), 1u) << "the count before the first text";
+                texts.push_back(std::move(t));
+            },
+            [&](size_t count) { counts.push_back(count); });
+        EXPECT_EQ(counts, std::vector<size_t>{texts.size()});
         return texts;
     }
 

@@ -5,7 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -14,33 +15,39 @@ std::wstring Path(const std::u16string& s)
     return ostrel::win::ToW(s);
 }
 
-// A template root beside the executable for the life of the test, removed afterwards.
+// A template root beside the executable for the life of the test, with one category "01_a" of
+// the given snippet files, removed afterwards.
 class LibraryBesideExe {
 public:
-    LibraryBesideExe()
+    struct File {
+        const wchar_t* name;
+        std::string text;
+    };
+    explicit LibraryBesideExe(std::vector<File> files = {{L"1.txt", "one line"},
+                                                         {L"2.txt", "first line\r\nsecond line"}})
+        : files_(std::move(files))
     {
         root_ = Path(GetTemplatesDir());
         ::CreateDirectoryW(root_.c_str(), nullptr);
         ::CreateDirectoryW((root_ + L"01_a").c_str(), nullptr);
-        Write(L"01_a\\1.txt", "one line");
-        Write(L"01_a\\2.txt", "first line\r\nsecond line");
+        for (const auto& f : files_) Write(std::wstring(L"01_a\\") + f.name, f.text);
     }
     ~LibraryBesideExe()
     {
-        ::DeleteFileW((root_ + L"01_a\\1.txt").c_str());
-        ::DeleteFileW((root_ + L"01_a\\2.txt").c_str());
+        for (const auto& f : files_) ::DeleteFileW((root_ + L"01_a\\" + f.name).c_str());
         ::RemoveDirectoryW((root_ + L"01_a").c_str());
         ::RemoveDirectoryW(root_.c_str());
     }
 
 private:
-    void Write(const std::wstring& name, const char* text)
+    void Write(const std::wstring& name, const std::string& text)
     {
         HANDLE f = ::CreateFileW((root_ + name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
         DWORD written = 0;
-        ::WriteFile(f, text, static_cast<DWORD>(strlen(text)), &written, nullptr);
+        ::WriteFile(f, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
         ::CloseHandle(f);
     }
+    std::vector<File> files_;
     std::wstring root_;
 };
 
@@ -58,6 +65,37 @@ RECT ChildRect(HWND palette, int id)
 int ItemHeight(HWND palette, int index)
 {
     return static_cast<int>(::SendMessageW(::GetDlgItem(palette, IDC_LB_text), LB_GETITEMHEIGHT, index, 0));
+}
+
+std::vector<int> ItemHeights(HWND palette)
+{
+    std::vector<int> heights;
+    const int count = static_cast<int>(::SendMessageW(::GetDlgItem(palette, IDC_LB_text), LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) heights.push_back(ItemHeight(palette, i));
+    return heights;
+}
+
+std::wstring ItemText(HWND palette, int index)
+{
+    HWND list = ::GetDlgItem(palette, IDC_LB_text);
+    const LRESULT length = ::SendMessageW(list, LB_GETTEXTLEN, index, 0);
+    std::wstring text(static_cast<size_t>(length < 0 ? 0 : length) + 1, L'\0');
+    const LRESULT got = ::SendMessageW(list, LB_GETTEXT, index, reinterpret_cast<LPARAM>(text.data()));
+    text.resize(static_cast<size_t>(got < 0 ? 0 : got));
+    return text;
+}
+
+void ClickReload(HWND palette)
+{
+    HWND button = ::GetDlgItem(::GetDlgItem(palette, IDC_Panel1), IDC_B_add);
+    ::SendMessageW(palette, WM_COMMAND, MAKEWPARAM(IDC_B_add, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+}
+
+void SetWidth(HWND palette, int width)
+{
+    RECT r{};
+    ::GetWindowRect(palette, &r);
+    ::SetWindowPos(palette, nullptr, 0, 0, width, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void ExpectLayout(HWND palette, int panel, int grid, int splitter, RECT reload)
@@ -142,5 +180,48 @@ TEST(Palette, EveryCaptionFitsItsButtonAndNoButtonOverlapsTheNext)
         }
         previousRight = r.right;
         previousGivenRight = g.left + g.width;
+    }
+}
+
+TEST(Palette, ALongSnippetIsCappedAtTheTallestItemAndKeepsItsWholeText)
+{
+    std::string longText;
+    for (int i = 1; i <= 60; ++i) longText += "line " + std::to_string(i) + "\r\n";
+    longText += "the end";
+    LibraryBesideExe library({{L"1.txt", longText}, {L"2.txt", "short"}});
+    TF_main palette;
+    palette.FormCreate();
+    HWND h = palette.Hwnd();
+    ASSERT_TRUE(h);
+
+    // Windows allows 255 pixels at most and Wine keeps any height: the program asks for no more.
+    EXPECT_EQ(ItemHeight(h, 0), 255);
+    EXPECT_LT(ItemHeight(h, 1), 255);
+    // The list box does not hold the texts, yet every reader of an item gets the whole snippet.
+    EXPECT_EQ(ItemText(h, 0), std::wstring(longText.begin(), longText.end()));
+    EXPECT_EQ(ItemText(h, 1), L"short");
+    EXPECT_EQ(::SendMessageW(::GetDlgItem(h, IDC_LB_text), LB_GETTEXTLEN, 2, 0), LB_ERR);
+}
+
+TEST(Palette, ItemsAreMeasuredAgainWhenTheListsWidthChanges)
+{
+    const std::string paragraph =
+        "Thank you for your message. We have received your request and will get back to you within two "
+        "business days with a detailed answer and a quote.";
+    LibraryBesideExe library({{L"1.txt", paragraph}, {L"2.txt", "short"}, {L"3.txt", paragraph + " " + paragraph}});
+    TF_main palette;
+    palette.FormCreate();
+    HWND h = palette.Hwnd();
+    ASSERT_TRUE(h);
+
+    // Each width in turn: the heights after the resize are those a fresh fill at that width gives.
+    std::vector<int> previous = ItemHeights(h);
+    for (int width : {420, 900, 600}) {
+        SetWidth(h, width);
+        const std::vector<int> resized = ItemHeights(h);
+        EXPECT_NE(resized, previous) << "width " << width;
+        ClickReload(h);
+        EXPECT_EQ(ItemHeights(h), resized) << "width " << width;
+        previous = resized;
     }
 }

@@ -339,7 +339,9 @@ int CmdList()
         RECT r{};
         SendMessageW(list, LB_GETITEMRECT, i, reinterpret_cast<LPARAM>(&r));
         if (i) items += ",";
-        items += Json().Str("text", s).Int("len", len).Rect("rect", ToScreen(list, r)).Text();
+        // The height the program asked for: Wine keeps any height, where Windows allows 255 at most.
+        const LRESULT height = SendMessageW(list, LB_GETITEMHEIGHT, i, 0);
+        items += Json().Str("text", s).Int("len", len).Int("height", height).Rect("rect", ToScreen(list, r)).Text();
     }
     items += "]";
     return Print(Json()

@@ -1,0 +1,730 @@
+// What the user waits for, through the real palette: the window TF_main made in this process on
+// a library generated beside this executable (its template root), shown, clicked and reloaded
+// through its own messages and painted, each figure beside a baseline measured in the same run.
+//
+//   1. a category click and "再読込" with the palette shown, 500, 5,000 and 20,000 snippets,
+//      against reading and decoding the same files with no list (and the click with the palette
+//      hidden, which should cost the same);
+//   2. start-up to ready of Ostrel.exe against a minimal program with one hidden window, both
+//      started as processes the same way;
+//   3. Pause to the palette painted, with a small category and with 5,000 snippets in the list,
+//      against showing a bare window of the same size;
+//   4. a click on a category of one 50 MB snippet against reading that file once;
+//   5. private bytes of Ostrel.exe after start-up against the minimal program's, what showing
+//      20,000 snippets adds against the size of their texts, and the size of Ostrel.exe.
+//
+// Options: --quick (smaller library, fewer samples: a smoke run), --ostrel PATH and --minimal
+// PATH (the executables; by default where the build tree puts them).
+#include "Bench.h"
+#include "Corpus.h"
+#include "MainU.h"
+#include "TempTree.h"
+#include "core/Error.h"
+#include "core/Utf8.h"
+#include "platform/Library.h"
+#include "platform/Win.h"
+
+#include <commctrl.h>
+#include <objbase.h>
+
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+using bench::SystemError;
+using bench::Utf8;
+using ostrel::win::FromW;
+using ostrel::win::W;
+
+namespace {
+
+struct Plan {
+    std::vector<size_t> counts;  // the snippets of the categories of figure 1
+    size_t fillHiddenCount;      // the category also clicked with the palette hidden
+    size_t hugeBytes;            // the one snippet of figure 4
+    int samples;                 // of each figure, each side
+    int startSamples;            // process starts of each side
+};
+
+Plan MakePlan(bool quick)
+{
+    if (quick) return {{50, 200, 800}, 200, 1 << 20, 3, 2};
+    return {{500, 5000, 20000}, 5000, 50u << 20, 7, 7};
+}
+
+std::u16string Digits(size_t value, int width)
+{
+    std::u16string s(static_cast<size_t>(width), u'0');
+    for (int i = width - 1; i >= 0 && value; --i, value /= 10) s[static_cast<size_t>(i)] = u'0' + value % 10;
+    return s;
+}
+
+std::u16string Path(const char* utf8)
+{
+    std::u16string out;
+    for (const char* p = utf8; *p; ++p) out += static_cast<char16_t>(static_cast<unsigned char>(*p));
+    return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The baselines: reading files with no list
+
+// Every "*.txt" of the folder found, read whole into one buffer and decoded, in the order the
+// search gives: what any reader of the category must do, without ordering, list or window.
+size_t ReadAndDecode(const std::u16string& folder, std::string& buffer)
+{
+    WIN32_FIND_DATAW fd;
+    ostrel::win::UniqueFindHandle find(
+        ::FindFirstFileExW(W(folder + u"*.txt"), FindExInfoBasic, &fd, FindExSearchNameMatch, nullptr, 0));
+    if (!find) return 0;
+    size_t units = 0;
+    do {
+        if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+        const std::u16string path = folder + reinterpret_cast<const char16_t*>(fd.cFileName);
+        ostrel::win::UniqueFileHandle file(::CreateFileW(W(path), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                                         FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!file) throw SystemError("CreateFileW", path);
+        LARGE_INTEGER size{};
+        ::GetFileSizeEx(file.get(), &size);
+        if (buffer.size() < static_cast<size_t>(size.QuadPart)) buffer.resize(static_cast<size_t>(size.QuadPart));
+        DWORD got = 0;
+        if (!::ReadFile(file.get(), buffer.data(), static_cast<DWORD>(size.QuadPart), &got, nullptr))
+            throw SystemError("ReadFile", path);
+        units += ostrel::SnippetText(std::string_view(buffer.data(), got)).size();
+    } while (::FindNextFileW(find.get(), &fd));
+    return units;
+}
+
+// One file read whole, nothing more.
+size_t ReadOnce(const std::u16string& path, std::string& buffer)
+{
+    ostrel::win::UniqueFileHandle file(
+        ::CreateFileW(W(path), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) throw SystemError("CreateFileW", path);
+    LARGE_INTEGER size{};
+    ::GetFileSizeEx(file.get(), &size);
+    if (buffer.size() < static_cast<size_t>(size.QuadPart)) buffer.resize(static_cast<size_t>(size.QuadPart));
+    DWORD got = 0;
+    if (!::ReadFile(file.get(), buffer.data(), static_cast<DWORD>(size.QuadPart), &got, nullptr))
+        throw SystemError("ReadFile", path);
+    return got;
+}
+
+// The private bytes of a process: its committed memory of its own (heaps, stacks, its other
+// allocations), not the images and mappings it shares. Added up from the process's address space,
+// which is how Windows counts them; Wine reports no private usage of its own.
+size_t PrivateBytes(HANDLE process)
+{
+    size_t total = 0;
+    MEMORY_BASIC_INFORMATION info{};
+    for (const char* at = nullptr;
+         ::VirtualQueryEx(process, at, &info, sizeof(info)) == sizeof(info) && at <= at + info.RegionSize;
+         at = static_cast<const char*>(info.BaseAddress) + info.RegionSize) {
+        if (info.State == MEM_COMMIT && info.Type == MEM_PRIVATE) total += info.RegionSize;
+        if (info.RegionSize == 0) break;
+    }
+    return total;
+}
+
+// Dispatches every message there is, paint messages included, until none is left: the windows
+// of this thread have painted what was invalidated.
+void Pump()
+{
+    MSG msg;
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        ::TranslateMessage(&msg);
+        ::DispatchMessageW(&msg);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The library beside this executable
+
+struct Category {
+    std::u16string folderName;  // "2_n500"
+    std::u16string path;        // with the trailing "\"
+    size_t count = 0;
+    size_t units = 0;  // UTF-16 units of all its texts
+};
+
+class Library {
+public:
+    Library(const Plan& plan) : tree_(GetTemplatesDir())
+    {
+        Add(u"1_small", 3, 0);
+        int order = 2;
+        for (size_t count : plan.counts) Add(FromW(std::to_wstring(order++)) + u"_n" + Digits(count, 5), count, 0);
+        Add(FromW(std::to_wstring(order)) + u"_huge", 1, plan.hugeBytes);
+    }
+
+    const Category& Small() const { return categories_.front(); }
+    const Category& Huge() const { return categories_.back(); }
+    const Category& WithCount(size_t count) const
+    {
+        for (const auto& c : categories_)
+            if (c.count == count && &c != &categories_.back()) return c;
+        throw std::runtime_error("no category of that size");
+    }
+    const std::u16string& Root() const { return tree_.Root(); }
+
+    // The grid row of a category: its place in the order the palette sorts the folders in.
+    size_t Row(const Category& c) const
+    {
+        const auto categories = ostrel::win::ScanCategories(Root());
+        for (size_t i = 0; i < categories.size(); ++i)
+            if (categories[i].folderPath == c.path) return i;
+        throw std::runtime_error("category not found: " + Utf8(c.folderName));
+    }
+
+private:
+    void Add(const std::u16string& name, size_t count, size_t hugeBytes)
+    {
+        Category c{name, Root() + name + u"\\", count, 0};
+        tree_.MakeFolder(c.path);
+        for (size_t i = 0; i < count; ++i) {
+            const std::string bytes = hugeBytes ? bench::MakeSnippet(hugeBytes, bench::Mix::Mixed, 7)
+                                                : bench::TwoLineSnippet(static_cast<uint32_t>(i + count));
+            tree_.WriteFile(c.path + u"定型文_" + Digits(i, 5) + u".txt", bytes);
+            c.units += ostrel::SnippetText(bytes).size();
+        }
+        categories_.push_back(std::move(c));
+    }
+
+    bench::TempTree tree_;
+    std::vector<Category> categories_;
+};
+
+// A leftover template root of a run that crashed is removed first: everything in it was made by
+// this benchmark.
+void RemoveTree(const std::u16string& folder)
+{
+    WIN32_FIND_DATAW fd;
+    ostrel::win::UniqueFindHandle find(::FindFirstFileW(W(folder + u"*"), &fd));
+    if (find) {
+        do {
+            const std::u16string name = reinterpret_cast<const char16_t*>(fd.cFileName);
+            if (name == u"." || name == u"..") continue;
+            if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                RemoveTree(folder + name + u"\\");
+            else
+                ::DeleteFileW(W(folder + name));
+        } while (::FindNextFileW(find.get(), &fd));
+    }
+    find.reset();
+    ::RemoveDirectoryW(W(folder));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The palette, driven through its window's messages
+
+class Palette {
+public:
+    Palette()
+    {
+        form_.FormCreate();
+        hwnd_ = form_.Hwnd();
+        if (!hwnd_) throw std::runtime_error("the palette was not made");
+        grid_ = ::GetDlgItem(hwnd_, IDC_DBG_bunrui);
+        list_ = ::GetDlgItem(hwnd_, IDC_LB_text);
+        Pump();
+    }
+
+    HWND Hwnd() const { return hwnd_; }
+    size_t Count() const { return static_cast<size_t>(::SendMessageW(list_, LB_GETCOUNT, 0, 0)); }
+    size_t TextLength(int item) const { return static_cast<size_t>(::SendMessageW(list_, LB_GETTEXTLEN, item, 0)); }
+    bool Visible() const { return ::IsWindowVisible(hwnd_) != FALSE; }
+
+    // A left click released over the name cell of a row, as the grid reports it.
+    void Click(size_t row)
+    {
+        NMITEMACTIVATE nm{};
+        nm.hdr.hwndFrom = grid_;
+        nm.hdr.idFrom = IDC_DBG_bunrui;
+        nm.hdr.code = NM_CLICK;
+        nm.iItem = static_cast<int>(row);
+        nm.iSubItem = 1;
+        RECT cell{};
+        ListView_GetSubItemRect(grid_, static_cast<int>(row), 1, LVIR_BOUNDS, &cell);
+        nm.ptAction = POINT{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2};
+        ::SendMessageW(hwnd_, WM_NOTIFY, IDC_DBG_bunrui, reinterpret_cast<LPARAM>(&nm));
+        Pump();
+    }
+    void Reload() { Button(IDC_B_add); }
+    void Pause()
+    {
+        ::SendMessageW(hwnd_, WM_HOTKEY, 1, MAKELPARAM(0, VK_PAUSE));
+        Pump();
+    }
+    void Close() { Button(IDC_B_close); }
+
+private:
+    void Button(int id)
+    {
+        HWND button = ::GetDlgItem(::GetDlgItem(hwnd_, IDC_Panel1), id);
+        ::SendMessageW(hwnd_, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+        Pump();
+    }
+
+    TF_main form_;
+    HWND hwnd_ = nullptr, grid_ = nullptr, list_ = nullptr;
+};
+
+// The baseline of showing the palette: a window of the same size and styles with nothing in it,
+// shown with the calls the palette's Pause makes.
+class BareWindow {
+public:
+    BareWindow()
+    {
+        WNDCLASSW wc{};
+        wc.lpfnWndProc = ::DefWindowProcW;
+        wc.hInstance = ::GetModuleHandleW(nullptr);
+        wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+        wc.lpszClassName = L"OstrelBenchBare";
+        ::RegisterClassW(&wc);
+        hwnd_ = ::CreateWindowExW(WS_EX_TOPMOST, wc.lpszClassName, L"bare", WS_OVERLAPPEDWINDOW, 100, 100, 650, 350,
+                                  nullptr, nullptr, wc.hInstance, nullptr);
+        if (!hwnd_) throw std::runtime_error("the bare window was not made");
+    }
+    ~BareWindow() { ::DestroyWindow(hwnd_); }
+    BareWindow(const BareWindow&) = delete;
+    BareWindow& operator=(const BareWindow&) = delete;
+
+    void Show()
+    {
+        ::ShowWindow(hwnd_, SW_SHOW);
+        ::SetWindowPos(hwnd_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        ::SetForegroundWindow(hwnd_);
+        Pump();
+    }
+    void Hide()
+    {
+        ::ShowWindow(hwnd_, SW_HIDE);
+        Pump();
+    }
+
+private:
+    HWND hwnd_ = nullptr;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Process start-up
+
+struct Started {
+    double seconds = 0;
+    size_t privateBytes = 0;
+};
+
+// Starts exe in folder and waits until ready(pid) says it is ready, asking every millisecond;
+// notes its private bytes then, and ends it.
+Started StartUntilReady(const std::u16string& exe, const std::u16string& folder,
+                        const std::function<bool(DWORD pid)>& ready)
+{
+    STARTUPINFOW si{};
+    si.cb = sizeof(si);
+    PROCESS_INFORMATION pi{};
+    std::wstring commandLine = L"\"" + ostrel::win::ToW(exe) + L"\"";
+    Started started;
+    const auto t0 = bench::Clock::now();
+    if (!::CreateProcessW(W(exe), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, W(folder), &si, &pi))
+        throw SystemError("CreateProcessW", exe);
+    ostrel::win::UniqueHandle process(pi.hProcess), thread(pi.hThread);
+    std::string problem;
+    try {
+        for (;;) {
+            if (ready(pi.dwProcessId)) break;
+            if (::WaitForSingleObject(process.get(), 1) == WAIT_OBJECT_0) throw std::runtime_error("it ended");
+            if (bench::Clock::now() - t0 > std::chrono::seconds(60)) throw std::runtime_error("not ready in 60 s");
+        }
+        started.seconds = std::chrono::duration<double>(bench::Clock::now() - t0).count();
+    } catch (const std::exception& e) {
+        problem = e.what();
+    }
+    started.privateBytes = PrivateBytes(process.get());
+    ::TerminateProcess(process.get(), 0);
+    ::WaitForSingleObject(process.get(), 10000);
+    // The desktop's process tidies up after the program (Wine's waits up to 2 s for the X window
+    // of a tray icon to go) and a program started meanwhile waits for it to make its first window:
+    // the next start begins once the desktop answers.
+    DWORD_PTR answer = 0;
+    ::SendMessageTimeoutW(::GetDesktopWindow(), WM_NULL, 0, 0, SMTO_NORMAL, 10000, &answer);
+    if (HWND tray = ::FindWindowW(L"Shell_TrayWnd", nullptr))
+        ::SendMessageTimeoutW(tray, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &answer);
+    if (!problem.empty()) throw std::runtime_error(Utf8(exe) + ": " + problem);
+    return started;
+}
+
+HWND TopWindowOf(DWORD pid, const wchar_t* className)
+{
+    struct Search {
+        DWORD pid;
+        const wchar_t* className;
+        HWND found = nullptr;
+    } s{pid, className};
+    ::EnumWindows(
+        [](HWND h, LPARAM p) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(p);
+            DWORD owner = 0;
+            ::GetWindowThreadProcessId(h, &owner);
+            wchar_t name[64]{};
+            ::GetClassNameW(h, name, 64);
+            if (owner == s->pid && std::wcscmp(name, s->className) == 0) {
+                s->found = h;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&s));
+    return s.found;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The report
+
+struct Line {
+    std::string figure, measured, baseline, ratio, target;
+    bool met;
+};
+std::vector<Line> g_summary;
+
+void Summarise(std::string figure, std::string measured, std::string baseline, double ratio, std::string target,
+               bool met)
+{
+    char r[32];
+    std::snprintf(r, sizeof r, "%.2fx", ratio);
+    g_summary.push_back({std::move(figure), std::move(measured), std::move(baseline), r, std::move(target), met});
+}
+
+std::string Mb(double bytes)
+{
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.1f MiB", bytes / (1024.0 * 1024.0));
+    return buf;
+}
+
+void Report(const char* what, const char* baseline, const bench::Result& r)
+{
+    std::printf("  %-44s %12s\n", baseline, bench::FormatTime(r.baseline).c_str());
+    std::printf("  %-44s %12s   ratio %s\n", what, bench::FormatTime(r.subject).c_str(), bench::FormatRatio(r).c_str());
+}
+
+// ---------------------------------------------------------------------------------------------
+// The figures
+
+Started g_ostrelStart, g_minimalStart;
+
+void StartUp(const Plan& plan, const std::u16string& ostrelExe, const std::u16string& minimalExe)
+{
+    std::printf(
+        "2. Start-up to ready: Ostrel.exe (window made, Pause registered, first category of 3 snippets\n"
+        "   loaded, its window answering) vs. a minimal program with one hidden window (answering), both\n"
+        "   copied into one folder, started with CreateProcessW and asked every millisecond\n");
+    bench::TempTree folder(bench::TempTree::InTemp(u"ostrel-bench-start"));
+    const std::u16string ostrel = folder.Root() + u"Ostrel.exe", minimal = folder.Root() + u"minimal.exe";
+    folder.CopyFile(ostrelExe, ostrel);
+    folder.CopyFile(minimalExe, minimal);
+    folder.MakeFolder(folder.Root() + u"Templates\\");
+    folder.MakeFolder(folder.Root() + u"Templates\\01_small\\");
+    for (int i = 0; i < 3; ++i)
+        folder.WriteFile(folder.Root() + u"Templates\\01_small\\" + Digits(static_cast<size_t>(i), 2) + u".txt",
+                         bench::TwoLineSnippet(static_cast<uint32_t>(i)));
+
+    // Ready: the window answers a message, which its thread takes only between the messages it
+    // handles; for Ostrel.exe, once its list holds the first category, which start-up loads last.
+    auto answers = [](HWND window, UINT msg, DWORD_PTR& result) {
+        return ::SendMessageTimeoutW(window, msg, 0, 0, SMTO_ABORTIFHUNG, 10000, &result) != 0;
+    };
+    auto ostrelReady = [&](DWORD pid) {
+        HWND palette = TopWindowOf(pid, L"TF_main");
+        DWORD_PTR count = 0;
+        if (!palette || !answers(::GetDlgItem(palette, IDC_LB_text), LB_GETCOUNT, count) || count != 3) return false;
+        if (::IsWindowVisible(palette)) throw std::runtime_error("the palette is shown at start-up");
+        return true;
+    };
+    auto minimalReady = [&](DWORD pid) {
+        HWND window = TopWindowOf(pid, L"OstrelBenchMinimal");
+        DWORD_PTR result = 0;
+        return window && answers(window, WM_NULL, result);
+    };
+    // Pause is taken once Ostrel.exe is ready: it holds it (nothing else in this prefix may
+    // register it during the run).
+    auto pauseTaken = [&](DWORD pid) {
+        if (!ostrelReady(pid)) return false;
+        if (::RegisterHotKey(nullptr, 0xB0, 0, VK_PAUSE)) {
+            ::UnregisterHotKey(nullptr, 0xB0);
+            throw std::runtime_error("Pause is not registered");
+        }
+        return true;
+    };
+    StartUntilReady(ostrel, folder.Root(), pauseTaken);
+    std::vector<size_t> ostrelBytes, minimalBytes;
+    const bench::Result r = bench::ComparePaired(
+        plan.startSamples,
+        [&] {
+            const Started s = StartUntilReady(minimal, folder.Root(), minimalReady);
+            minimalBytes.push_back(s.privateBytes);
+            return s.seconds;
+        },
+        [&] {
+            const Started s = StartUntilReady(ostrel, folder.Root(), ostrelReady);
+            ostrelBytes.push_back(s.privateBytes);
+            return s.seconds;
+        });
+    Report("Ostrel.exe, start to ready", "minimal program, start to idle", r);
+    Summarise("2. start-up to ready", bench::FormatTime(r.subject), bench::FormatTime(r.baseline), r.ratio, "<= 1.5x",
+              r.ratio <= 1.5);
+
+    std::vector<double> ob(ostrelBytes.begin(), ostrelBytes.end()), mb(minimalBytes.begin(), minimalBytes.end());
+    g_ostrelStart.privateBytes = static_cast<size_t>(bench::Median(ob));
+    g_minimalStart.privateBytes = static_cast<size_t>(bench::Median(mb));
+    std::printf("\n");
+}
+
+void Memory(const Plan& plan, Palette& palette, const Library& library, const std::u16string& ostrelExe)
+{
+    std::printf("5. Memory\n");
+    const double ostrel = static_cast<double>(g_ostrelStart.privateBytes);
+    const double minimal = static_cast<double>(g_minimalStart.privateBytes);
+    std::printf("  %-44s %12s\n", "minimal program, private bytes after start", Mb(minimal).c_str());
+    std::printf("  %-44s %12s   ratio %.2fx\n", "Ostrel.exe, private bytes hidden after start", Mb(ostrel).c_str(),
+                ostrel / minimal);
+    Summarise("5. private bytes after start-up", Mb(ostrel), Mb(minimal), ostrel / minimal, "<= 2x",
+              ostrel <= 2 * minimal);
+
+    // Before any large category has been in this process, so that no freed memory kept by the
+    // heap hides what the list takes.
+    const Category& big = library.WithCount(plan.counts.back());
+    palette.Click(library.Row(library.Small()));
+    const size_t before = PrivateBytes(::GetCurrentProcess());
+    palette.Click(library.Row(big));
+    const size_t after = PrivateBytes(::GetCurrentProcess());
+    if (palette.Count() != big.count) throw std::runtime_error("the big category did not load");
+    const double added = static_cast<double>(after) - static_cast<double>(before);
+    const double texts = static_cast<double>(big.units * sizeof(char16_t));
+    std::printf("  %-44s %12s\n", "texts of the snippets shown (UTF-16)", Mb(texts).c_str());
+    std::printf("  %-44s %12s   ratio %.2fx, %.0f bytes a snippet beyond its text\n",
+                "private bytes added by showing them", Mb(added).c_str(), added / texts,
+                (added - texts) / static_cast<double>(big.count));
+    Summarise("5. memory of " + std::to_string(big.count) + " snippets shown", Mb(added), Mb(texts) + " texts",
+              added / texts, "texts + small constant", added - texts <= 256.0 * static_cast<double>(big.count));
+
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (::GetFileAttributesExW(W(ostrelExe), GetFileExInfoStandard, &data))
+        std::printf("  %-44s %12s\n", "size of Ostrel.exe",
+                    bench::FormatSize(static_cast<size_t>(data.nFileSizeLow)).c_str());
+    std::printf("\n");
+}
+
+void PauseToPainted(const Plan& plan, Palette& palette, const Library& library)
+{
+    std::printf(
+        "3. Pause to the palette painted (WM_HOTKEY to the end of the first paint) vs. showing a bare\n"
+        "   window of the same size the same way; target 16 ms\n");
+    BareWindow bare;
+    for (const Category* c : {&library.Small(), &library.WithCount(plan.fillHiddenCount)}) {
+        palette.Click(library.Row(*c));
+        if (palette.Count() != c->count) throw std::runtime_error("the category did not load");
+        const bench::Result r = bench::ComparePaired(
+            plan.samples,
+            [&] {
+                const double t = bench::Seconds([&] { bare.Show(); });
+                bare.Hide();
+                return t;
+            },
+            [&] {
+                const double t = bench::Seconds([&] { palette.Pause(); });
+                if (!palette.Visible()) throw std::runtime_error("Pause did not show the palette");
+                palette.Close();
+                return t;
+            });
+        const std::string what = "palette with " + std::to_string(c->count) + " snippets";
+        Report(what.c_str(), "bare window", r);
+        Summarise("3. Pause to painted, " + std::to_string(c->count) + " snippets", bench::FormatTime(r.subject),
+                  bench::FormatTime(r.baseline), r.ratio, "<= 16 ms", r.subject <= 0.016);
+    }
+    std::printf("\n");
+}
+
+void Fills(const Plan& plan, Palette& palette, const Library& library)
+{
+    std::printf(
+        "1. Category click and reload (\"再読込\") with the palette shown, to the list painted, vs. the floor:\n"
+        "   finding, reading and decoding the same files in this process with no list; target 1.5x\n");
+    std::string buffer;
+    palette.Pause();
+    std::vector<std::pair<size_t, double>> perSnippet;
+    for (size_t count : plan.counts) {
+        const Category& c = library.WithCount(count);
+        auto floor = [&](const std::u16string& folder) {
+            return [&, folder] {
+                size_t units = 0;
+                const double t = bench::Seconds([&] { units = ReadAndDecode(folder, buffer); });
+                if (units != c.units) throw std::runtime_error("the floor read something else");
+                return t;
+            };
+        };
+        auto loaded = [&] {
+            if (palette.Count() != count || !palette.Visible()) throw std::runtime_error("the category did not load");
+        };
+        const size_t row = library.Row(c);
+        const bench::Result click = bench::ComparePaired(plan.samples, floor(c.path), [&] {
+            const double t = bench::Seconds([&] { palette.Click(row); });
+            loaded();
+            return t;
+        });
+        std::printf("  %zu snippets\n", count);
+        Report("category click, shown", "floor", click);
+        Summarise("1. click, " + std::to_string(count) + " snippets", bench::FormatTime(click.subject),
+                  bench::FormatTime(click.baseline), click.ratio, "<= 1.5x", click.ratio <= 1.5);
+        perSnippet.emplace_back(count, click.subject / static_cast<double>(count));
+
+        if (count == plan.fillHiddenCount) {
+            // The same click with the palette hidden: a fill should cost the same either way.
+            palette.Close();
+            const bench::Result hidden = bench::ComparePaired(
+                plan.samples,
+                [&] {
+                    palette.Close();
+                    const double t = bench::Seconds([&] { palette.Click(row); });
+                    if (palette.Count() != count) throw std::runtime_error("the category did not load");
+                    return t;
+                },
+                [&] {
+                    palette.Pause();
+                    const double t = bench::Seconds([&] { palette.Click(row); });
+                    loaded();
+                    return t;
+                });
+            Report("category click, shown", "category click, hidden", hidden);
+            Summarise("1. click shown / hidden, " + std::to_string(count), bench::FormatTime(hidden.subject),
+                      bench::FormatTime(hidden.baseline), hidden.ratio, "about 1x", hidden.ratio <= 1.2);
+            palette.Pause();
+        }
+
+        {
+            // The reload shows the first category: this one, for the time of the measurement.
+            bench::Renamed first(library.Root() + c.folderName, library.Root() + u"0_first");
+            const std::u16string path = library.Root() + u"0_first\\";
+            const bench::Result reload = bench::ComparePaired(plan.samples, floor(path), [&] {
+                const double t = bench::Seconds([&] { palette.Reload(); });
+                loaded();
+                return t;
+            });
+            Report("reload, shown", "floor", reload);
+            Summarise("1. reload, " + std::to_string(count) + " snippets", bench::FormatTime(reload.subject),
+                      bench::FormatTime(reload.baseline), reload.ratio, "<= 1.5x", reload.ratio <= 1.5);
+        }
+        palette.Reload();  // the grid's rows as the folders are named again
+        palette.Click(library.Row(library.Small()));
+    }
+    if (perSnippet.size() >= 2) {
+        const double growth = perSnippet.back().second / perSnippet.front().second;
+        std::printf("  time a snippet of a click: %s at %zu, %s at %zu (x%.2f: 1 is linear growth)\n",
+                    bench::FormatTime(perSnippet.front().second).c_str(), perSnippet.front().first,
+                    bench::FormatTime(perSnippet.back().second).c_str(), perSnippet.back().first, growth);
+        Summarise("1. growth, time a snippet " + std::to_string(perSnippet.back().first) + " / " +
+                      std::to_string(perSnippet.front().first),
+                  bench::FormatTime(perSnippet.back().second), bench::FormatTime(perSnippet.front().second), growth,
+                  "linear (about 1x)", growth <= 1.5);
+    }
+    palette.Close();
+    std::printf("\n");
+}
+
+void HugeSnippet(const Plan& plan, Palette& palette, const Library& library)
+{
+    std::printf(
+        "4. A category of one %s snippet: click to the list painted, palette shown, vs. reading the\n"
+        "   file once; target 2x\n",
+        Mb(static_cast<double>(plan.hugeBytes)).c_str());
+    const Category& huge = library.Huge();
+    const std::u16string file = huge.path + u"定型文_00000.txt";
+    std::string buffer;
+    palette.Pause();
+    const size_t row = library.Row(huge), small = library.Row(library.Small());
+    const bench::Result r = bench::ComparePaired(
+        plan.samples, [&] { return bench::Seconds([&] { ReadOnce(file, buffer); }); },
+        [&] {
+            palette.Click(small);
+            const double t = bench::Seconds([&] { palette.Click(row); });
+            if (palette.Count() != 1 || palette.TextLength(0) != huge.units)
+                throw std::runtime_error("the huge snippet did not load whole");
+            return t;
+        });
+    Report("category click, shown", "reading the file once", r);
+    Summarise("4. click, one " + Mb(static_cast<double>(plan.hugeBytes)) + " snippet", bench::FormatTime(r.subject),
+              bench::FormatTime(r.baseline), r.ratio, "<= 2x", r.ratio <= 2.0);
+    palette.Close();
+    std::printf("\n");
+}
+
+int Run(int argc, char** argv)
+{
+    const bench::Options options = bench::ParseArgs(argc, argv);
+    const Plan plan = MakePlan(options.quick);
+    std::u16string ostrelExe = ostrel::win::ExeFolder() + u"..\\src\\Ostrel.exe";
+    std::u16string minimalExe = ostrel::win::ExeFolder() + u"bench_minimal.exe";
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "--ostrel") == 0) ostrelExe = Path(argv[i + 1]);
+        if (std::strcmp(argv[i], "--minimal") == 0) minimalExe = Path(argv[i + 1]);
+    }
+
+    std::printf("bench_palette: the snippet list through the real palette window\n");
+    std::printf("build: %s, median of %d samples a side (%d process starts a side)%s\n\n", OSTREL_BENCH_BUILD_TYPE,
+                plan.samples, plan.startSamples, options.quick ? "; quick smoke run, small library" : "");
+
+    // One run at a time: the library lives beside the executable.
+    ostrel::win::UniqueHandle lock(::CreateMutexW(nullptr, FALSE, L"OstrelBenchPalette"));
+    if (lock) ::WaitForSingleObject(lock.get(), INFINITE);
+    RemoveTree(GetTemplatesDir());
+
+    // Pause shows the palette at the pointer: there, it is wholly on the screen.
+    ::SetCursorPos(10, 10);
+
+    // Processes first: the palette made in this process would hold Pause.
+    StartUp(plan, ostrelExe, minimalExe);
+
+    std::printf("library beside the executable: categories of 3, ");
+    for (size_t count : plan.counts) std::printf("%zu, ", count);
+    std::printf("and 1 (%s) snippets\n\n", Mb(static_cast<double>(plan.hugeBytes)).c_str());
+    const Library library(plan);
+    {
+        Palette palette;
+        palette.Pause();
+        Memory(plan, palette, library, ostrelExe);
+        palette.Close();
+        PauseToPainted(plan, palette, library);
+        Fills(plan, palette, library);
+        HugeSnippet(plan, palette, library);
+    }
+    if (lock) ::ReleaseMutex(lock.get());
+
+    std::printf("Summary (%s)\n", options.quick ? "quick smoke run: not figures" : "medians");
+    std::printf("  %-44s %12s %18s %8s  %-22s %s\n", "figure", "measured", "baseline", "ratio", "target", "");
+    for (const Line& l : g_summary)
+        std::printf("  %-44s %12s %18s %8s  %-22s %s\n", l.figure.c_str(), l.measured.c_str(), l.baseline.c_str(),
+                    l.ratio.c_str(), l.target.c_str(), l.met ? "met" : "MISSED");
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const HRESULT com = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    INITCOMMONCONTROLSEX icc{};
+    icc.dwSize = sizeof(icc);
+    icc.dwICC = ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES;
+    ::InitCommonControlsEx(&icc);
+    int rc = 1;
+    try {
+        rc = Run(argc, argv);
+    } catch (const ostrel::Error& e) {
+        std::printf("error: %s\n", Utf8(e.text()).c_str());
+    } catch (const std::exception& e) {
+        std::printf("error: %s\n", e.what());
+    }
+    if (SUCCEEDED(com)) ::CoUninitialize();
+    return rc;
+}
