@@ -381,9 +381,10 @@ void TF_main::KeyPressed(ostrel::PaletteKey key)
 void TF_main::InsertSelectedSnippet()
 {
     const LRESULT selected = ::SendMessageW(LB_text, LB_GETCURSEL, 0, 0);
-    const std::u16string text = selected == LB_ERR ? std::u16string() : ItemText(static_cast<int>(selected));
+    const bool has = selected != LB_ERR && FSnippets.Has(static_cast<size_t>(selected));
+    const std::u16string text = has ? std::u16string(FSnippets.Text(static_cast<size_t>(selected))) : std::u16string();
     const bool alive = insertTarget_.window && ::IsWindow(insertTarget_.window);
-    const ostrel::InsertSteps steps = ostrel::DecideInsert(selected != LB_ERR, text.empty(), alive);
+    const ostrel::InsertSteps steps = ostrel::DecideInsert(has, text.empty(), alive);
     if (steps == ostrel::InsertSteps::Nothing) return;
     // The same first step as a drag: a clipboard that cannot be opened is reported, and then
     // nothing else happens.
