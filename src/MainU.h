@@ -104,6 +104,7 @@ private:
     int MaxTextHeight() const;
     void FitItemsToWidth() noexcept;
     void RemeasureItems(int textWidth);
+    bool MakeTooltip();
     void TrackTip(int X, int Y);
     void ResetTip();
     void TipText(NMTTDISPINFOW& info);
