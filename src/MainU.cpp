@@ -772,10 +772,7 @@ bool TF_main::MakeTooltip()
                                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, Hwnd(), nullptr,
                                  ::GetModuleHandleW(nullptr), nullptr);
     if (!tooltip_) return false;
-    TTTOOLINFOW tool{};
-    tool.cbSize = sizeof(tool);
-    tool.hwnd = LB_text;
-    tool.uId = kTipId;
+    TTTOOLINFOW tool = TipTool(RECT{});
     tool.lpszText = LPSTR_TEXTCALLBACKW;
     ::SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
     ::SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, S(kTipWidth));
@@ -799,27 +796,34 @@ void TF_main::TrackTip(int X, int Y)
         const bool whole = Measuring([&](const TextMeasurer& m) { return m.LayOut(text, MaxTextHeight()).whole; });
         if (!whole && MakeTooltip()) tool = rect;
     }
-    if (!tooltip_) return;
-    ::SendMessageW(tooltip_, TTM_POP, 0, 0);
-    TTTOOLINFOW info{};
-    info.cbSize = sizeof(info);
-    info.hwnd = LB_text;
-    info.uId = kTipId;
-    info.rect = tool;
-    ::SendMessageW(tooltip_, TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&info));
+    MoveTip(tool);
 }
 
 void TF_main::ResetTip()
 {
     tipItem_ = -1;
     tipRect_ = RECT{};
+    MoveTip(RECT{});
+}
+
+// The tooltip's tool over rect of the list.
+TTTOOLINFOW TF_main::TipTool(const RECT& rect) const
+{
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof(tool);
+    tool.hwnd = LB_text;
+    tool.uId = kTipId;
+    tool.rect = rect;
+    return tool;
+}
+
+// The tip on show taken down, and the tool moved to rect (empty: nowhere).
+void TF_main::MoveTip(const RECT& rect)
+{
     if (!tooltip_) return;
     ::SendMessageW(tooltip_, TTM_POP, 0, 0);
-    TTTOOLINFOW info{};
-    info.cbSize = sizeof(info);
-    info.hwnd = LB_text;
-    info.uId = kTipId;
-    ::SendMessageW(tooltip_, TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&info));
+    TTTOOLINFOW tool = TipTool(rect);
+    ::SendMessageW(tooltip_, TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
 // The tip's text: the snippet of the item the tool stands for, bounded in length.
