@@ -128,14 +128,45 @@ size_t PrivateBytes(HANDLE process)
     return total;
 }
 
+// Where the time of dispatching messages went: by window class and message.
+struct DispatchProfile {
+    struct Entry {
+        std::string what;
+        double seconds = 0;
+        int count = 0;
+    };
+    std::vector<Entry> entries;
+
+    void Add(HWND hwnd, UINT message, double seconds)
+    {
+        wchar_t cls[64]{};
+        if (hwnd) ::GetClassNameW(hwnd, cls, 64);
+        char what[96];
+        std::snprintf(what, sizeof what, "%ls %s", hwnd ? cls : L"(thread)",
+                      message == WM_PAINT   ? "WM_PAINT"
+                      : message == WM_TIMER ? "WM_TIMER"
+                                            : "other");
+        for (auto& e : entries)
+            if (e.what == what) {
+                e.seconds += seconds;
+                ++e.count;
+                return;
+            }
+        entries.push_back({what, seconds, 1});
+    }
+};
+
 // Dispatches every message there is, paint messages included, until none is left: the windows
 // of this thread have painted what was invalidated.
-void Pump()
+void Pump(DispatchProfile* profile = nullptr)
 {
     MSG msg;
     while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        const auto t0 = bench::Clock::now();
         ::TranslateMessage(&msg);
         ::DispatchMessageW(&msg);
+        if (profile)
+            profile->Add(msg.hwnd, msg.message, std::chrono::duration<double>(bench::Clock::now() - t0).count());
     }
 }
 
@@ -252,10 +283,14 @@ public:
         Pump();
     }
     void Reload() { Button(IDC_B_add); }
-    void Pause()
+    void Pause(DispatchProfile* profile = nullptr)
     {
+        const auto t0 = bench::Clock::now();
         ::SendMessageW(hwnd_, WM_HOTKEY, 1, MAKELPARAM(0, VK_PAUSE));
-        Pump();
+        if (profile)
+            profile->entries.push_back({"WM_HOTKEY (showing, activating)",
+                                        std::chrono::duration<double>(bench::Clock::now() - t0).count(), 1});
+        Pump(profile);
     }
     void Close() { Button(IDC_B_close); }
 
@@ -540,6 +575,15 @@ void PauseToPainted(const Plan& plan, Palette& palette, const Library& library)
             });
         const std::string what = "palette with " + std::to_string(c->count) + " snippets";
         Report(what.c_str(), "bare window", r);
+        // Where the time of one more Pause goes.
+        DispatchProfile profile;
+        const double total = bench::Seconds([&] { palette.Pause(&profile); });
+        palette.Close();
+        std::printf("    one more: %s; of it:", bench::FormatTime(total).c_str());
+        for (const auto& e : profile.entries)
+            std::printf(" %s %s%s;", e.what.c_str(), bench::FormatTime(e.seconds).c_str(),
+                        e.count > 1 ? (" (" + std::to_string(e.count) + ")").c_str() : "");
+        std::printf("\n");
         Summarise("3. Pause to painted, " + std::to_string(c->count) + " snippets", bench::FormatTime(r.subject),
                   bench::FormatTime(r.baseline), r.ratio, "<= 16 ms", r.subject <= 0.016);
     }
@@ -655,6 +699,21 @@ void HugeSnippet(const Plan& plan, Palette& palette, const Library& library)
     Report("category click, shown", "reading the file once", r);
     Summarise("4. click, one " + Mb(static_cast<double>(plan.hugeBytes)) + " snippet", bench::FormatTime(r.subject),
               bench::FormatTime(r.baseline), r.ratio, "<= 2x", r.ratio <= 2.0);
+    // What of it is the text's decoding, which no reader of the snippet is spared.
+    const bench::Result decoded = bench::ComparePaired(
+        plan.samples,
+        [&] {
+            return bench::Seconds([&] {
+                if (ostrel::win::ReadSnippetFile(file).size() != huge.units) throw std::runtime_error("misread");
+            });
+        },
+        [&] {
+            palette.Click(small);
+            return bench::Seconds([&] { palette.Click(row); });
+        });
+    Report("category click, shown", "reading and decoding it (ReadSnippetFile)", decoded);
+    Summarise("4. click / reading and decoding it", bench::FormatTime(decoded.subject),
+              bench::FormatTime(decoded.baseline), decoded.ratio, "(for the profile)", true);
     palette.Close();
     std::printf("\n");
 }

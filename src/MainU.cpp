@@ -223,22 +223,6 @@ void TF_main::MakeChildren()
     listBoxProc_ =
         reinterpret_cast<WNDPROC>(::SetWindowLongPtrW(LB_text, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ListProc)));
 
-    // One tool over the list, moved onto whichever item the pointer rests on when that item
-    // cannot show its whole text (TrackTip); it asks the list for the text (TipText). The list
-    // passes it the mouse's messages itself, after the tool has been moved for them.
-    tooltip_ = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
-                                 CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd, nullptr,
-                                 ::GetModuleHandleW(nullptr), nullptr);
-    if (tooltip_) {
-        TTTOOLINFOW tool{};
-        tool.cbSize = sizeof(tool);
-        tool.hwnd = LB_text;
-        tool.uId = kTipId;
-        tool.lpszText = LPSTR_TEXTCALLBACKW;
-        ::SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
-        ::SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, S(kTipWidth));
-    }
-
     Splitter1.Create(hwnd, IDC_Splitter1, kSkyBlue);
 
     Panel1 = Child(hwnd, kPanelClassName, L"", WS_CLIPSIBLINGS, IDC_Panel1, WS_EX_CONTROLPARENT);
@@ -831,44 +815,70 @@ int TF_main::ItemAt(int X, int Y) const
     return onItem ? i : -1;
 }
 
+// The tooltip, made when it is first needed (most lists never need it, and making it costs the
+// start-up several milliseconds under Wine): one tool over the list, moved onto whichever item
+// the pointer rests on when that item cannot show its whole text (TrackTip); it asks the list
+// for the text (TipText). The list passes it the mouse's messages itself, after the tool has
+// been moved for them.
+bool TF_main::MakeTooltip()
+{
+    if (tooltip_) return true;
+    tooltip_ = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
+                                 CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, Hwnd(), nullptr,
+                                 ::GetModuleHandleW(nullptr), nullptr);
+    if (!tooltip_) return false;
+    TTTOOLINFOW tool = TipTool(RECT{});
+    tool.lpszText = LPSTR_TEXTCALLBACKW;
+    ::SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    ::SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, S(kTipWidth));
+    return true;
+}
+
 // The tooltip's one tool covers the item under the pointer when that item does not show its
 // whole text, and nothing otherwise. A move onto another item (or the same item moved by a
 // scroll) takes down the tip on show.
 void TF_main::TrackTip(int X, int Y)
 {
-    if (!tooltip_) return;
     const int item = ItemAt(X, Y);
     RECT rect{};
     if (item >= 0) ::SendMessageW(LB_text, LB_GETITEMRECT, item, reinterpret_cast<LPARAM>(&rect));
     if (item == tipItem_ && ::EqualRect(&rect, &tipRect_)) return;
     tipItem_ = item;
     tipRect_ = rect;
-    ::SendMessageW(tooltip_, TTM_POP, 0, 0);
     RECT tool{};
     if (item >= 0) {
         const std::u16string_view text = FSnippets.Text(static_cast<size_t>(item));
         const bool whole = Measuring([&](const TextMeasurer& m) { return m.LayOut(text, MaxTextHeight()).whole; });
-        if (!whole) tool = rect;
+        if (!whole && MakeTooltip()) tool = rect;
     }
-    TTTOOLINFOW info{};
-    info.cbSize = sizeof(info);
-    info.hwnd = LB_text;
-    info.uId = kTipId;
-    info.rect = tool;
-    ::SendMessageW(tooltip_, TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&info));
+    MoveTip(tool);
 }
 
 void TF_main::ResetTip()
 {
     tipItem_ = -1;
     tipRect_ = RECT{};
+    MoveTip(RECT{});
+}
+
+// The tooltip's tool over rect of the list.
+TTTOOLINFOW TF_main::TipTool(const RECT& rect) const
+{
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof(tool);
+    tool.hwnd = LB_text;
+    tool.uId = kTipId;
+    tool.rect = rect;
+    return tool;
+}
+
+// The tip on show taken down, and the tool moved to rect (empty: nowhere).
+void TF_main::MoveTip(const RECT& rect)
+{
     if (!tooltip_) return;
     ::SendMessageW(tooltip_, TTM_POP, 0, 0);
-    TTTOOLINFOW info{};
-    info.cbSize = sizeof(info);
-    info.hwnd = LB_text;
-    info.uId = kTipId;
-    ::SendMessageW(tooltip_, TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&info));
+    TTTOOLINFOW tool = TipTool(rect);
+    ::SendMessageW(tooltip_, TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
 // The tip's text: the snippet of the item the tool stands for, bounded in length.
@@ -1043,7 +1053,7 @@ LRESULT CALLBACK TF_main::ListProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
             break;
         case WM_NOTIFY: {
             auto* nm = reinterpret_cast<NMHDR*>(lp);
-            if (nm->hwndFrom == self->tooltip_ && nm->code == TTN_GETDISPINFOW) {
+            if (self->tooltip_ && nm->hwndFrom == self->tooltip_ && nm->code == TTN_GETDISPINFOW) {
                 Quietly(L"the tooltip", self->tipItem_, [&] { self->TipText(*reinterpret_cast<NMTTDISPINFOW*>(lp)); });
                 return 0;
             }

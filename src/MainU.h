@@ -110,8 +110,11 @@ private:
     int MaxTextHeight() const;
     void FitItemsToWidth() noexcept;
     void RemeasureItems(int textWidth);
+    bool MakeTooltip();
     void TrackTip(int X, int Y);
     void ResetTip();
+    TTTOOLINFOW TipTool(const RECT& rect) const;
+    void MoveTip(const RECT& rect);
     void TipText(NMTTDISPINFOW& info);
 
     // Laying out the snippets' text: one DC with the list's font, shared by every item of a fill

@@ -14,18 +14,15 @@ std::vector<Category> MakeCategories(const std::vector<std::u16string>& folderNa
 
 bool SortedNameList::Add(std::u16string name)
 {
-    const bool added = names_.insert(std::move(name)).second;
-    stale_ = stale_ || added;
-    return added;
+    return names_.insert(std::move(name)).second;
 }
 
-const std::vector<std::u16string>& SortedNameList::Names() const
+std::vector<std::u16string> SortedNameList::TakeNames()
 {
-    if (stale_) {
-        ordered_.assign(names_.begin(), names_.end());
-        stale_ = false;
-    }
-    return ordered_;
+    std::vector<std::u16string> names;
+    names.reserve(names_.size());
+    while (!names_.empty()) names.push_back(std::move(names_.extract(names_.begin()).value()));
+    return names;
 }
 
 }  // namespace ostrel

@@ -30,8 +30,8 @@ public:
 
     // False when the name was dropped as equal to one already present.
     bool Add(std::u16string name);
-    // The names in order; valid until the next Add.
-    const std::vector<std::u16string>& Names() const;
+    // The names in order, moved out: the list is empty afterwards.
+    std::vector<std::u16string> TakeNames();
 
 private:
     struct Less {
@@ -40,8 +40,6 @@ private:
     };
     Compare compare_;
     std::set<std::u16string, Less> names_;
-    mutable std::vector<std::u16string> ordered_;
-    mutable bool stale_ = false;
 };
 
 }  // namespace ostrel

@@ -64,7 +64,7 @@ std::vector<ostrel::Category> ScanCategories(const std::u16string& root)
         if (name == u"." || name == u"..") return;
         names.Add(std::move(name));
     });
-    return MakeCategories(names.Names(), root);
+    return MakeCategories(names.TakeNames(), root);
 }
 
 std::u16string ReadSnippetFile(const std::u16string& path)
@@ -94,8 +94,9 @@ void ReadSnippets(const std::u16string& folder, const std::function<void(std::u1
     ForEachEntry(folder + u"*.txt", FindExSearchNameMatch, [&](std::u16string&& name, DWORD attr) {
         if (!(attr & FILE_ATTRIBUTE_DIRECTORY)) names.Add(std::move(name));
     });
-    if (found) found(names.Names().size());
-    for (const auto& name : names.Names()) add(ReadSnippetFile(folder + name));
+    const std::vector<std::u16string> ordered = names.TakeNames();
+    if (found) found(ordered.size());
+    for (const auto& name : ordered) add(ReadSnippetFile(folder + name));
 }
 
 bool ForceDirectories(const std::u16string& path) noexcept

@@ -261,5 +261,6 @@ TEST(SortedNameList, InsertsAtSortedPlaceAndKeepsTheFirstOfEqualNames)
         {u"B", false}, {u"ab", true}, {u"", true},  {u"C", false},
     };
     for (const auto& s : steps) EXPECT_EQ(list.Add(s.name), s.kept) << testing::PrintToString(std::u16string(s.name));
-    EXPECT_EQ(list.Names(), (std::vector<std::u16string>{u"", u"A", u"ab", u"b", u"c"}));
+    EXPECT_EQ(list.TakeNames(), (std::vector<std::u16string>{u"", u"A", u"ab", u"b", u"c"}));
+    EXPECT_TRUE(list.TakeNames().empty());
 }
