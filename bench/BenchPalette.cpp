@@ -541,8 +541,10 @@ void Memory(const Plan& plan, Palette& palette, const Library& library, const st
     std::printf("  %-44s %12s   ratio %.2fx, %.0f bytes a snippet beyond its text\n",
                 "private bytes added by showing them", Mb(added).c_str(), added / texts,
                 (added - texts) / static_cast<double>(big.count));
+    // A small constant: what the list box keeps of an item (its place, height and first character,
+    // some 60 bytes under Wine) and the snippet's place in SnippetList, with their heap overhead.
     Summarise("5. memory of " + std::to_string(big.count) + " snippets shown", Mb(added), Mb(texts) + " texts",
-              added / texts, "texts + small constant", added - texts <= 256.0 * static_cast<double>(big.count));
+              added / texts, "texts + 128 B a snippet", added - texts <= 128.0 * static_cast<double>(big.count));
 
     WIN32_FILE_ATTRIBUTE_DATA data{};
     if (::GetFileAttributesExW(W(ostrelExe), GetFileExInfoStandard, &data))

@@ -785,6 +785,10 @@ void TF_main::LB_textDrawItem(HDC dc, int Index, const RECT& Rect, bool selected
 void TF_main::FitItemsToWidth() noexcept
 {
     if (fitting_ || !LB_text) return;  // the round under way looks at the width again
+    if (::SendMessageW(LB_text, LB_GETCOUNT, 0, 0) <= 0) {
+        measuredWidth_ = TextWidth();  // nothing to measure (the palette being made, an empty category)
+        return;
+    }
     fitting_ = true;
     for (int round = 0; round < 3 && TextWidth() != measuredWidth_; ++round)
         Quietly(L"measuring", -1, [&] { RemeasureItems(TextWidth()); });

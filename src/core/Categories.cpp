@@ -2,6 +2,8 @@
 
 #include "core/OrderPrefix.h"
 
+#include <algorithm>
+
 namespace ostrel {
 
 std::vector<Category> MakeCategories(const std::vector<std::u16string>& folderNames, const std::u16string& root)
@@ -12,16 +14,16 @@ std::vector<Category> MakeCategories(const std::vector<std::u16string>& folderNa
     return categories;
 }
 
-bool SortedNameList::Add(std::u16string name)
-{
-    return names_.insert(std::move(name)).second;
-}
-
 std::vector<std::u16string> SortedNameList::TakeNames()
 {
-    std::vector<std::u16string> names;
-    names.reserve(names_.size());
-    while (!names_.empty()) names.push_back(std::move(names_.extract(names_.begin()).value()));
+    std::vector<std::u16string> names = std::move(names_);
+    names_.clear();
+    // Stable: of equal names the one added first stays first, and is the one kept.
+    std::stable_sort(names.begin(), names.end(),
+                     [&](const std::u16string& a, const std::u16string& b) { return compare_(a, b) < 0; });
+    names.erase(std::unique(names.begin(), names.end(),
+                            [&](const std::u16string& a, const std::u16string& b) { return compare_(a, b) == 0; }),
+                names.end());
     return names;
 }
 

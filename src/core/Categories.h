@@ -1,7 +1,6 @@
 #pragma once
 // From the folder names inside the template root to the ordered categories.
 #include <functional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -16,30 +15,22 @@ struct Category {
 // The categories for folder names already in category order, under a root that ends with "\".
 std::vector<Category> MakeCategories(const std::vector<std::u16string>& folderNames, const std::u16string& root);
 
-// A list of names kept sorted by a comparison (<0, 0, >0). Each name goes in at its sorted place
-// as it arrives; a name that compares equal to one already present is dropped, so of two such
-// names the first one added stays. A tree, not a vector: a folder of many thousand files adds
-// each name without moving the ones after it.
+// Names put in order by a comparison (<0, 0, >0); of names that compare equal only the first one
+// added is kept. The names are gathered first and ordered once: a folder of many thousand files
+// costs n log n comparisons and no moving of names already in place.
 class SortedNameList {
 public:
     using Compare = std::function<int(const std::u16string&, const std::u16string&)>;
 
-    explicit SortedNameList(Compare compare) : compare_(std::move(compare)), names_(Less{&compare_}) {}
-    SortedNameList(const SortedNameList&) = delete;  // the tree refers to compare_
-    SortedNameList& operator=(const SortedNameList&) = delete;
+    explicit SortedNameList(Compare compare) : compare_(std::move(compare)) {}
 
-    // False when the name was dropped as equal to one already present.
-    bool Add(std::u16string name);
+    void Add(std::u16string name) { names_.push_back(std::move(name)); }
     // The names in order, moved out: the list is empty afterwards.
     std::vector<std::u16string> TakeNames();
 
 private:
-    struct Less {
-        const Compare* compare;
-        bool operator()(const std::u16string& a, const std::u16string& b) const { return (*compare)(a, b) < 0; }
-    };
     Compare compare_;
-    std::set<std::u16string, Less> names_;
+    std::vector<std::u16string> names_;
 };
 
 }  // namespace ostrel

@@ -242,7 +242,7 @@ TEST(MakeCategories, StripsPrefixesAndBuildsEachFolderPath)
     EXPECT_TRUE(MakeCategories({}, u"C:\\T\\").empty());
 }
 
-TEST(SortedNameList, InsertsAtSortedPlaceAndKeepsTheFirstOfEqualNames)
+TEST(SortedNameList, OrdersTheNamesAndKeepsTheFirstOfEqualOnes)
 {
     // ASCII case-insensitive comparison standing in for the locale's.
     SortedNameList list([](const std::u16string& a, const std::u16string& b) {
@@ -253,14 +253,7 @@ TEST(SortedNameList, InsertsAtSortedPlaceAndKeepsTheFirstOfEqualNames)
         }
         return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
     });
-    struct Step {
-        const char16_t* name;
-        bool kept;
-    } steps[] = {
-        {u"b", true},  {u"A", true},  {u"c", true}, {u"a", false},
-        {u"B", false}, {u"ab", true}, {u"", true},  {u"C", false},
-    };
-    for (const auto& s : steps) EXPECT_EQ(list.Add(s.name), s.kept) << testing::PrintToString(std::u16string(s.name));
+    for (const char16_t* name : {u"b", u"A", u"c", u"a", u"B", u"ab", u"", u"C"}) list.Add(name);
     EXPECT_EQ(list.TakeNames(), (std::vector<std::u16string>{u"", u"A", u"ab", u"b", u"c"}));
     EXPECT_TRUE(list.TakeNames().empty());
 }

@@ -188,19 +188,27 @@ TEST(Palette, ALongSnippetIsCappedAtTheTallestItemAndKeepsItsWholeText)
     std::string longText;
     for (int i = 1; i <= 60; ++i) longText += "line " + std::to_string(i) + "\r\n";
     longText += "the end";
-    LibraryBesideExe library({{L"1.txt", longText}, {L"2.txt", "short"}});
+    // One paragraph of 8 MB, first so that it is painted: laid out whole, it would take hours.
+    std::string huge;
+    for (int i = 0; i < 1'000'000; ++i) huge += "snippet ";
+    LibraryBesideExe library({{L"1.txt", huge}, {L"2.txt", longText}, {L"3.txt", "short"}});
     TF_main palette;
     palette.FormCreate();
     HWND h = palette.Hwnd();
     ASSERT_TRUE(h);
+    ::ShowWindow(h, SW_SHOWNOACTIVATE);
+    ::UpdateWindow(h);  // the items in view painted
 
     // Windows allows 255 pixels at most and Wine keeps any height: the program asks for no more.
     EXPECT_EQ(ItemHeight(h, 0), 255);
-    EXPECT_LT(ItemHeight(h, 1), 255);
+    EXPECT_EQ(ItemHeight(h, 1), 255);
+    EXPECT_LT(ItemHeight(h, 2), 255);
     // The list box does not hold the texts, yet every reader of an item gets the whole snippet.
-    EXPECT_EQ(ItemText(h, 0), std::wstring(longText.begin(), longText.end()));
-    EXPECT_EQ(ItemText(h, 1), L"short");
-    EXPECT_EQ(::SendMessageW(::GetDlgItem(h, IDC_LB_text), LB_GETTEXTLEN, 2, 0), LB_ERR);
+    EXPECT_EQ(ItemText(h, 0), std::wstring(huge.begin(), huge.end()));
+    EXPECT_EQ(ItemText(h, 1), std::wstring(longText.begin(), longText.end()));
+    EXPECT_EQ(ItemText(h, 2), L"short");
+    EXPECT_EQ(::SendMessageW(::GetDlgItem(h, IDC_LB_text), LB_GETTEXTLEN, 3, 0), LB_ERR);
+    ::ShowWindow(h, SW_HIDE);
 }
 
 TEST(Palette, ItemsAreMeasuredAgainWhenTheListsWidthChanges)
