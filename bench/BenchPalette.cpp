@@ -14,7 +14,8 @@
 //      20,000 snippets adds against the size of their texts, and the size of Ostrel.exe.
 //
 // Options: --quick (smaller library, fewer samples: a smoke run), --ostrel PATH and --minimal
-// PATH (the executables; by default where the build tree puts them).
+// PATH (the executables; by default where the build tree puts them), --only DIGITS (only these
+// figures, for profiling one of them: "--only 34").
 #include "Bench.h"
 #include "Corpus.h"
 #include "MainU.h"
@@ -263,6 +264,7 @@ public:
     }
 
     HWND Hwnd() const { return hwnd_; }
+    HWND List() const { return list_; }
     size_t Count() const { return static_cast<size_t>(::SendMessageW(list_, LB_GETCOUNT, 0, 0)); }
     size_t TextLength(int item) const { return static_cast<size_t>(::SendMessageW(list_, LB_GETTEXTLEN, item, 0)); }
     bool Visible() const { return ::IsWindowVisible(hwnd_) != FALSE; }
@@ -586,6 +588,15 @@ void PauseToPainted(const Plan& plan, Palette& palette, const Library& library)
             std::printf(" %s %s%s;", e.what.c_str(), bench::FormatTime(e.seconds).c_str(),
                         e.count > 1 ? (" (" + std::to_string(e.count) + ")").c_str() : "");
         std::printf("\n");
+        // The list's part, split: its frame (the scroll bar, drawn by the system's theme) and its
+        // client area (our items), each painted again while the palette is shown.
+        palette.Pause();
+        const double frame = bench::Seconds([&] { ::SendMessageW(palette.List(), WM_NCPAINT, 1, 0); });
+        const double items = bench::Seconds(
+            [&] { ::RedrawWindow(palette.List(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW); });
+        palette.Close();
+        std::printf("    the list painted again: its frame (scroll bar) %s, its items %s\n",
+                    bench::FormatTime(frame).c_str(), bench::FormatTime(items).c_str());
         Summarise("3. Pause to painted, " + std::to_string(c->count) + " snippets", bench::FormatTime(r.subject),
                   bench::FormatTime(r.baseline), r.ratio, "<= 16 ms", r.subject <= 0.016);
     }
@@ -716,6 +727,26 @@ void HugeSnippet(const Plan& plan, Palette& palette, const Library& library)
     Report("category click, shown", "reading and decoding it (ReadSnippetFile)", decoded);
     Summarise("4. click / reading and decoding it", bench::FormatTime(decoded.subject),
               bench::FormatTime(decoded.baseline), decoded.ratio, "(for the profile)", true);
+    // The memory any reader that keeps the text pays before decoding a byte: the file read into
+    // memory not used before, and the text's UTF-16 room written once. The baseline above reads
+    // into the same buffer every time, whose pages are already there.
+    const bench::Result fresh = bench::ComparePaired(
+        plan.samples,
+        [&] {
+            return bench::Seconds([&] {
+                std::string bytes;
+                ReadOnce(file, bytes);
+                std::u16string text(huge.units, u' ');
+                bench::Keep(text);
+            });
+        },
+        [&] {
+            palette.Click(small);
+            return bench::Seconds([&] { palette.Click(row); });
+        });
+    Report("category click, shown", "reading into new memory + the text's room", fresh);
+    Summarise("4. click / new memory for file and text", bench::FormatTime(fresh.subject),
+              bench::FormatTime(fresh.baseline), fresh.ratio, "(for the profile)", true);
     palette.Close();
     std::printf("\n");
 }
@@ -726,10 +757,13 @@ int Run(int argc, char** argv)
     const Plan plan = MakePlan(options.quick);
     std::u16string ostrelExe = ostrel::win::ExeFolder() + u"..\\src\\Ostrel.exe";
     std::u16string minimalExe = ostrel::win::ExeFolder() + u"bench_minimal.exe";
+    std::string only = "12345";
     for (int i = 1; i + 1 < argc; ++i) {
         if (std::strcmp(argv[i], "--ostrel") == 0) ostrelExe = Path(argv[i + 1]);
         if (std::strcmp(argv[i], "--minimal") == 0) minimalExe = Path(argv[i + 1]);
+        if (std::strcmp(argv[i], "--only") == 0) only = argv[i + 1];
     }
+    auto wanted = [&](char figure) { return only.find(figure) != std::string::npos; };
 
     std::printf("bench_palette: the snippet list through the real palette window\n");
     std::printf("build: %s, median of %d samples a side (%d process starts a side)%s\n\n", OSTREL_BENCH_BUILD_TYPE,
@@ -744,7 +778,7 @@ int Run(int argc, char** argv)
     ::SetCursorPos(10, 10);
 
     // Processes first: the palette made in this process would hold Pause.
-    StartUp(plan, ostrelExe, minimalExe);
+    if (wanted('2')) StartUp(plan, ostrelExe, minimalExe);
 
     std::printf("library beside the executable: categories of 3, ");
     for (size_t count : plan.counts) std::printf("%zu, ", count);
@@ -753,11 +787,11 @@ int Run(int argc, char** argv)
     {
         Palette palette;
         palette.Pause();
-        Memory(plan, palette, library, ostrelExe);
+        if (wanted('5')) Memory(plan, palette, library, ostrelExe);
         palette.Close();
-        PauseToPainted(plan, palette, library);
-        Fills(plan, palette, library);
-        HugeSnippet(plan, palette, library);
+        if (wanted('3')) PauseToPainted(plan, palette, library);
+        if (wanted('1')) Fills(plan, palette, library);
+        if (wanted('4')) HugeSnippet(plan, palette, library);
     }
     if (lock) ::ReleaseMutex(lock.get());
 

@@ -7,12 +7,24 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define OSTREL_UTF8_BLOCKS 1
+#endif
+
 namespace ostrel {
 
 namespace {
 
 constexpr char16_t kReplacement = 0xFFFD;
 constexpr uint64_t kHighBits = 0x8080808080808080ull;
+
+// How many bytes of w have their top bit set, when no other bit is: a multiply adds the eight
+// flags up into the top byte. (std::popcount is a library call unless the target has POPCNT.)
+size_t CountHighBits(uint64_t highBits)
+{
+    return static_cast<size_t>(((highBits >> 7) * 0x0101010101010101ull) >> 56);
+}
 
 uint64_t Load8(const unsigned char* p)
 {
@@ -32,8 +44,8 @@ size_t Utf16Length(const unsigned char* p, size_t n)
         const uint64_t w = Load8(p + i);
         if (!(w & kHighBits)) continue;
         // 10xxxxxx: the top bit set and the next clear; 1111xxxx: the top four set.
-        continuation += static_cast<size_t>(std::popcount(w & ~(w << 1) & kHighBits));
-        fourByteLeads += static_cast<size_t>(std::popcount(w & (w << 1) & (w << 2) & (w << 3) & kHighBits));
+        continuation += CountHighBits(w & ~(w << 1) & kHighBits);
+        fourByteLeads += CountHighBits(w & (w << 1) & (w << 2) & (w << 3) & kHighBits);
     }
     for (; i < n; ++i) {
         continuation += (p[i] & 0xC0) == 0x80;
@@ -41,6 +53,52 @@ size_t Utf16Length(const unsigned char* p, size_t n)
     }
     return n - continuation + fourByteLeads;
 }
+
+#ifdef OSTREL_UTF8_BLOCKS
+// Decodes the sixteen bytes at p when they hold only ASCII and whole three-byte characters with
+// leads E1..EF other than ED (the Japanese ranges: no second byte to check beyond 80..BF), the
+// last character allowed to run past them. The whole block is checked with a few vector compares,
+// then its characters are decoded one after another without a branch on their kind, which mixed
+// Japanese and English text would mispredict at every change. Needs p[0..17] readable; returns
+// how many bytes it took (14 to 16), or 0 when the block holds anything else.
+size_t DecodeBlock(const unsigned char* p, char16_t*& o)
+{
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const unsigned ascii = ~static_cast<unsigned>(_mm_movemask_epi8(v)) & 0xFFFF;
+    if (ascii == 0xFFFF) {
+        const __m128i zero = _mm_setzero_si128();
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_unpacklo_epi8(v, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 8), _mm_unpackhi_epi8(v, zero));
+        o += 16;
+        return 16;
+    }
+    // As signed bytes: continuation bytes 80..BF are below C0; leads E1..EF lie between E0 and F0.
+    const __m128i cont = _mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(0xC0)));
+    const __m128i lead = _mm_andnot_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xED))),
+                                          _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(static_cast<char>(0xE0))),
+                                                        _mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(0xF0)))));
+    const unsigned c = static_cast<unsigned>(_mm_movemask_epi8(cont));
+    const unsigned l = static_cast<unsigned>(_mm_movemask_epi8(lead));
+    // Every byte is of the three kinds, and the continuation bytes are exactly the two after
+    // each lead (a lead at 14 or 15 continues past the block: it is left for the next one).
+    if ((ascii | c | l) != 0xFFFF || c != (((l << 1) | (l << 2)) & 0xFFFF)) return 0;
+    // The characters start at the ASCII bytes and the leads; those before the limit are decoded,
+    // each found from the mask rather than from the length of the one before it.
+    const size_t limit = (l & 0x4000) ? 14 : (l & 0x8000) ? 15 : 16;
+    unsigned starts = (ascii | l) & ((1u << limit) - 1);
+    char16_t* out = o;  // a local: byte loads may alias the caller's pointer, a copy they cannot
+    while (starts) {
+        const unsigned pos = static_cast<unsigned>(std::countr_zero(starts));
+        starts &= starts - 1;
+        const unsigned b0 = p[pos];
+        const unsigned v3 = ((b0 & 0x0F) << 12) | ((p[pos + 1] & 0x3Fu) << 6) | (p[pos + 2] & 0x3Fu);
+        const unsigned pick = 0u - (b0 >> 7);  // a lead; else ASCII. A mask, not a ?: (a branch)
+        *out++ = static_cast<char16_t>((v3 & pick) | (b0 & ~pick));
+    }
+    o = out;
+    return limit;
+}
+#endif
 
 }  // namespace
 
@@ -54,7 +112,19 @@ std::optional<std::u16string> DecodeUtf8(std::string_view bytes, Utf8Errors onEr
     std::u16string out(onError == Utf8Errors::Reject ? Utf16Length(p, n) : n, u'\0');
     char16_t* o = out.data();
     size_t i = 0;
+#ifdef OSTREL_UTF8_BLOCKS
+    size_t bytewiseUntil = 0;  // after a block the fast path refused, its bytes one by one
+#endif
     while (i < n) {
+#ifdef OSTREL_UTF8_BLOCKS
+        if (i >= bytewiseUntil && i + 32 <= n) {
+            if (const size_t took = DecodeBlock(p + i, o)) {
+                i += took;
+                continue;
+            }
+            bytewiseUntil = i + 16;
+        }
+#endif
         // Runs of ASCII, eight bytes at a time; then the most common longer sequence, three bytes
         // for a character of the Japanese ranges, checked as the general path below checks it.
         const unsigned char b0 = p[i];

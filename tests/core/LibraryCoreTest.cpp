@@ -105,8 +105,9 @@ TEST(DecodeUtf8, MalformedSequencesAreRejectedOrReplacedSubpartBySubpart)
 
 TEST(DecodeUtf8, EveryCaseDecodesTheSameWhereverItStandsInALongerText)
 {
-    // The decoder takes runs of eight ASCII bytes and common three-byte characters at once:
-    // before, inside and after such runs, valid and invalid sequences must come out as alone.
+    // The decoder takes sixteen bytes of ASCII and common three-byte characters at once, and runs
+    // of eight ASCII bytes: at every place in and around such blocks, among ASCII, Japanese or
+    // both, valid and invalid sequences must come out as alone.
     constexpr char16_t R = 0xFFFD;
     struct Case {
         std::string bytes;
@@ -122,21 +123,42 @@ TEST(DecodeUtf8, EveryCaseDecodesTheSameWhereverItStandsInALongerText)
         {"\xED\xA0\x80", u"", {R, R, R}},
         {"\xE3\x81", u"", {R}},
         {"\xE3\x81\xE3\x81\x82", u"", {R, u'あ'}},
+        {"\xE3\x81"
+         "a",
+         u"",
+         {R, u'a'}},
+        {"\xE3"
+         "ab",
+         u"",
+         {R, u'a', u'b'}},
         {"\x80", u"", {R}},
+        {"\x81\x82", u"", {R, R}},
         {"\xF8", u"", {R}},
     };
-    for (const auto& c : cases) {
-        for (size_t before = 0; before <= 17; ++before) {
-            for (size_t after : {0, 1, 7, 8, 9}) {
-                const std::string bytes = std::string(before, 'a') + c.bytes + std::string(after, 'z');
-                SCOPED_TRACE(testing::PrintToString(bytes));
-                const std::u16string a(before, u'a'), z(after, u'z');
-                if (c.text.empty()) {
-                    EXPECT_FALSE(DecodeUtf8(bytes).has_value());
-                } else {
-                    EXPECT_EQ(DecodeUtf8(bytes), a + c.text + z);
+    struct Filler {
+        const char* name;
+        std::string bytes;  // one unit of filler
+        std::u16string text;
+    } fillers[] = {{"ASCII", "a", u"a"}, {"Japanese", "\xE3\x81\x84", u"い"}, {"mixed", "z\xE6\x96\x87", u"z文"}};
+    for (const auto& f : fillers) {
+        for (const auto& c : cases) {
+            for (size_t before = 0; before <= 17; ++before) {
+                for (size_t after : {0, 1, 7, 8, 9, 20}) {
+                    std::string bytes;
+                    std::u16string a, z;
+                    for (size_t k = 0; k < before; ++k) bytes += f.bytes, a += f.text;
+                    bytes += c.bytes;
+                    for (size_t k = 0; k < after; ++k) bytes += f.bytes, z += f.text;
+                    std::string trace = f.name;
+                    trace += ": " + testing::PrintToString(bytes);
+                    SCOPED_TRACE(trace);
+                    if (c.text.empty()) {
+                        EXPECT_FALSE(DecodeUtf8(bytes).has_value());
+                    } else {
+                        EXPECT_EQ(DecodeUtf8(bytes), a + c.text + z);
+                    }
+                    EXPECT_EQ(DecodeUtf8(bytes, Utf8Errors::Replace), a + c.replaced + z);
                 }
-                EXPECT_EQ(DecodeUtf8(bytes, Utf8Errors::Replace), a + c.replaced + z);
             }
         }
     }
