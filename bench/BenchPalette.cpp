@@ -340,10 +340,27 @@ public:
         ::ShowWindow(hwnd_, SW_HIDE);
         Pump();
     }
+    HWND Hwnd() const { return hwnd_; }
 
 private:
     HWND hwnd_ = nullptr;
 };
+
+// The time the system takes to paint the frame (the scroll bar) of a plain list box of the given
+// size holding count strings, shown in the bare window: what any list of that size pays.
+double SystemListFrame(BareWindow& bare, const RECT& size, size_t count)
+{
+    const HWND list = ::CreateWindowExW(
+        0, L"LISTBOX", nullptr, WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_NOINTEGRALHEIGHT, 0, 0, size.right - size.left,
+        size.bottom - size.top, bare.Hwnd(), nullptr, ::GetModuleHandleW(nullptr), nullptr);
+    if (!list) throw std::runtime_error("the list box was not made");
+    for (size_t i = 0; i < count; ++i) ::SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"snippet"));
+    bare.Show();
+    const double frame = bench::Seconds([&] { ::SendMessageW(list, WM_NCPAINT, 1, 0); });
+    bare.Hide();
+    ::DestroyWindow(list);
+    return frame;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Process start-up
@@ -597,6 +614,10 @@ void PauseToPainted(const Plan& plan, Palette& palette, const Library& library)
         palette.Close();
         std::printf("    the list painted again: its frame (scroll bar) %s, its items %s\n",
                     bench::FormatTime(frame).c_str(), bench::FormatTime(items).c_str());
+        RECT listRect{};
+        ::GetWindowRect(palette.List(), &listRect);
+        std::printf("    the system's own list box of that size, %zu strings, in the bare window: frame %s\n", c->count,
+                    bench::FormatTime(SystemListFrame(bare, listRect, c->count)).c_str());
         Summarise("3. Pause to painted, " + std::to_string(c->count) + " snippets", bench::FormatTime(r.subject),
                   bench::FormatTime(r.baseline), r.ratio, "<= 16 ms", r.subject <= 0.016);
     }

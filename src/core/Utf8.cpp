@@ -82,6 +82,12 @@ size_t DecodeBlock(const unsigned char* p, char16_t*& o)
     // Every byte is of the three kinds, and the continuation bytes are exactly the two after
     // each lead (a lead at 14 or 15 continues past the block: it is left for the next one).
     if ((ascii | c | l) != 0xFFFF || c != (((l << 1) | (l << 2)) & 0xFFFF)) return 0;
+    if ((l & 0x7FFF) == 0x1249) {
+        // Five three-byte characters in a row, as in a run of Japanese: at fixed places.
+        for (int k = 0; k < 15; k += 3)
+            *o++ = static_cast<char16_t>(((p[k] & 0x0Fu) << 12) | ((p[k + 1] & 0x3Fu) << 6) | (p[k + 2] & 0x3Fu));
+        return 15;
+    }
     // The characters start at the ASCII bytes and the leads; those before the limit are decoded,
     // each found from the mask rather than from the length of the one before it.
     const size_t limit = (l & 0x4000) ? 14 : (l & 0x8000) ? 15 : 16;
