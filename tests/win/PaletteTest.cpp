@@ -15,8 +15,32 @@ std::wstring Path(const std::u16string& s)
     return ostrel::win::ToW(s);
 }
 
+// Holds a named mutex for its life: the palette tests share the template root beside the
+// executable, and CTest runs them side by side as processes of their own.
+class CrossProcessLock {
+public:
+    explicit CrossProcessLock(const wchar_t* name) : mutex_(::CreateMutexW(nullptr, FALSE, name))
+    {
+        // An abandoned mutex (a test that crashed) is taken over; two minutes is far beyond any
+        // palette test.
+        const DWORD waited = mutex_ ? ::WaitForSingleObject(mutex_.get(), 120'000) : WAIT_FAILED;
+        held_ = waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED;
+        EXPECT_TRUE(held_) << "the template root beside the executable stayed taken";
+    }
+    ~CrossProcessLock()
+    {
+        if (held_) ::ReleaseMutex(mutex_.get());
+    }
+    CrossProcessLock(const CrossProcessLock&) = delete;
+    CrossProcessLock& operator=(const CrossProcessLock&) = delete;
+
+private:
+    ostrel::win::UniqueHandle mutex_;
+    bool held_ = false;
+};
+
 // A template root beside the executable for the life of the test, with one category "01_a" of
-// the given snippet files, removed afterwards.
+// the given snippet files, removed afterwards. One test at a time has it.
 class LibraryBesideExe {
 public:
     struct File {
@@ -47,6 +71,7 @@ private:
         ::WriteFile(f, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
         ::CloseHandle(f);
     }
+    CrossProcessLock lock_{L"OstrelTestsLibraryBesideExe"};  // first: taken before the files are made
     std::vector<File> files_;
     std::wstring root_;
 };
