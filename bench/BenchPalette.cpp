@@ -72,32 +72,6 @@ std::u16string Path(const char* utf8)
 // ---------------------------------------------------------------------------------------------
 // The baselines: reading files with no list
 
-// Every "*.txt" of the folder found, read whole into one buffer and decoded, in the order the
-// search gives: what any reader of the category must do, without ordering, list or window.
-size_t ReadAndDecode(const std::u16string& folder, std::string& buffer)
-{
-    WIN32_FIND_DATAW fd;
-    ostrel::win::UniqueFindHandle find(
-        ::FindFirstFileExW(W(folder + u"*.txt"), FindExInfoBasic, &fd, FindExSearchNameMatch, nullptr, 0));
-    if (!find) return 0;
-    size_t units = 0;
-    do {
-        if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-        const std::u16string path = folder + reinterpret_cast<const char16_t*>(fd.cFileName);
-        ostrel::win::UniqueFileHandle file(::CreateFileW(W(path), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                                         FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!file) throw SystemError("CreateFileW", path);
-        LARGE_INTEGER size{};
-        ::GetFileSizeEx(file.get(), &size);
-        if (buffer.size() < static_cast<size_t>(size.QuadPart)) buffer.resize(static_cast<size_t>(size.QuadPart));
-        DWORD got = 0;
-        if (!::ReadFile(file.get(), buffer.data(), static_cast<DWORD>(size.QuadPart), &got, nullptr))
-            throw SystemError("ReadFile", path);
-        units += ostrel::SnippetText(std::string_view(buffer.data(), got)).size();
-    } while (::FindNextFileW(find.get(), &fd));
-    return units;
-}
-
 // One file read whole, nothing more.
 size_t ReadOnce(const std::u16string& path, std::string& buffer)
 {
@@ -111,6 +85,23 @@ size_t ReadOnce(const std::u16string& path, std::string& buffer)
     if (!::ReadFile(file.get(), buffer.data(), static_cast<DWORD>(size.QuadPart), &got, nullptr))
         throw SystemError("ReadFile", path);
     return got;
+}
+
+// Every "*.txt" of the folder found, read whole into one buffer and decoded, in the order the
+// search gives: what any reader of the category must do, without ordering, list or window.
+size_t ReadAndDecode(const std::u16string& folder, std::string& buffer)
+{
+    WIN32_FIND_DATAW fd;
+    ostrel::win::UniqueFindHandle find(
+        ::FindFirstFileExW(W(folder + u"*.txt"), FindExInfoBasic, &fd, FindExSearchNameMatch, nullptr, 0));
+    if (!find) return 0;
+    size_t units = 0;
+    do {
+        if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+        const size_t got = ReadOnce(folder + reinterpret_cast<const char16_t*>(fd.cFileName), buffer);
+        units += ostrel::SnippetText(std::string_view(buffer.data(), got)).size();
+    } while (::FindNextFileW(find.get(), &fd));
+    return units;
 }
 
 // The private bytes of a process: its committed memory of its own (heaps, stacks, its other
