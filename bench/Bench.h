@@ -79,37 +79,10 @@ struct Result {
     double ratioHigh;  // median on a machine that others share
 };
 
-// Times subject against baseline. The samples alternate between the two, so that a slow spell
-// of the machine (the cores are shared) falls on both sides, and the ratio is taken pair by pair.
+// Takes samples of seconds from the two sides in turn, baseline first, and sums them up.
 template <typename Baseline, typename Subject>
-Result Compare(const Options& o, Baseline&& baseline, Subject&& subject)
+Result Alternate(int samples, Baseline&& baseline, Subject&& subject)
 {
-    baseline();  // first calls outside the timing: caches, lazy set-up in the system
-    subject();
-    const uint64_t nb = Calibrate(baseline, o.batchSeconds);
-    const uint64_t ns = Calibrate(subject, o.batchSeconds);
-    std::vector<double> tb, ts, ratios;
-    for (int s = 0; s < o.samples; ++s) {
-        const double b = TimeBatch(baseline, nb) / static_cast<double>(nb);
-        const double t = TimeBatch(subject, ns) / static_cast<double>(ns);
-        tb.push_back(b);
-        ts.push_back(t);
-        ratios.push_back(t / b);
-    }
-    std::sort(ratios.begin(), ratios.end());
-    const size_t n = ratios.size();
-    return {Median(tb), Median(ts), Median(ratios), ratios[n / 4], ratios[(3 * n) / 4]};
-}
-
-// Times subject against baseline for work too slow to repeat in a batch: each call is one
-// sample and measures itself (returning its seconds), so that it can leave out the steps between
-// (hiding a window again). As in Compare, the two sides alternate and the ratio is taken pair by
-// pair; the first call of each side is a warm-up.
-template <typename Baseline, typename Subject>
-Result ComparePaired(int samples, Baseline&& baseline, Subject&& subject)
-{
-    baseline();
-    subject();
     std::vector<double> tb, ts, ratios;
     for (int s = 0; s < samples; ++s) {
         const double b = baseline();
@@ -121,6 +94,32 @@ Result ComparePaired(int samples, Baseline&& baseline, Subject&& subject)
     std::sort(ratios.begin(), ratios.end());
     const size_t n = ratios.size();
     return {Median(tb), Median(ts), Median(ratios), ratios[n / 4], ratios[(3 * n) / 4]};
+}
+
+// Times subject against baseline. The samples alternate between the two, so that a slow spell
+// of the machine (the cores are shared) falls on both sides, and the ratio is taken pair by pair.
+template <typename Baseline, typename Subject>
+Result Compare(const Options& o, Baseline&& baseline, Subject&& subject)
+{
+    baseline();  // first calls outside the timing: caches, lazy set-up in the system
+    subject();
+    const uint64_t nb = Calibrate(baseline, o.batchSeconds);
+    const uint64_t ns = Calibrate(subject, o.batchSeconds);
+    return Alternate(
+        o.samples, [&] { return TimeBatch(baseline, nb) / static_cast<double>(nb); },
+        [&] { return TimeBatch(subject, ns) / static_cast<double>(ns); });
+}
+
+// Times subject against baseline for work too slow to repeat in a batch: each call is one
+// sample and measures itself (returning its seconds), so that it can leave out the steps between
+// (hiding a window again). As in Compare, the two sides alternate and the ratio is taken pair by
+// pair; the first call of each side is a warm-up.
+template <typename Baseline, typename Subject>
+Result ComparePaired(int samples, Baseline&& baseline, Subject&& subject)
+{
+    baseline();
+    subject();
+    return Alternate(samples, baseline, subject);
 }
 
 // Seconds that fn takes.

@@ -712,51 +712,41 @@ void HugeSnippet(const Plan& plan, Palette& palette, const Library& library)
     std::string buffer;
     palette.Pause();
     const size_t row = library.Row(huge), small = library.Row(library.Small());
-    const bench::Result r = bench::ComparePaired(
-        plan.samples, [&] { return bench::Seconds([&] { ReadOnce(file, buffer); }); },
-        [&] {
+    // The click, timed against each baseline in turn (another category first, so that it loads).
+    const auto against = [&](const char* baselineName, auto&& baseline) {
+        const bench::Result r = bench::ComparePaired(plan.samples, baseline, [&] {
             palette.Click(small);
             const double t = bench::Seconds([&] { palette.Click(row); });
             if (palette.Count() != 1 || palette.TextLength(0) != huge.units)
                 throw std::runtime_error("the huge snippet did not load whole");
             return t;
         });
-    Report("category click, shown", "reading the file once", r);
+        Report("category click, shown", baselineName, r);
+        return r;
+    };
+    const bench::Result r =
+        against("reading the file once", [&] { return bench::Seconds([&] { ReadOnce(file, buffer); }); });
     Summarise("4. click, one " + Mb(static_cast<double>(plan.hugeBytes)) + " snippet", bench::FormatTime(r.subject),
               bench::FormatTime(r.baseline), r.ratio, "<= 2x", r.ratio <= 2.0);
     // What of it is the text's decoding, which no reader of the snippet is spared.
-    const bench::Result decoded = bench::ComparePaired(
-        plan.samples,
-        [&] {
-            return bench::Seconds([&] {
-                if (ostrel::win::ReadSnippetFile(file).size() != huge.units) throw std::runtime_error("misread");
-            });
-        },
-        [&] {
-            palette.Click(small);
-            return bench::Seconds([&] { palette.Click(row); });
+    const bench::Result decoded = against("reading and decoding it (ReadSnippetFile)", [&] {
+        return bench::Seconds([&] {
+            if (ostrel::win::ReadSnippetFile(file).size() != huge.units) throw std::runtime_error("misread");
         });
-    Report("category click, shown", "reading and decoding it (ReadSnippetFile)", decoded);
+    });
     Summarise("4. click / reading and decoding it", bench::FormatTime(decoded.subject),
               bench::FormatTime(decoded.baseline), decoded.ratio, "(for the profile)", true);
     // The memory any reader that keeps the text pays before decoding a byte: the file read into
-    // memory not used before, and the text's UTF-16 room written once. The baseline above reads
+    // memory not used before, and the text's UTF-16 room written once. The first baseline reads
     // into the same buffer every time, whose pages are already there.
-    const bench::Result fresh = bench::ComparePaired(
-        plan.samples,
-        [&] {
-            return bench::Seconds([&] {
-                std::string bytes;
-                ReadOnce(file, bytes);
-                std::u16string text(huge.units, u' ');
-                bench::Keep(text);
-            });
-        },
-        [&] {
-            palette.Click(small);
-            return bench::Seconds([&] { palette.Click(row); });
+    const bench::Result fresh = against("reading into new memory + the text's room", [&] {
+        return bench::Seconds([&] {
+            std::string bytes;
+            ReadOnce(file, bytes);
+            std::u16string text(huge.units, u' ');
+            bench::Keep(text);
         });
-    Report("category click, shown", "reading into new memory + the text's room", fresh);
+    });
     Summarise("4. click / new memory for file and text", bench::FormatTime(fresh.subject),
               bench::FormatTime(fresh.baseline), fresh.ratio, "(for the profile)", true);
     palette.Close();
