@@ -57,4 +57,33 @@ inline constexpr char16_t kOutOfResources[] = u"システム リソース不足�
 inline constexpr char16_t kOutOfMemory[] = u"メモリが不足しています";
 inline constexpr char16_t kUnexpected[] = u"予期しないエラーが発生しました";
 
+// A hotkey that cannot be used, told in a tray balloon (title at most 63 characters, text under
+// 250). The key by its canonical name (HotkeyName), the value as written in the settings file.
+inline constexpr char16_t kHotkeyNoticeTitle[] = u"Ostrel: ホットキー";
+inline std::u16string HotkeyTaken(const std::u16string& name)
+{
+    return u"ホットキー「" + name +
+           u"」は他のプログラムが使用しています。"
+           u"Ostrel.ini の [Hotkey] の Key= に別のキー(例: Ctrl+Shift+Space)を書いて、Ostrel を起動し直してください。";
+}
+// A value longer than kHotkeyValueShown characters is quoted by its start and an ellipsis.
+inline constexpr size_t kHotkeyValueShown = 40;
+inline std::u16string HotkeyInvalid(const std::u16string& value, const std::u16string& reason)
+{
+    std::u16string shown = value;
+    if (shown.size() > kHotkeyValueShown) {
+        size_t cut = kHotkeyValueShown - 1;
+        if (shown[cut - 1] >= u'\xD800' && shown[cut - 1] <= u'\xDBFF') --cut;  // not inside a surrogate pair
+        shown = shown.substr(0, cut) + u"\u2026";
+    }
+    return u"ホットキーの設定「" + shown + u"」は使えません(" + reason + u")。代わりに Pause を使います。" +
+           u"Ostrel.ini の [Hotkey] の Key= を直して、Ostrel を起動し直してください。";
+}
+// Why a value cannot be used, one per HotkeyProblem (HotkeyProblemReason).
+inline constexpr char16_t kHotkeyUnknownName[] = u"キー名が正しくありません";
+inline constexpr char16_t kHotkeyNoKey[] = u"Ctrl などのほかにキーが必要です";
+inline constexpr char16_t kHotkeyTwoKeys[] = u"キーが 2 つ以上あります";
+inline constexpr char16_t kHotkeyF12Alone[] = u"F12 単独はデバッガー用に予約されています";
+inline constexpr char16_t kHotkeyTypingKey[] = u"文字を入力するキーには Ctrl、Alt、Win のどれかが必要です";
+
 }  // namespace ostrel::texts

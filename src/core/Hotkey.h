@@ -1,0 +1,75 @@
+#pragma once
+// The hotkey that pops the palette up, read from its setting's value (Ostrel.ini, [Hotkey],
+// Key=): zero or more modifiers and one key joined by '+', such as "Ctrl+Shift+F9".
+//
+// Case is ignored; blanks (space, tab, the ideographic space U+3000) are ignored anywhere, also
+// inside a name ("Page Up" is PageUp); full-width forms (U+FF01..U+FF5E) read as their ASCII
+// characters, so "Ｃｔｒｌ＋Ｆ９" is Ctrl+F9. Modifiers may stand anywhere and repeat.
+//
+// Modifiers: Ctrl, Alt, Shift, Win. Keys, by name: A-Z, 0-9, F1-F24, Pause, ScrollLock, Insert,
+// Delete, Home, End, PageUp, PageDown, Up, Down, Left, Right, Space, Tab, Apps, Num0-Num9; and any
+// other virtual key as VK_xx, one or two hex digits (VK_BB is the '+' key of a US keyboard),
+// except the modifier keys themselves (VK_10-VK_12, VK_A0-VK_A5, VK_5B, VK_5C) and the mouse
+// buttons (VK_01, VK_02, VK_04-VK_06), which are unknown names.
+#include <string>
+#include <string_view>
+
+namespace ostrel {
+
+// Modifier bits, the values of Win32's MOD_ALT, MOD_CONTROL, MOD_SHIFT and MOD_WIN.
+inline constexpr unsigned kModAlt = 0x1, kModControl = 0x2, kModShift = 0x4, kModWin = 0x8;
+
+// Virtual-key codes with a meaning of their own here.
+inline constexpr unsigned kVkCancel = 0x03;  // what Windows delivers for Ctrl+Pause
+inline constexpr unsigned kVkPause = 0x13;
+inline constexpr unsigned kVkF12 = 0x7B;
+
+// A hotkey as RegisterHotKey takes it: modifier bits and a virtual-key code. The default is
+// Pause with no modifier.
+struct Hotkey {
+    unsigned modifiers = 0;
+    unsigned vk = kVkPause;
+    bool operator==(const Hotkey&) const = default;
+};
+
+// Why a value is refused.
+enum class HotkeyProblem {
+    None,
+    UnknownName,  // a part that is no modifier nor key name, an empty one among them ("Ctrl++A")
+    NoKey,        // only modifiers ("Ctrl+Shift", "Ctrl+")
+    TwoKeys,      // more than one key ("A+B"); the same key twice counts once, as a modifier does
+    F12Alone,     // F12 with no modifier: Windows keeps it for debuggers
+    TypingKey,    // a key that types (a letter, a digit, the number pad's digits and operators,
+                  // Space, a symbol key) with no Ctrl, Alt or Win: Shift alone still types
+};
+
+// Every problem, None first, for tables that must cover them all.
+inline constexpr HotkeyProblem kHotkeyProblems[] = {
+    HotkeyProblem::None,    HotkeyProblem::UnknownName, HotkeyProblem::NoKey,
+    HotkeyProblem::TwoKeys, HotkeyProblem::F12Alone,    HotkeyProblem::TypingKey,
+};
+
+struct HotkeySetting {
+    Hotkey key;                                   // the default when the value is refused
+    HotkeyProblem problem = HotkeyProblem::None;  // why the value is refused, None when it is not
+    bool isDefault = false;                       // nothing was written: no value, or only blanks
+};
+
+// The hotkey a setting's value names. Ctrl with Pause is the key Windows delivers for it,
+// {kModControl, kVkCancel}. An empty value (or one of blanks only; a missing setting is read as
+// empty) gives the default with isDefault. Empty parts are unknown names, except that a value
+// ending in '+' after modifiers only ("Ctrl+") lacks its key. Where a value has several
+// problems, the first of UnknownName, NoKey, TwoKeys, then F12Alone or TypingKey is given.
+HotkeySetting ParseHotkey(std::u16string_view value);
+
+// The canonical name of a hotkey: its modifiers in the order Ctrl, Alt, Shift, Win, then the key
+// by its name above (letters in capitals), or VK_xx with two capital hex digits for a key without
+// one: u"Ctrl+Shift+F9", u"Pause", u"VK_BB". {kModControl, kVkCancel} is u"Ctrl+Pause". Bits
+// other than the four modifiers are left out. ParseHotkey reads the name of every hotkey it gives
+// back as the same hotkey.
+std::u16string HotkeyName(const Hotkey& key);
+
+// A short reason, to be worded into a notice, for each problem but None (which has none: empty).
+std::u16string HotkeyProblemReason(HotkeyProblem problem);
+
+}  // namespace ostrel
