@@ -2,8 +2,7 @@
 
 #include "TextDragDrop.h"
 #include "core/ButtonRow.h"
-#include "core/DragOut.h"
-#include "core/SnippetLayout.h"
+#include "core/PaneLayout.h"
 #include "core/Texts.h"
 #include "platform/App.h"
 #include "platform/Clipboard.h"
@@ -15,9 +14,6 @@
 #include <commctrl.h>
 
 #include <algorithm>
-#include <exception>
-#include <new>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,12 +32,8 @@ constexpr UINT kExitCommand = 100;
 // The timer that offers the tray icon again while the shell does not take it.
 constexpr UINT_PTR kTrayRetryTimer = 1;
 
-// Layout at 96 DPI.
-constexpr int kPanelHeight = 48;
-constexpr int kGridWidth = 200;
-constexpr int kSplitterWidth = 7;
 constexpr COLORREF kSkyBlue = RGB(166, 202, 240);
-constexpr COLORREF kSilver = RGB(192, 192, 192);
+// The tool bar's buttons, at 96 DPI.
 struct ButtonPlace {
     int id, left, top, width, height;
 };
@@ -52,30 +44,6 @@ constexpr ButtonPlace kButtons[] = {
 };
 // Room on each side of a button's caption, inside its frame.
 constexpr int kCaptionPadding = 8;
-// Snippet items: text margins, and the move that starts a drag.
-constexpr int kTextMarginX = 6;
-constexpr int kTextMarginY = 4;
-constexpr int kDragThreshold = 5;
-constexpr UINT kMeasureFlags = DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX;
-constexpr UINT kDrawFlags = DT_WORDBREAK | DT_NOPREFIX;
-// A list-box item is at most 255 pixels tall on Windows (MEASUREITEMSTRUCT holds a byte's worth,
-// LB_SETITEMHEIGHT refuses more), at any DPI. A snippet that needs more shows its start.
-constexpr int kMaxItemHeight = 255;
-// The first start of a snippet laid out when it is measured: most snippets are shorter.
-constexpr size_t kFirstLayoutUnits = 512;
-// How often a fill or a re-measure moves the list's top item along (see ListUpdate).
-constexpr int kTopItemStride = 256;
-// The tooltip of a long snippet: its text up to this many units, and its width at 96 DPI.
-constexpr size_t kTipUnits = 1000;
-constexpr int kTipWidth = 480;
-constexpr UINT_PTR kTipId = 1;
-
-HWND Child(HWND parent, const wchar_t* cls, const wchar_t* text, DWORD style, int id, DWORD exStyle = 0)
-{
-    return ::CreateWindowExW(exStyle, cls, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, parent,
-                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ::GetModuleHandleW(nullptr), nullptr);
-}
-
 LRESULT CALLBACK PanelProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
 {
     // The tool bar passes its buttons' clicks on to the palette.
@@ -97,32 +65,6 @@ void RegisterWindowClasses()
     (void)registered;
 }
 
-// Measuring and painting run inside the list box's own work, where a message box would paint
-// over the list and enter painting again: a failure there goes to the debugger output instead.
-// True when f ran through.
-template <typename F>
-bool Quietly(const wchar_t* what, int index, F&& f) noexcept
-{
-    const char* why = "unexpected error";
-    try {
-        f();
-        return true;
-    } catch (const std::bad_alloc&) {
-        why = "out of memory";
-    } catch (const std::exception& e) {
-        why = e.what();
-    } catch (...) {
-    }
-    try {
-        std::wstring text = std::wstring(L"Ostrel: ") + what + L" of snippet " + std::to_wstring(index) + L" failed: ";
-        for (const char* p = why; *p; ++p) text += static_cast<wchar_t>(static_cast<unsigned char>(*p));
-        ::OutputDebugStringW(text.c_str());
-    } catch (...) {
-        ::OutputDebugStringW(L"Ostrel: a snippet could not be laid out");
-    }
-    return false;
-}
-
 }  // namespace
 
 std::u16string GetTemplatesDir()
@@ -130,7 +72,12 @@ std::u16string GetTemplatesDir()
     return ExeFolder() + texts::kTemplatesFolder;
 }
 
-TF_main::TF_main() = default;
+PaletteConfig PaletteConfig::BesideExe()
+{
+    return {::GetTemplatesDir(), SettingsPath()};
+}
+
+TF_main::TF_main(PaletteConfig config) : config_(std::move(config)) {}
 
 TF_main::~TF_main()
 {
@@ -145,15 +92,15 @@ TF_main::~TF_main()
 
 void TF_main::FormCreate()
 {
-    // OLE for the clipboard and the drag; COM is already up on this thread, which does no harm.
-    oleInitialized_ = SUCCEEDED(::OleInitialize(nullptr));
+    // OLE for the clipboard and the drag; already up on this thread, which does no harm.
+    ole_.emplace();
 
     // A settings file that exists but cannot be read is reported, and the palette comes up with
-    // the default size rather than half made.
+    // the defaults rather than half made.
     Guarded([&] {
-        WindowSize size = ReadSize(SettingsPath());
-        width_ = size.width;
-        height_ = size.height;
+        const Settings settings = ReadSettings(config_.settingsPath);
+        width_ = settings.size.width;
+        height_ = settings.size.height;
     });
 
     ForceDirectories(GetTemplatesDir());
@@ -167,10 +114,7 @@ void TF_main::FormCreate()
 
 void TF_main::FormDestroy()
 {
-    if (oleInitialized_) {
-        ::OleUninitialize();
-        oleInitialized_ = false;
-    }
+    ole_.reset();
     DBG_bunrui.Show(nullptr);
     FBunruiMT.reset();
     FBunruiFolders.reset();
@@ -190,7 +134,7 @@ void TF_main::CreateWnd()
     HWND owner = showInTaskBar_ ? nullptr : owner_;
     if (!Create(WS_EX_TOPMOST | WS_EX_CONTROLPARENT, kClassName, W(texts::kAppName), WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
                 CW_USEDEFAULT, width_, height_, owner, nullptr))
-        throw ostrel::Error(u"ウィンドウを作成できません");
+        throw ostrel::Error(texts::kCannotCreateWindow);
 
     if (!::RegisterHotKey(Hwnd(), kHotkeyId, 0, VK_PAUSE)) ::OutputDebugStringW(W(texts::kHotkeyFailed));
 }
@@ -203,56 +147,44 @@ void TF_main::DestroyWnd()
 
 void TF_main::MakeChildren()
 {
-    HWND hwnd = Hwnd();
-    dpi_ = DpiOf(hwnd);
-    gridWidth_ = S(kGridWidth);
+    gridWidth_ = S(ostrel::kGridWidth96);
 
     // Tab order: the grid, the list, then the tool bar.
     DBG_bunrui.Create(
-        hwnd, IDC_DBG_bunrui, dpi_,
+        Hwnd(), IDC_DBG_bunrui, Dpi(),
         {.rowChanged = [this](size_t row) { GridRowChanged(row); }, .cellClicked = [this] { DBG_bunruiCellClick(); }});
+    LB_text.Create(Hwnd(), IDC_LB_text, Dpi(),
+                   {.mouseDown = [this](bool left, int x, int y) { LB_textMouseDown(left, x, y); },
+                    .mouseMove = [this](int x, int y) { LB_textMouseMove(x, y); },
+                    .mouseUp = [this] { LB_textMouseUp(); },
+                    .dragStarted = [this](const std::u16string& text) { LB_textStartDrag(text); },
+                    .enter = [this] { KeyPressed(ostrel::PaletteKey::Enter); }});
 
-    LB_text =
-        Child(hwnd, L"LISTBOX", L"",
-              WS_TABSTOP | WS_VSCROLL | LBS_OWNERDRAWVARIABLE | LBS_HASSTRINGS | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
-              IDC_LB_text, WS_EX_CLIENTEDGE);
-    // Subclassed the classic way, the palette in the list box's user data: SetWindowSubclass
-    // keeps its data in a window property, which Wine fetches from its server for every message
-    // (some 50 us each), and a fill sends the list a message or two per snippet.
-    ::SetWindowLongPtrW(LB_text, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    listBoxProc_ =
-        reinterpret_cast<WNDPROC>(::SetWindowLongPtrW(LB_text, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ListProc)));
+    Splitter1.Create(Hwnd(), IDC_Splitter1, kSkyBlue);
 
-    Splitter1.Create(hwnd, IDC_Splitter1, kSkyBlue);
-
-    Panel1 = Child(hwnd, kPanelClassName, L"", WS_CLIPSIBLINGS, IDC_Panel1, WS_EX_CONTROLPARENT);
-    B_add = Child(Panel1, L"BUTTON", W(texts::kReload), WS_TABSTOP | BS_PUSHBUTTON, IDC_B_add);
-    B_del = Child(Panel1, L"BUTTON", W(texts::kOpenFolder), WS_TABSTOP | BS_PUSHBUTTON, IDC_B_del);
-    B_close = Child(Panel1, L"BUTTON", W(texts::kClose), WS_TABSTOP | BS_PUSHBUTTON, IDC_B_close);
+    Panel1 = MakeChild(kPanelClassName, L"", WS_CLIPSIBLINGS, IDC_Panel1, WS_EX_CONTROLPARENT);
+    B_add = MakeChildOf(Panel1, L"BUTTON", W(texts::kReload), WS_TABSTOP | BS_PUSHBUTTON, IDC_B_add);
+    B_del = MakeChildOf(Panel1, L"BUTTON", W(texts::kOpenFolder), WS_TABSTOP | BS_PUSHBUTTON, IDC_B_del);
+    B_close = MakeChildOf(Panel1, L"BUTTON", W(texts::kClose), WS_TABSTOP | BS_PUSHBUTTON, IDC_B_close);
 
     PopM.reset(::CreatePopupMenu());
     ::AppendMenuW(PopM.get(), MF_STRING, kExitCommand, W(texts::kExit));
-    TrayIcon1 = std::make_unique<TrayIcon>(hwnd, WM_TRAY, kTrayRetryTimer, L"MAINICON", W(texts::kAppName));
+    TrayIcon1 = std::make_unique<TrayIcon>(Hwnd(), WM_TRAY, kTrayRetryTimer, L"MAINICON", W(texts::kAppName));
 
     MakeFonts();
     Layout();
 }
 
-int TF_main::S(int value96) const
-{
-    return Scale(value96, dpi_);
-}
-
 void TF_main::MakeFonts()
 {
     // The controls get the new fonts before the old ones are deleted.
-    UniqueFont controlFont = MakeFont(kFontFace, -15, dpi_);
-    UniqueFont closeButtonFont = MakeFont(kFontFace, -16, dpi_);
+    UniqueFont controlFont = MakeFont(kFontFace, -15, Dpi());
+    UniqueFont closeButtonFont = MakeFont(kFontFace, -16, Dpi());
     auto set = [](HWND w, const UniqueFont& f) {
         if (w) ::SendMessageW(w, WM_SETFONT, reinterpret_cast<WPARAM>(f.get()), TRUE);
     };
     set(DBG_bunrui.Hwnd(), controlFont);
-    set(LB_text, controlFont);
+    LB_text.SetFont(controlFont.get());
     set(B_add, controlFont);
     set(B_del, controlFont);
     set(B_close, closeButtonFont);
@@ -265,21 +197,32 @@ void TF_main::Layout()
     if (!Hwnd() || !Panel1) return;
     RECT rc;
     ::GetClientRect(Hwnd(), &rc);
-    int panel = S(kPanelHeight);
-    int split = S(kSplitterWidth);
-    int below = std::max(0, static_cast<int>(rc.bottom) - panel);
-    int grid = std::clamp(gridWidth_, 0, std::max(0, static_cast<int>(rc.right) - split));
+    const ostrel::Panes panes = ostrel::LayOutPanes(rc.right, rc.bottom, gridWidth_, Dpi());
+    const auto place = [](HDWP dwp, HWND w, const ostrel::PaneBox& b) {
+        return ::DeferWindowPos(dwp, w, nullptr, b.left, b.top, b.width, b.height, SWP_NOZORDER | SWP_NOACTIVATE);
+    };
     HDWP dwp = ::BeginDeferWindowPos(4);
-    dwp = ::DeferWindowPos(dwp, Panel1, nullptr, 0, 0, rc.right, panel, SWP_NOZORDER | SWP_NOACTIVATE);
-    dwp = ::DeferWindowPos(dwp, DBG_bunrui.Hwnd(), nullptr, 0, panel, grid, below, SWP_NOZORDER | SWP_NOACTIVATE);
-    dwp = ::DeferWindowPos(dwp, Splitter1.Hwnd(), nullptr, grid, panel, split, below, SWP_NOZORDER | SWP_NOACTIVATE);
-    dwp =
-        ::DeferWindowPos(dwp, LB_text, nullptr, grid + split, panel,
-                         std::max(0, static_cast<int>(rc.right) - grid - split), below, SWP_NOZORDER | SWP_NOACTIVATE);
+    dwp = place(dwp, Panel1, panes.toolBar);
+    dwp = place(dwp, DBG_bunrui.Hwnd(), panes.grid);
+    dwp = place(dwp, Splitter1.Hwnd(), panes.splitter);
+    dwp = place(dwp, LB_text.Hwnd(), panes.list);
     ::EndDeferWindowPos(dwp);
     DBG_bunrui.FitNameColumn();
-    // A caption wider than its button in the font actually in use (a substitute for a missing
-    // face is often wider) widens the button, and the buttons to its right move along.
+    if (!buttonsFitted_) {
+        // The given places until the palette is first shown (FitButtons).
+        for (const auto& b : kButtons)
+            ::SetWindowPos(::GetDlgItem(Panel1, b.id), nullptr, S(b.left), S(b.top), S(b.width), S(b.height),
+                           SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
+// A caption wider than its button in the font actually in use (a substitute for a missing face
+// is often wider) widens the button, and the buttons to its right move along. Measuring a
+// caption makes the system load the font's glyphs, which the hidden palette has no need of: the
+// buttons are fitted when the palette is about to be shown, and again at a new DPI.
+void TF_main::FitButtons()
+{
+    if (!Panel1) return;
     std::vector<ostrel::ButtonBox> given;
     std::vector<int> needed;
     for (const auto& b : kButtons) {
@@ -290,6 +233,22 @@ void TF_main::Layout()
     for (size_t i = 0; i < boxes.size(); ++i)
         ::SetWindowPos(::GetDlgItem(Panel1, kButtons[i].id), nullptr, boxes[i].left, boxes[i].top, boxes[i].width,
                        boxes[i].height, SWP_NOZORDER | SWP_NOACTIVATE);
+    buttonsFitted_ = true;
+}
+
+// The window has moved to a monitor of another DPI (Dpi() is the new one): sizes, fonts and the
+// window's rectangle follow; the list view measures its items again with the new font.
+void TF_main::DpiChanged(const RECT& suggested)
+{
+    const UINT oldDpi = DBG_bunrui.Dpi();
+    gridWidth_ = ::MulDiv(gridWidth_, static_cast<int>(Dpi()), static_cast<int>(oldDpi));
+    DBG_bunrui.SetDpi(Dpi());
+    LB_text.SetDpi(Dpi());
+    MakeFonts();
+    ::SetWindowPos(Hwnd(), nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                   suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    Layout();
+    if (buttonsFitted_) FitButtons();
 }
 
 // The width of a button's caption in the button's font.
@@ -340,15 +299,15 @@ void TF_main::KeyPressed(ostrel::PaletteKey key)
 {
     const HWND focus = ::GetFocus();
     const auto where = focus == DBG_bunrui.Hwnd() ? ostrel::PaletteFocus::Grid
-                       : focus == LB_text         ? ostrel::PaletteFocus::List
+                       : focus == LB_text.Hwnd()  ? ostrel::PaletteFocus::List
                                                   : ostrel::PaletteFocus::Other;
     switch (ostrel::PaletteKeyAction(where, key)) {
         case ostrel::KeyAction::None:
             break;
         case ostrel::KeyAction::LoadCategoryThenList:
             DBG_bunruiCellClick();
-            ::SetFocus(LB_text);
-            if (::SendMessageW(LB_text, LB_GETCOUNT, 0, 0) > 0) ::SendMessageW(LB_text, LB_SETCURSEL, 0, 0);
+            ::SetFocus(LB_text.Hwnd());
+            if (LB_text.Count() > 0) LB_text.Select(0);
             break;
         case ostrel::KeyAction::InsertSelected:
             InsertSelectedSnippet();
@@ -364,9 +323,9 @@ void TF_main::KeyPressed(ostrel::PaletteKey key)
 
 void TF_main::InsertSelectedSnippet()
 {
-    const LRESULT selected = ::SendMessageW(LB_text, LB_GETCURSEL, 0, 0);
-    const bool has = selected != LB_ERR && FSnippets.Has(static_cast<size_t>(selected));
-    const std::u16string text = has ? std::u16string(FSnippets.Text(static_cast<size_t>(selected))) : std::u16string();
+    const auto selected = LB_text.ItemText(LB_text.Selected());
+    const bool has = selected.has_value();
+    const std::u16string text = has ? std::u16string(*selected) : std::u16string();
     const bool alive = insertTarget_.window && ::IsWindow(insertTarget_.window);
     const ostrel::InsertSteps steps = ostrel::DecideInsert(has, text.empty(), alive);
     if (steps == ostrel::InsertSteps::Nothing) return;
@@ -417,7 +376,7 @@ void TF_main::FormClose()
     } else {
         ::GetWindowRect(Hwnd(), &rc);
     }
-    WriteSize(SettingsPath(), rc.right - rc.left, rc.bottom - rc.top);
+    WriteSize(config_.settingsPath, rc.right - rc.left, rc.bottom - rc.top);
 }
 
 void TF_main::Hide()
@@ -447,135 +406,6 @@ void TF_main::e1Click()
 {
     FExitApp = true;
     Close();
-}
-
-// ---------------------------------------------------------------------------------------------
-// Laying out the snippet list
-
-// The list's font selected into one DC of the list, and the width that text wraps at: what items
-// are measured with, and what finds the start that a long snippet shows.
-class TF_main::TextMeasurer {
-public:
-    // On a DC of the list's own, released with the measurer.
-    TextMeasurer(HWND list, HFONT font, int width)
-        : own_(std::in_place, list), dc_(own_->get()), font_(dc_, font), width_(std::max(1, width))
-    {
-        Init();
-    }
-    // On a DC that the caller holds (the DC an item is painted in), the font selected until the
-    // measurer goes.
-    TextMeasurer(HDC dc, HFONT font, int width) : dc_(dc), font_(dc_, font), width_(std::max(1, width)) { Init(); }
-    TextMeasurer(const TextMeasurer&) = delete;
-    TextMeasurer& operator=(const TextMeasurer&) = delete;
-
-    int Width() const { return width_; }
-    void SetWidth(int width) { width_ = std::max(1, width); }
-    int LineHeight() const { return lineHeight_; }
-
-    // The height of text wrapped at the width, as drawing lays it out.
-    int Height(std::u16string_view text) const
-    {
-        RECT rc{0, 0, width_, 0};
-        ::DrawTextW(dc_, text.empty() ? L"" : W(text.data()), static_cast<int>(text.size()), &rc, kMeasureFlags);
-        return rc.bottom;
-    }
-
-    // How far the start of text reaches within maxHeight. A huge snippet is never laid out whole:
-    // at most as many units as could fill maxHeight at a pixel a character, the rest being out
-    // of sight whatever it holds.
-    ostrel::PrefixLayout LayOut(std::u16string_view text, int maxHeight) const
-    {
-        const size_t limit = static_cast<size_t>(maxHeight / lineHeight_ + 1) * static_cast<size_t>(width_ + 2);
-        return ostrel::LayOutStart(text, kFirstLayoutUnits, limit, maxHeight,
-                                   [this](std::u16string_view start) { return Height(start); });
-    }
-
-private:
-    void Init()
-    {
-        TEXTMETRICW tm{};
-        ::GetTextMetricsW(dc_, &tm);
-        lineHeight_ = std::max(1, static_cast<int>(tm.tmHeight));
-    }
-
-    std::optional<ClientDC> own_;
-    HDC dc_;
-    SelectGuard font_;
-    int width_;
-    int lineHeight_ = 1;
-};
-
-// Around every change of all the list's items (a fill, a re-measure): redraw off and one measurer
-// for the lot; at the end, the first item shown as before, redraw on and the list painted
-// afresh, then the items fitted to the width the list has now (the scroll bar may have come or
-// gone). The end runs on every path.
-//
-// Meanwhile the list's top item follows the items added or measured (Follow): Wine's list box
-// finds an item's place by adding up the heights of the items from the top one down to it, for
-// every item added or measured, which made a fill of n items take time in n squared.
-class TF_main::ListUpdate {
-public:
-    explicit ListUpdate(TF_main& form, int textWidth = -1) : form_(form)
-    {
-        form_.ResetTip();
-        form_.ellipsized_.clear();
-        top_ = static_cast<int>(::SendMessageW(form_.LB_text, LB_GETTOPINDEX, 0, 0));
-        ::SendMessageW(form_.LB_text, WM_SETREDRAW, FALSE, 0);
-        form_.measurer_ = std::make_unique<TextMeasurer>(form_.LB_text, form_.controlFont_.get(),
-                                                         textWidth >= 0 ? textWidth : form_.TextWidth());
-        form_.measuredWidth_ = form_.measurer_->Width();
-    }
-    ~ListUpdate()
-    {
-        form_.measurer_.reset();
-        if (static_cast<int>(::SendMessageW(form_.LB_text, LB_GETTOPINDEX, 0, 0)) != top_)
-            ::SendMessageW(form_.LB_text, LB_SETTOPINDEX, top_, 0);
-        ::SendMessageW(form_.LB_text, WM_SETREDRAW, TRUE, 0);
-        ::InvalidateRect(form_.LB_text, nullptr, TRUE);
-        form_.FitItemsToWidth();
-    }
-    ListUpdate(const ListUpdate&) = delete;
-    ListUpdate& operator=(const ListUpdate&) = delete;
-
-    // The list was emptied: it shows its first item at the end.
-    void FromTheTop() { top_ = 0; }
-
-    // Item index has been added or measured: now and then the top item moves up to it.
-    void Follow(int index)
-    {
-        if (index % kTopItemStride == kTopItemStride - 1) ::SendMessageW(form_.LB_text, LB_SETTOPINDEX, index, 0);
-    }
-
-    // Measures the count items about to be added at the width they will have once all are in:
-    // without the room of the vertical scroll bar when so many cannot all fit even at one line
-    // each. That spares measuring a long list twice when the bar comes at the end; a short list
-    // whose bar comes or goes is measured again then.
-    void MeasureFor(size_t count)
-    {
-        const HWND list = form_.LB_text;
-        RECT client{};
-        ::GetClientRect(list, &client);
-        const int oneLine = form_.measurer_->LineHeight() + form_.S(2 * kTextMarginY);
-        const bool barShown = (::GetWindowLongW(list, GWL_STYLE) & WS_VSCROLL) != 0;
-        const bool barNeeded = count > static_cast<size_t>(client.bottom / std::max(1, oneLine));
-        int width = form_.TextWidth();
-        if (barNeeded && !barShown) width -= ::GetSystemMetricsForDpi(SM_CXVSCROLL, form_.dpi_);
-        form_.measurer_->SetWidth(width);
-        form_.measuredWidth_ = form_.measurer_->Width();
-    }
-
-private:
-    TF_main& form_;
-    int top_ = 0;
-};
-
-// Calls f with the measurer of the update under way, or with one made for this call alone.
-template <typename F>
-auto TF_main::Measuring(F&& f)
-{
-    if (measurer_) return f(*measurer_);
-    TextMeasurer measurer(LB_text, controlFont_.get(), TextWidth());
-    return f(measurer);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -625,7 +455,8 @@ void TF_main::ReloadAll()
         ShowCurrentCategory();
     } else {
         Bunrui_str.clear();
-        ::SendMessageW(LB_text, LB_RESETCONTENT, 0, 0);
+        LB_text.Clear();
+        FSnippets.Clear();
     }
 }
 
@@ -639,22 +470,26 @@ void TF_main::ShowCurrentCategory()
 
 void TF_main::LoadTextList(const std::u16string& Folder)
 {
-    // The list is neither painted nor its scroll bar recomputed until the fill is over, and then
-    // once, on every way out: the snippets read before a failing file are on show before its
-    // message box comes up.
-    ListUpdate update(*this);
-    // Cleared first: whatever happens later, nothing of the previous category remains.
-    ::SendMessageW(LB_text, LB_RESETCONTENT, 0, 0);
+    // The list is emptied before the model it shows, and neither painted nor its scroll bar
+    // recomputed until the fill is over; then once, on every way out: the snippets read before a
+    // failing file are on show before its message box comes up.
+    LB_text.Clear();
     FSnippets.Clear();
-    update.FromTheTop();
+    ostrel::win::SnippetListView::Fill fill(LB_text, FSnippets);
     ReadSnippets(
-        Folder, [&](std::u16string&& text) { update.Follow(AddItem(std::move(text))); },
+        Folder,
+        [&](std::u16string&& text) {
+            FSnippets.Add(std::move(text));
+            try {
+                fill.Add(FSnippets.Size() - 1);
+            } catch (...) {
+                FSnippets.RemoveLast();
+                throw;
+            }
+        },
         [&](size_t count) {
-            // Room for every item at once (an item keeps a character or two, see AddItem), and
-            // the items measured at the width they will have with all of them in the list.
-            ::SendMessageW(LB_text, LB_INITSTORAGE, count, static_cast<LPARAM>(count * 3 * sizeof(wchar_t)));
             FSnippets.Reserve(count);
-            update.MeasureFor(count);
+            fill.Reserve(count);
         });
 }
 
@@ -666,264 +501,37 @@ void TF_main::GridRowChanged(size_t row)
 }
 
 // ---------------------------------------------------------------------------------------------
-// Snippet list
+// Snippet list: measuring, drawing and the drag gesture are the list view's; the palette starts
+// the drag it reports.
 
-// The width that item texts wrap at: the list's client width (less the vertical scroll bar while
-// that is shown) less the margins.
-int TF_main::TextWidth() const
+void TF_main::LB_textMeasureItem(MEASUREITEMSTRUCT& mis)
 {
-    RECT client{};
-    ::GetClientRect(LB_text, &client);
-    return std::max(1, static_cast<int>(client.right) - S(2 * kTextMarginX));
+    LB_text.OnMeasureItem(mis);
 }
 
-int TF_main::MaxTextHeight() const
+void TF_main::LB_textDrawItem(const DRAWITEMSTRUCT& dis)
 {
-    return kMaxItemHeight - S(2 * kTextMarginY);
-}
-
-int TF_main::AddItem(std::u16string&& text)
-{
-    // The list box keeps only the first character, which its own search by a typed letter looks
-    // at; every other reader of an item's text is given the snippet from FSnippets (ListProc).
-    wchar_t key[3]{};
-    const size_t n = ostrel::WholeCharacters(text, 1);
-    std::copy(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(n), key);
-    FSnippets.Add(std::move(text));
-    const LRESULT added = ::SendMessageW(LB_text, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(key));
-    if (added < 0) {
-        FSnippets.RemoveLast();
-        throw std::bad_alloc();
-    }
-    return static_cast<int>(added);
-}
-
-// LB_GETTEXTLEN and LB_GETTEXT of an item, answered from FSnippets: the text of the snippet, as
-// the list box itself would answer if it held the whole text.
-LRESULT TF_main::AnswerItemText(UINT msg, size_t index, wchar_t* buffer) const
-{
-    const std::u16string_view text = FSnippets.Text(index);
-    if (msg == LB_GETTEXT) {
-        if (!buffer) return LB_ERR;
-        std::copy(text.begin(), text.end(), buffer);
-        buffer[text.size()] = L'\0';
-    }
-    return static_cast<LRESULT>(text.size());
-}
-
-void TF_main::LB_textMeasureItem(int Index, UINT& Height)
-{
-    if (!FSnippets.Has(static_cast<size_t>(Index))) return;
-    const std::u16string_view text = FSnippets.Text(static_cast<size_t>(Index));
-    const int maxText = MaxTextHeight();
-    const int textHeight = Measuring([&](const TextMeasurer& m) { return m.LayOut(text, maxText).height; });
-    // The text and its margins, up to the tallest item there is; what does not fit is drawn as a
-    // start and an ellipsis (LB_textDrawItem).
-    Height = static_cast<UINT>(std::min(textHeight, maxText) + S(2 * kTextMarginY));
-}
-
-// The start of a snippet too long for its item, with the ellipsis, in as many whole lines as fit
-// into textHeight. Kept for the items drawn since the last fill or re-measure: finding it takes
-// a dozen layouts.
-const TF_main::Ellipsized& TF_main::EllipsizedItem(int index, const TextMeasurer& m, const ostrel::PrefixLayout& start,
-                                                   int textHeight)
-{
-    auto found = ellipsized_.find(index);
-    if (found != ellipsized_.end()) return found->second;
-    if (ellipsized_.size() >= 256) ellipsized_.clear();  // scrolled through many: start over
-    const std::u16string_view text = FSnippets.Text(static_cast<size_t>(index));
-    const int lines = std::max(1, std::min({textHeight, start.height, MaxTextHeight()}) / m.LineHeight());
-    const int room = lines * m.LineHeight();
-    std::u16string shown = ostrel::EllipsizedStart(
-        text.substr(0, start.length), [&](std::u16string_view candidate) { return m.Height(candidate) <= room; });
-    return ellipsized_.emplace(index, Ellipsized{std::move(shown), lines}).first->second;
-}
-
-void TF_main::LB_textDrawItem(HDC dc, int Index, const RECT& Rect, bool selected)
-{
-    // The fill, a silver separator on the item's bottom pixel row, and the text wrapped inside the
-    // margins. Nothing is drawn for the focus state.
-    COLORREF fill = ::GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW);
-    COLORREF ink = ::GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT);
-    UniqueBrush brush(::CreateSolidBrush(fill));
-    ::FillRect(dc, &Rect, brush.get());
-
-    UniquePen pen(::CreatePen(PS_SOLID, 1, kSilver));
-    {
-        SelectGuard p(dc, pen.get());
-        ::MoveToEx(dc, Rect.left, Rect.bottom - 1, nullptr);
-        ::LineTo(dc, Rect.right, Rect.bottom - 1);
-    }
-
-    if (!FSnippets.Has(static_cast<size_t>(Index))) return;
-    const std::u16string_view text = FSnippets.Text(static_cast<size_t>(Index));
-    RECT rc{Rect.left + S(kTextMarginX), Rect.top + S(kTextMarginY), Rect.right - S(kTextMarginX),
-            Rect.bottom - S(kTextMarginY)};
-    // The layout decides, not the item's height: an item of the tallest height may show all of
-    // its text or only the start. One that cannot show all shows the start that fits in whole
-    // lines, its last line ending in an ellipsis.
-    const TextMeasurer m(dc, controlFont_.get(), rc.right - rc.left);
-    const ostrel::PrefixLayout start = m.LayOut(text, MaxTextHeight());
-    std::u16string_view shown = text;
-    if (!start.whole) {
-        const Ellipsized& e = EllipsizedItem(Index, m, start, rc.bottom - rc.top);
-        shown = e.shown;
-        rc.bottom = std::min(rc.bottom, rc.top + e.lines * m.LineHeight());
-    }
-    int oldMode = ::SetBkMode(dc, TRANSPARENT);
-    COLORREF oldInk = ::SetTextColor(dc, ink);
-    ::DrawTextW(dc, shown.empty() ? L"" : W(shown.data()), static_cast<int>(shown.size()), &rc, kDrawFlags);
-    ::SetTextColor(dc, oldInk);
-    ::SetBkMode(dc, oldMode);
-}
-
-// Items are measured when they are added, at the width the list has then. When that width
-// changes (the palette resized, the splitter moved, the scroll bar come or gone) or the font
-// does (a change of DPI), every item is measured again, so that wrapped text is neither cut nor
-// followed by a gap. Measuring again can bring or take the scroll bar, and with it change the
-// width once more: a second round settles it.
-void TF_main::FitItemsToWidth() noexcept
-{
-    if (fitting_ || !LB_text) return;  // the round under way looks at the width again
-    if (::SendMessageW(LB_text, LB_GETCOUNT, 0, 0) <= 0) {
-        measuredWidth_ = TextWidth();  // nothing to measure (the palette being made, an empty category)
-        return;
-    }
-    fitting_ = true;
-    for (int round = 0; round < 3 && TextWidth() != measuredWidth_; ++round)
-        Quietly(L"measuring", -1, [&] { RemeasureItems(TextWidth()); });
-    fitting_ = false;
-}
-
-void TF_main::RemeasureItems(int textWidth)
-{
-    ListUpdate update(*this, textWidth);
-    const int count = static_cast<int>(::SendMessageW(LB_text, LB_GETCOUNT, 0, 0));
-    for (int i = 0; i < count; ++i) {
-        UINT height = 0;
-        LB_textMeasureItem(i, height);
-        if (height) ::SendMessageW(LB_text, LB_SETITEMHEIGHT, i, static_cast<LPARAM>(height));
-        update.Follow(i);
-    }
-}
-
-// The item whose rectangle holds (X, Y) in the list's client area, or -1.
-int TF_main::ItemAt(int X, int Y) const
-{
-    LRESULT hit = ::SendMessageW(LB_text, LB_ITEMFROMPOINT, 0, MAKELPARAM(X, Y));
-    int i = static_cast<int>(LOWORD(hit));
-    RECT item{};
-    bool onItem = HIWORD(hit) == 0 &&
-                  ::SendMessageW(LB_text, LB_GETITEMRECT, i, reinterpret_cast<LPARAM>(&item)) != LB_ERR &&
-                  ::PtInRect(&item, POINT{X, Y});
-    return onItem ? i : -1;
-}
-
-// The tooltip, made when it is first needed (most lists never need it, and making it costs the
-// start-up several milliseconds under Wine): one tool over the list, moved onto whichever item
-// the pointer rests on when that item cannot show its whole text (TrackTip); it asks the list
-// for the text (TipText). The list passes it the mouse's messages itself, after the tool has
-// been moved for them.
-bool TF_main::MakeTooltip()
-{
-    if (tooltip_) return true;
-    tooltip_ = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
-                                 CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, Hwnd(), nullptr,
-                                 ::GetModuleHandleW(nullptr), nullptr);
-    if (!tooltip_) return false;
-    TTTOOLINFOW tool = TipTool(RECT{});
-    tool.lpszText = LPSTR_TEXTCALLBACKW;
-    ::SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
-    ::SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, S(kTipWidth));
-    return true;
-}
-
-// The tooltip's one tool covers the item under the pointer when that item does not show its
-// whole text, and nothing otherwise. A move onto another item (or the same item moved by a
-// scroll) takes down the tip on show.
-void TF_main::TrackTip(int X, int Y)
-{
-    const int item = ItemAt(X, Y);
-    RECT rect{};
-    if (item >= 0) ::SendMessageW(LB_text, LB_GETITEMRECT, item, reinterpret_cast<LPARAM>(&rect));
-    if (item == tipItem_ && ::EqualRect(&rect, &tipRect_)) return;
-    tipItem_ = item;
-    tipRect_ = rect;
-    RECT tool{};
-    if (item >= 0) {
-        const std::u16string_view text = FSnippets.Text(static_cast<size_t>(item));
-        const bool whole = Measuring([&](const TextMeasurer& m) { return m.LayOut(text, MaxTextHeight()).whole; });
-        if (!whole && MakeTooltip()) tool = rect;
-    }
-    MoveTip(tool);
-}
-
-void TF_main::ResetTip()
-{
-    tipItem_ = -1;
-    tipRect_ = RECT{};
-    MoveTip(RECT{});
-}
-
-// The tooltip's tool over rect of the list.
-TTTOOLINFOW TF_main::TipTool(const RECT& rect) const
-{
-    TTTOOLINFOW tool{};
-    tool.cbSize = sizeof(tool);
-    tool.hwnd = LB_text;
-    tool.uId = kTipId;
-    tool.rect = rect;
-    return tool;
-}
-
-// The tip on show taken down, and the tool moved to rect (empty: nowhere).
-void TF_main::MoveTip(const RECT& rect)
-{
-    if (!tooltip_) return;
-    ::SendMessageW(tooltip_, TTM_POP, 0, 0);
-    TTTOOLINFOW tool = TipTool(rect);
-    ::SendMessageW(tooltip_, TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&tool));
-}
-
-// The tip's text: the snippet of the item the tool stands for, bounded in length.
-void TF_main::TipText(NMTTDISPINFOW& info)
-{
-    tipText_.clear();
-    if (tipItem_ >= 0 && FSnippets.Has(static_cast<size_t>(tipItem_)))
-        tipText_ = ToW(ostrel::TooltipText(FSnippets.Text(static_cast<size_t>(tipItem_)), kTipUnits));
-    info.lpszText = tipText_.data();
+    LB_text.OnDrawItem(dis);
 }
 
 void TF_main::LB_textMouseDown(bool left, int X, int Y)
 {
-    if (!left) return;
-    const int i = ItemAt(X, Y);
-    if (i < 0 || !FSnippets.Has(static_cast<size_t>(i))) {
-        FDragCandidateText.clear();
-        FMouseDown = false;
-        return;
-    }
-    ::SendMessageW(LB_text, LB_SETCURSEL, i, 0);
-    // The whole text, however little of it the item shows.
-    FDragCandidateText = std::u16string(FSnippets.Text(static_cast<size_t>(i)));
-    FDragStartPos = POINT{X, Y};
-    FMouseDown = true;
+    LB_text.Press(left, X, Y);
 }
 
 void TF_main::LB_textMouseMove(int X, int Y)
 {
-    if (!FMouseDown) return;
-    if (FDragCandidateText.empty()) return;
-    if (ostrel::MovedPastThreshold(FDragStartPos.x, FDragStartPos.y, X, Y, S(kDragThreshold))) {
-        // Disarmed before the drag: the drag is modal, and a fresh press is needed for the next.
-        FMouseDown = false;
-        ostrel::StartTextDrag(FDragCandidateText);
-    }
+    LB_text.Move(X, Y);
 }
 
 void TF_main::LB_textMouseUp()
 {
-    FMouseDown = false;
+    LB_text.Release();
+}
+
+void TF_main::LB_textStartDrag(const std::u16string& text)
+{
+    ostrel::StartTextDrag(text);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -939,25 +547,15 @@ LRESULT TF_main::HandleMessage(UINT msg, WPARAM wp, LPARAM lp)
         case WM_SIZE:
             Layout();
             return 0;
-        case WM_DPICHANGED: {
-            UINT newDpi = HIWORD(wp);
-            gridWidth_ = ::MulDiv(gridWidth_, static_cast<int>(newDpi), static_cast<int>(dpi_));
-            dpi_ = newDpi;
-            DBG_bunrui.SetDpi(dpi_);
-            MakeFonts();
-            const RECT* r = reinterpret_cast<const RECT*>(lp);
-            ::SetWindowPos(Hwnd(), nullptr, r->left, r->top, r->right - r->left, r->bottom - r->top,
-                           SWP_NOZORDER | SWP_NOACTIVATE);
-            Layout();
-            if (tooltip_) ::SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, S(kTipWidth));
-            // The font has changed: every item is measured again, whatever the width.
-            measuredWidth_ = -1;
-            FitItemsToWidth();
+        case WM_DPICHANGED:
+            DpiChanged(*reinterpret_cast<const RECT*>(lp));
             return 0;
-        }
         case WM_HOTKEY:
             WMHotKey(wp);
             return 0;
+        case WM_SHOWWINDOW:
+            if (wp && !buttonsFitted_) FitButtons();
+            break;
         case WM_CLOSE:
             Close();
             return 0;
@@ -1002,26 +600,14 @@ LRESULT TF_main::HandleMessage(UINT msg, WPARAM wp, LPARAM lp)
             gridWidth_ = static_cast<int>(wp);
             Layout();
             return 0;
-        case WM_MEASUREITEM: {
-            // A failure leaves the list box's own item height: one line of its font.
-            auto* mis = reinterpret_cast<MEASUREITEMSTRUCT*>(lp);
-            if (mis->CtlID != IDC_LB_text) break;
-            const int index = static_cast<int>(mis->itemID);
-            UINT height = 0;
-            if (Quietly(L"measuring", index, [&] { LB_textMeasureItem(index, height); }) && height)
-                mis->itemHeight = height;
+        case WM_MEASUREITEM:
+            if (reinterpret_cast<const MEASUREITEMSTRUCT*>(lp)->CtlID != IDC_LB_text) break;
+            LB_textMeasureItem(*reinterpret_cast<MEASUREITEMSTRUCT*>(lp));
             return TRUE;
-        }
-        case WM_DRAWITEM: {
-            // A failure leaves the item drawn empty: its fill and separator come first.
-            auto* dis = reinterpret_cast<DRAWITEMSTRUCT*>(lp);
-            if (dis->CtlID != IDC_LB_text) break;
-            const int index = static_cast<int>(dis->itemID);
-            if (dis->itemID != static_cast<UINT>(-1) && (dis->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)))
-                Quietly(L"drawing", index,
-                        [&] { LB_textDrawItem(dis->hDC, index, dis->rcItem, (dis->itemState & ODS_SELECTED) != 0); });
+        case WM_DRAWITEM:
+            if (reinterpret_cast<const DRAWITEMSTRUCT*>(lp)->CtlID != IDC_LB_text) break;
+            LB_textDrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lp));
             return TRUE;
-        }
         case WM_ACTIVATE:
             // Keyboard focus returns to the control that had it, the grid the first time.
             if (LOWORD(wp) == WA_INACTIVE) {
@@ -1034,65 +620,4 @@ LRESULT TF_main::HandleMessage(UINT msg, WPARAM wp, LPARAM lp)
             break;
     }
     return DefaultHandling(msg, wp, lp);
-}
-
-// The snippet list stays a list box, subclassed for the texts of its items, the mouse gesture,
-// the tooltip and its width. The subclass is bound to the palette through the list box's user
-// data; the list box goes with the palette's window, before the palette object.
-LRESULT CALLBACK TF_main::ListProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
-{
-    auto* self = reinterpret_cast<TF_main*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    if (msg == WM_NCDESTROY) {
-        ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-        return ::CallWindowProcW(self->listBoxProc_, hwnd, msg, wp, lp);
-    }
-    // What the list box does not do itself.
-    switch (msg) {
-        case LB_GETTEXTLEN:
-        case LB_GETTEXT:
-            // An item's text, for the program and for outside readers (screen readers): the
-            // snippet, which the list box does not hold.
-            if (self->FSnippets.Has(static_cast<size_t>(wp)))
-                return self->AnswerItemText(msg, static_cast<size_t>(wp), reinterpret_cast<wchar_t*>(lp));
-            break;
-        case WM_NOTIFY: {
-            auto* nm = reinterpret_cast<NMHDR*>(lp);
-            if (self->tooltip_ && nm->hwndFrom == self->tooltip_ && nm->code == TTN_GETDISPINFOW) {
-                Quietly(L"the tooltip", self->tipItem_, [&] { self->TipText(*reinterpret_cast<NMTTDISPINFOW*>(lp)); });
-                return 0;
-            }
-            break;
-        }
-    }
-    // The list box does its own selecting, scrolling and sizing first; the palette then sees
-    // the event.
-    LRESULT result = ::CallWindowProcW(self->listBoxProc_, hwnd, msg, wp, lp);
-    int x = static_cast<short>(LOWORD(lp)), y = static_cast<short>(HIWORD(lp));
-    switch (msg) {
-        case WM_SIZE:
-            self->FitItemsToWidth();
-            break;
-        case WM_LBUTTONDOWN:
-        case WM_LBUTTONDBLCLK:
-            Guarded([&] { self->LB_textMouseDown(true, x, y); });
-            break;
-        case WM_RBUTTONDOWN:
-        case WM_MBUTTONDOWN:
-            Guarded([&] { self->LB_textMouseDown(false, x, y); });
-            break;
-        case WM_MOUSEMOVE:
-            Quietly(L"the tooltip", -1, [&] { self->TrackTip(x, y); });
-            Guarded([&] { self->LB_textMouseMove(x, y); });
-            break;
-        case WM_LBUTTONUP:
-        case WM_RBUTTONUP:
-        case WM_MBUTTONUP:
-            Guarded([&] { self->LB_textMouseUp(); });
-            break;
-    }
-    if ((msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST) && self->tooltip_) {
-        MSG relay{hwnd, msg, wp, lp, static_cast<DWORD>(::GetMessageTime()), {}};
-        ::SendMessageW(self->tooltip_, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relay));
-    }
-    return result;
 }

@@ -1,13 +1,27 @@
 #pragma once
 // The palette window TF_main: tool bar, category grid, splitter and snippet list; its tray icon,
 // its hotkey, and the template library and size settings it works on.
+//
+// Names kept from the program's first description, and what they are:
+//   bunrui          a category (分類): a sub-folder of the template root; Bunrui_str is the display
+//                   name of the category last shown, DBG_bunrui the grid of categories
+//   DBG_ / LB_ / B_ the grid (DBG_bunrui), the snippet list (LB_text) and the tool bar's buttons
+//   B_add           "再読込": reads the whole template library again
+//   B_del           "フォルダを開く": opens the template root in Explorer
+//   B_close         "閉じる": hides the palette
+//   Panel1          the tool bar the buttons sit on; Splitter1 the bar between grid and list
+//   TrayIcon1, PopM the tray icon and its menu; e1 is that menu's one item, "終了(&e)" (Exit)
+//   F...            a field of the form (FBunruiMT, FExitApp, FSnippets); F_main the one TF_main
+//   ...Click, ...MouseDown, FormCreate, FormClose ...
+//                   event handlers, named after the control and the event they handle
+// Units of our own (the snippet list view, the grid, the tray icon) use the project's C++ style.
 #include "core/CategoryTable.h"
 #include "core/KeyInsert.h"
 #include "core/OrderPrefix.h"
-#include "core/SnippetLayout.h"
 #include "core/SnippetList.h"
 #include "platform/CategoryGrid.h"
 #include "platform/Input.h"
+#include "platform/SnippetListView.h"
 #include "platform/Splitter.h"
 #include "platform/TrayIcon.h"
 #include "platform/Window.h"
@@ -16,13 +30,20 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <unordered_map>
 
-// The template root: the executable's folder followed by "Templates\".
+// The template root beside the executable: its folder followed by "Templates\".
 std::u16string GetTemplatesDir();
 
 using ostrel::StripOrderPrefix;
+
+// Where the palette finds its library and keeps its settings.
+struct PaletteConfig {
+    std::u16string templateRoot;  // a folder path ending in a backslash
+    std::wstring settingsPath;
+    // "Templates\" and "Ostrel.ini" beside the executable: what the program runs with.
+    static PaletteConfig BesideExe();
+};
 
 // Control ids of the palette's children (also what outside observers find them by).
 enum : int {
@@ -39,19 +60,18 @@ enum : int {
 // destructor, and every child goes with it.
 class TF_main : public ostrel::win::Window {
 public:
-    TF_main();
+    explicit TF_main(PaletteConfig config = PaletteConfig::BesideExe());
     ~TF_main();
     TF_main(const TF_main&) = delete;
     TF_main& operator=(const TF_main&) = delete;
 
-    // The creation step: OLE, the size, the template root, the library, the hidden window.
+    // The creation step: OLE, the settings, the template root, the library, the hidden window.
     void FormCreate();
 
 private:
-    // Drag gesture on the snippet list.
-    POINT FDragStartPos{};
-    std::u16string FDragCandidateText;
-    bool FMouseDown = false;
+    // The template root this palette works on (the configuration's).
+    std::u16string GetTemplatesDir() const { return config_.templateRoot; }
+
     // The display name of the category last shown.
     std::u16string Bunrui_str;
     // Category table and folder map; the window owns both.
@@ -62,8 +82,8 @@ private:
     std::unique_ptr<std::unordered_map<std::u16string, std::u16string>> FBunruiFolders;
     // Set by Exit: while false, every close request only hides the palette.
     bool FExitApp = false;
-    // The snippets that LB_text shows, item i standing for FSnippets.Text(i): what is measured,
-    // drawn and dragged, and what the list answers to anyone who asks for an item's text.
+    // The snippets of the category shown, which LB_text shows: what is measured, drawn and
+    // dragged, and what the list answers to anyone who asks for an item's text.
     ostrel::SnippetList FSnippets;
 
     // Window lifecycle; the hotkey registration follows the window.
@@ -81,11 +101,11 @@ private:
     void Hide();
     void SetShowInTaskBar(bool show);
     void B_closeClick();
+    void e1Click();
 
     // Keyboard insertion.
     void KeyPressed(ostrel::PaletteKey key);
     void InsertSelectedSnippet();
-    void e1Click();
 
     // Category pane and library.
     void B_addClick();
@@ -97,62 +117,30 @@ private:
     void ShowCurrentCategory();
     void GridRowChanged(size_t row);
 
-    // Snippet list.
-    void LB_textMeasureItem(int Index, UINT& Height);
-    void LB_textDrawItem(HDC dc, int Index, const RECT& Rect, bool selected);
+    // Snippet list: the list view does the work.
+    void LB_textMeasureItem(MEASUREITEMSTRUCT& mis);
+    void LB_textDrawItem(const DRAWITEMSTRUCT& dis);
     void LB_textMouseDown(bool left, int X, int Y);
     void LB_textMouseMove(int X, int Y);
     void LB_textMouseUp();
-    int AddItem(std::u16string&& text);
-    int ItemAt(int X, int Y) const;
-    LRESULT AnswerItemText(UINT msg, size_t index, wchar_t* buffer) const;
-    int TextWidth() const;
-    int MaxTextHeight() const;
-    void FitItemsToWidth() noexcept;
-    void RemeasureItems(int textWidth);
-    bool MakeTooltip();
-    void TrackTip(int X, int Y);
-    void ResetTip();
-    TTTOOLINFOW TipTool(const RECT& rect) const;
-    void MoveTip(const RECT& rect);
-    void TipText(NMTTDISPINFOW& info);
-
-    // Laying out the snippets' text: one DC with the list's font, shared by every item of a fill
-    // or a re-measure (ListUpdate); the shown start of each long snippet that has been drawn.
-    class TextMeasurer;
-    class ListUpdate;
-    template <typename F>
-    auto Measuring(F&& f);
-    struct Ellipsized {
-        std::u16string shown;  // the start of the text, with the ellipsis
-        int lines = 0;         // the lines it takes
-    };
-    const Ellipsized& EllipsizedItem(int index, const TextMeasurer& m, const ostrel::PrefixLayout& start,
-                                     int textHeight);
+    void LB_textStartDrag(const std::u16string& text);
 
     // Layout, fonts and DPI.
     void MakeChildren();
     void MakeFonts();
     void Layout();
+    void FitButtons();
+    void DpiChanged(const RECT& suggested);
     int CaptionWidth(HWND button) const;
-    int S(int value96) const;
 
     LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
-    static LRESULT CALLBACK ListProc(HWND, UINT, WPARAM, LPARAM);
 
+    PaletteConfig config_;
+    std::optional<ostrel::win::ScopedOleInit> ole_;  // from FormCreate to FormDestroy
     HWND owner_ = nullptr;  // hidden owner that keeps the palette off the taskbar after the first close
     HWND Panel1 = nullptr, B_add = nullptr, B_del = nullptr, B_close = nullptr;
-    HWND LB_text = nullptr;
-    WNDPROC listBoxProc_ = nullptr;  // the list box's own window procedure, under ListProc
-    HWND tooltip_ = nullptr;         // the whole text of a snippet too long for its item
-    std::unique_ptr<TextMeasurer> measurer_;
-    int measuredWidth_ = -1;  // the text width the items were measured at; -1 before any
-    bool fitting_ = false;
-    std::unordered_map<int, Ellipsized> ellipsized_;
-    int tipItem_ = -1;  // the item the tooltip stands for, at tipRect_ in the list
-    RECT tipRect_{};
-    std::wstring tipText_;
     ostrel::win::CategoryGrid DBG_bunrui;
+    ostrel::win::SnippetListView LB_text;
     ostrel::win::Splitter Splitter1;
     std::unique_ptr<ostrel::win::TrayIcon> TrayIcon1;
     ostrel::win::UniqueMenu PopM;
@@ -162,9 +150,10 @@ private:
     // The window in front when Pause was pressed, where a snippet chosen with the keys goes.
     ostrel::win::InsertTarget insertTarget_;
     HWND focused_ = nullptr;  // the control that had the keyboard focus when the palette was left
-    UINT dpi_ = 96;
-    int gridWidth_ = 0;  // the grid's width in pixels at dpi_
+    int gridWidth_ = 0;       // the grid's width in pixels at Dpi()
+    // Whether the buttons have been fitted to their captions at the DPI and fonts in use: done
+    // when the palette is first shown, so that the hidden palette never lays out their text.
+    bool buttonsFitted_ = false;
     int width_ = 650, height_ = 350;
     bool showInTaskBar_ = true;
-    bool oleInitialized_ = false;
 };

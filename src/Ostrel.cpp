@@ -3,9 +3,9 @@
 #include "core/Texts.h"
 #include "platform/App.h"
 #include "platform/Hardening.h"
+#include "platform/SingleInstance.h"
 
 #include <commctrl.h>
-#include <objbase.h>
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
 {
@@ -13,27 +13,21 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
     // program goes on whatever the answer; there is nothing better to do without it.
     ostrel::win::LoadLibrariesFromSystemOnly();
 
-    // Only the existence of the name counts; the mutex is never waited on. When it cannot be
-    // made at all the program runs without the guard.
-    HANDLE mutex = ::CreateMutexW(nullptr, TRUE, ostrel::win::W(ostrel::texts::kMutexName));
-    if (mutex && ::GetLastError() == ERROR_ALREADY_EXISTS) {
-        ::CloseHandle(mutex);
-        return 0;
-    }
+    ostrel::win::SingleInstance instance(ostrel::win::W(ostrel::texts::kMutexName));
+    if (instance.AnotherRuns()) return 0;
 
-    HRESULT com = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    // COM and OLE (a single-threaded apartment) for the clipboard and the drag.
+    const ostrel::win::ScopedOleInit ole;
     INITCOMMONCONTROLSEX icc{};
     icc.dwSize = sizeof(icc);
     icc.dwICC = ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES;
     ::InitCommonControlsEx(&icc);
-    {
-        TF_main F_main;
-        ostrel::win::Guarded([&] { F_main.FormCreate(); });
-        // Without its window the program has no tray icon and no hotkey: nothing to run.
-        if (F_main.Hwnd()) ostrel::win::RunMessageLoop(F_main.Hwnd());
-        // The guard is given back before the palette goes.
-        if (mutex) ::CloseHandle(mutex);
-    }
-    if (SUCCEEDED(com)) ::CoUninitialize();
+
+    TF_main F_main;
+    ostrel::win::Guarded([&] { F_main.FormCreate(); });
+    // Without its window the program has no tray icon and no hotkey: nothing to run.
+    if (F_main.Hwnd()) ostrel::win::RunMessageLoop(F_main.Hwnd());
+    // The guard is given back before the palette goes.
+    instance.Release();
     return 0;
 }

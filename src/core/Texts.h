@@ -17,6 +17,9 @@ inline constexpr char16_t kOpenFolder[] = u"フォルダを開く";
 inline constexpr char16_t kClose[] = u"閉じる";
 inline constexpr char16_t kExit[] = u"終了(&e)";
 
+// The palette's window could not be made.
+inline constexpr char16_t kCannotCreateWindow[] = u"ウィンドウを作成できません";
+
 // Written to the debugger output, and nowhere else, when Pause cannot be had.
 inline constexpr char16_t kHotkeyFailed[] = u"RegisterHotKey failed: Pause key may already be in use by another app.";
 

@@ -36,6 +36,19 @@ void ReportError(const std::u16string& text)
     ::MessageBoxW(owner, W(ReportText(text)), W(texts::kAppName), MB_OK | MB_ICONSTOP);
 }
 
+void ReportQuietly(const wchar_t* what, int index, const char* why) noexcept
+{
+    try {
+        std::wstring text = std::wstring(L"Ostrel: ") + what;
+        if (index >= 0) text += L" of snippet " + std::to_wstring(index);
+        text += L" failed: ";
+        for (const char* p = why; *p; ++p) text += static_cast<wchar_t>(static_cast<unsigned char>(*p));
+        ::OutputDebugStringW(text.c_str());
+    } catch (...) {
+        ::OutputDebugStringW(L"Ostrel: something failed and could not be reported");
+    }
+}
+
 void RunMessageLoop(HWND tabWindow)
 {
     MSG msg;

@@ -5,7 +5,9 @@
 #include "platform/Win.h"
 
 #include <exception>
+#include <new>
 #include <string>
+#include <utility>
 
 namespace ostrel::win {
 
@@ -30,6 +32,35 @@ void Guarded(F&& f) noexcept
     } catch (...) {
         ReportError(texts::kUnexpected);
     }
+}
+
+// The debugger output line of Quietly.
+void ReportQuietly(const wchar_t* what, int index, const char* why) noexcept;
+
+// Runs f where a message box would do harm: inside a control's measuring and painting (a box
+// would paint over the control and enter painting again), or at the end of a session. A failure
+// goes to the debugger output as "Ostrel: <what> failed: <reason>" instead (with " of snippet
+// <index>" after what, for an index of 0 or more). True when f ran through.
+template <typename F>
+bool Quietly(const wchar_t* what, int index, F&& f) noexcept
+{
+    const char* why = "unexpected error";
+    try {
+        f();
+        return true;
+    } catch (const std::bad_alloc&) {
+        why = "out of memory";
+    } catch (const std::exception& e) {
+        why = e.what();
+    } catch (...) {
+    }
+    ReportQuietly(what, index, why);
+    return false;
+}
+template <typename F>
+bool Quietly(const wchar_t* what, F&& f) noexcept
+{
+    return Quietly(what, -1, std::forward<F>(f));
 }
 
 // The message loop of the GUI thread; keyboard navigation between the controls of tabWindow.

@@ -45,6 +45,7 @@ public:
     // The indicator column at a new DPI, and the name column fitted to the grid's width beside
     // it, so that no horizontal scroll bar appears for names that fit.
     void SetDpi(UINT dpi);
+    UINT Dpi() const { return dpi_; }
     void FitNameColumn();
 
 private:

@@ -207,10 +207,13 @@ std::wstring SettingsPath()
     return ToW(ExeFolder() + texts::kSettingsFile);
 }
 
-WindowSize ReadSize(const std::wstring& path)
+Settings ReadSettings(const std::wstring& path)
 {
     const IniFile ini(ReadText(path).text);
-    return {ini.ReadInteger(kSection, kWidthKey, kDefaultWidth), ini.ReadInteger(kSection, kHeightKey, kDefaultHeight)};
+    Settings settings;
+    settings.size = {ini.ReadInteger(kSection, kWidthKey, kDefaultWidth),
+                     ini.ReadInteger(kSection, kHeightKey, kDefaultHeight)};
+    return settings;
 }
 
 const WriteOps& SystemWriteOps()

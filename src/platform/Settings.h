@@ -1,5 +1,7 @@
 #pragma once
-// The palette's outer size, kept in "Ostrel.ini" beside the executable under [MainForm].
+// The program's settings, kept in "Ostrel.ini" beside the executable: the palette's outer size
+// under [MainForm], which the program writes back at the end; every other section and key of the
+// file is the user's and is kept as it stands.
 #include "platform/Win.h"
 
 #include <string>
@@ -13,12 +15,18 @@ struct WindowSize {
 
 constexpr int kDefaultWidth = 650, kDefaultHeight = 350;
 
+// Everything the program reads from the settings file at start-up.
+struct Settings {
+    WindowSize size{kDefaultWidth, kDefaultHeight};
+};
+
 // The executable's folder followed by "Ostrel.ini".
 std::wstring SettingsPath();
 
-// Width and Height of [MainForm], each falling back to its default. A missing file gives the
-// defaults; a file that exists but cannot be opened or read throws ostrel::Error.
-WindowSize ReadSize(const std::wstring& path);
+// The settings, each falling back to its default (the size: Width and Height of [MainForm]). A
+// missing file gives the defaults; a file that exists but cannot be opened or read throws
+// ostrel::Error.
+Settings ReadSettings(const std::wstring& path);
 
 // The file operations a write goes through, in a table so that tests can make each step fail.
 // Each reports failure as the Win32 call does, with the code in GetLastError.

@@ -158,6 +158,23 @@ private:
     HDC dc_;
 };
 
+// OLE initialised on this thread (a single-threaded apartment) for the life of this object, and
+// uninitialised with it when the initialisation succeeded. Nested ones are counted by the system.
+class ScopedOleInit {
+public:
+    ScopedOleInit() : hr_(::OleInitialize(nullptr)) {}
+    ~ScopedOleInit()
+    {
+        if (SUCCEEDED(hr_)) ::OleUninitialize();
+    }
+    ScopedOleInit(const ScopedOleInit&) = delete;
+    ScopedOleInit& operator=(const ScopedOleInit&) = delete;
+    bool Succeeded() const { return SUCCEEDED(hr_); }
+
+private:
+    HRESULT hr_;
+};
+
 // The system's text for an error code, without the trailing line break.
 std::wstring SystemErrorText(DWORD code);
 

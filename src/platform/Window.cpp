@@ -19,6 +19,22 @@ HWND Window::Create(DWORD exStyle, const wchar_t* className, const wchar_t* titl
                              ::GetModuleHandleW(nullptr), this);
 }
 
+int Window::S(int value96) const
+{
+    return Scale(value96, dpi_);
+}
+
+HWND Window::MakeChild(const wchar_t* className, const wchar_t* text, DWORD style, int id, DWORD exStyle) const
+{
+    return MakeChildOf(hwnd_, className, text, style, id, exStyle);
+}
+
+HWND Window::MakeChildOf(HWND parent, const wchar_t* className, const wchar_t* text, DWORD style, int id, DWORD exStyle)
+{
+    return ::CreateWindowExW(exStyle, className, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, parent,
+                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ::GetModuleHandleW(nullptr), nullptr);
+}
+
 void Window::Destroy()
 {
     if (hwnd_) ::DestroyWindow(hwnd_);
@@ -30,9 +46,11 @@ LRESULT CALLBACK Window::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
     if (msg == WM_NCCREATE) {
         self = static_cast<Window*>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams);
         self->hwnd_ = hwnd;
+        self->dpi_ = DpiOf(hwnd);
         ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
     }
     if (!self) return ::DefWindowProcW(hwnd, msg, wp, lp);
+    if (msg == WM_DPICHANGED) self->dpi_ = HIWORD(wp);
     LRESULT result = 0;
     Guarded([&] { result = self->HandleMessage(msg, wp, lp); });
     if (msg == WM_NCDESTROY) {

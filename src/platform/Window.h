@@ -17,6 +17,10 @@ public:
     Window& operator=(const Window&) = delete;
 
     HWND Hwnd() const { return hwnd_; }
+    // The window's DPI, as of its creation or its last WM_DPICHANGED (96 before it exists), and
+    // a size given at 96 DPI scaled to it.
+    UINT Dpi() const { return dpi_; }
+    int S(int value96) const;
 
     // The window procedure of every class whose windows are made by Create.
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
@@ -31,14 +35,21 @@ protected:
                 int height, HWND parent, HMENU menu);
     // Destroys the window now, if there is one.
     void Destroy();
+    // Makes a visible child window of this one with the control id, placed later by its layout.
+    HWND MakeChild(const wchar_t* className, const wchar_t* text, DWORD style, int id, DWORD exStyle = 0) const;
+    // Makes a visible child window of another of this window's children (a panel's buttons).
+    static HWND MakeChildOf(HWND parent, const wchar_t* className, const wchar_t* text, DWORD style, int id,
+                            DWORD exStyle = 0);
 
     // Every message of the bound window, WM_NCCREATE and WM_NCDESTROY included. An exception that
-    // escapes is reported and the message's result is 0.
+    // escapes is reported and the message's result is 0. Dpi() is the new DPI by the time
+    // WM_DPICHANGED arrives here.
     virtual LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) = 0;
     LRESULT DefaultHandling(UINT msg, WPARAM wp, LPARAM lp) { return ::DefWindowProcW(hwnd_, msg, wp, lp); }
 
 private:
     HWND hwnd_ = nullptr;
+    UINT dpi_ = 96;
 };
 
 // What a window class is made of; the rest is the same for all of the program's classes.

@@ -116,7 +116,7 @@ TEST(SettingsPath, IsBesideTheExecutable)
 
 TEST_F(SettingsFile, NoFileGivesDefaultsAndFirstWriteCreatesIt)
 {
-    WindowSize size = ReadSize(path_);
+    WindowSize size = ReadSettings(path_).size;
     EXPECT_EQ(size.width, 650);
     EXPECT_EQ(size.height, 350);
 
@@ -125,7 +125,7 @@ TEST_F(SettingsFile, NoFileGivesDefaultsAndFirstWriteCreatesIt)
     EXPECT_EQ(Files(), std::vector<std::wstring>{L"Ostrel.ini"});
 
     WriteSize(path_, 1024, -5);
-    size = ReadSize(path_);
+    size = ReadSettings(path_).size;
     EXPECT_EQ(size.width, 1024);
     EXPECT_EQ(size.height, -5);
 }
@@ -134,7 +134,7 @@ TEST_F(SettingsFile, HandEditedFileKeepsOtherSections)
 {
     Put("; mine\r\n[Top]\r\na = 1\r\n\r\n[mainform]\r\nwidth=0x300\r\nHeight=abc\r\n[Other]\r\nb=2\r\n"
         "[MainForm]\r\nWidth=1\r\n");
-    WindowSize size = ReadSize(path_);
+    WindowSize size = ReadSettings(path_).size;
     EXPECT_EQ(size.width, 768);
     EXPECT_EQ(size.height, 350);
 
@@ -177,7 +177,7 @@ TEST_F(SettingsFile, ReadOnlyFileIsNotReplaced)
     EXPECT_EQ(ErrorOf([&] { WriteSize(path_, 800, 600); }), CreateError(ERROR_ACCESS_DENIED));
     EXPECT_EQ(Get(), old);
     EXPECT_EQ(Files(), std::vector<std::wstring>{L"Ostrel.ini"});
-    EXPECT_EQ(ReadSize(path_).width, 1);  // still readable
+    EXPECT_EQ(ReadSettings(path_).size.width, 1);  // still readable
 }
 
 TEST_F(SettingsFile, LockedFileCannotBeReadOrWritten)
@@ -188,7 +188,7 @@ TEST_F(SettingsFile, LockedFileCannotBeReadOrWritten)
         UniqueFileHandle lock(
             ::CreateFileW(path_.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
         ASSERT_TRUE(lock);
-        EXPECT_EQ(ErrorOf([&] { ReadSize(path_); }), OpenError(ERROR_SHARING_VIOLATION));
+        EXPECT_EQ(ErrorOf([&] { ReadSettings(path_).size; }), OpenError(ERROR_SHARING_VIOLATION));
         EXPECT_EQ(ErrorOf([&] { WriteSize(path_, 800, 600); }), OpenError(ERROR_SHARING_VIOLATION));
     }
     EXPECT_EQ(Get(), old);
@@ -215,7 +215,7 @@ TEST_F(SettingsFile, FailedReplacementLeavesOldFileAndNoTemporary)
 TEST_F(SettingsFile, MissingFolderGivesDefaultsButCannotBeWritten)
 {
     path_ = dir_ + L"gone\\Ostrel.ini";
-    EXPECT_EQ(ReadSize(path_).width, 650);
+    EXPECT_EQ(ReadSettings(path_).size.width, 650);
     EXPECT_EQ(ErrorOf([&] { WriteSize(path_, 800, 600); }), CreateError(ERROR_PATH_NOT_FOUND));
     EXPECT_TRUE(Files().empty());
 }
@@ -333,7 +333,7 @@ TEST_F(SettingsFile, SymbolicLinkStaysALinkToTheNewFile)
     WriteSize(path_, 800, 600);
     EXPECT_TRUE(::GetFileAttributesW(path_.c_str()) & FILE_ATTRIBUTE_REPARSE_POINT);
     EXPECT_EQ(WriteTarget(path_), L"\\\\?\\" + target);
-    EXPECT_EQ(ReadSize(path_).width, 800);
+    EXPECT_EQ(ReadSettings(path_).size.width, 800);
     std::vector<std::wstring> files = Files();
     std::sort(files.begin(), files.end());
     EXPECT_EQ(files, (std::vector<std::wstring>{L"Ostrel.ini", L"target.ini"}));

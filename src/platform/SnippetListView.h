@@ -1,0 +1,159 @@
+#pragma once
+// The snippet list: an owner-drawn list box of variable-height items that shows snippets it does
+// not own. Each item stands for one snippet of a SnippetList through the view's mapping (item i
+// shows snippet Snippet(i)), so that what is shown can be a part of the list, in any order, without
+// the measuring, drawing, dragging and reading of items knowing it.
+//
+// The view measures and draws its items (wrapped text inside margins, capped at the tallest item a
+// list box can have, a long snippet's start ending in an ellipsis with the whole text in a
+// tooltip), re-measures them when its width or font changes, answers LB_GETTEXT/LB_GETTEXTLEN with
+// the whole snippet (for the program and for screen readers), and turns a press and a move past
+// the threshold into a drag start. What the user does with it is reported through Events.
+#include "core/SnippetLayout.h"
+#include "core/SnippetList.h"
+#include "platform/Win.h"
+
+#include <commctrl.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace ostrel::win {
+
+class SnippetListView {
+    class TextMeasurer;
+    class Update;  // around a change of all the items: redraw off, one measurer
+
+public:
+    struct Events {
+        // The mouse on the list, after the list box has done its own selecting. Unset, each goes
+        // straight to Press/Move/Release; the palette routes them through its own handlers.
+        std::function<void(bool left, int x, int y)> mouseDown;
+        std::function<void(int x, int y)> mouseMove;
+        std::function<void()> mouseUp;
+        // A press on an item and a move past the threshold: text is the item's whole snippet.
+        // The gesture is over when this is called; a new press is needed for the next drag.
+        std::function<void(const std::u16string& text)> dragStarted;
+        // Enter pressed while the list has the keyboard focus (the auto-repeat of a held key too).
+        std::function<void()> enter;
+    };
+
+    SnippetListView();
+    ~SnippetListView();
+    SnippetListView(const SnippetListView&) = delete;
+    SnippetListView& operator=(const SnippetListView&) = delete;
+
+    // Makes the list box as the child id of parent. It goes with its parent, which passes it
+    // WM_MEASUREITEM and WM_DRAWITEM until then: this object lives as long as the parent's window.
+    HWND Create(HWND parent, int id, UINT dpi, Events events);
+    HWND Hwnd() const { return hwnd_; }
+
+    // The font items are measured and drawn in (owned by the caller, alive while it is set), and
+    // the DPI; either change re-measures every item.
+    void SetFont(HFONT font);
+    void SetDpi(UINT dpi);
+
+    // Shows no item, and forgets the snippets it showed.
+    void Clear();
+
+    // Filling the list: it is emptied, then items are appended one at a time from source as they
+    // are read, and it is painted once at the end, on every way out (the items added before a
+    // failure are on show when it is reported). source must outlive the items that show it.
+    class Fill {
+    public:
+        Fill(SnippetListView& view, const ostrel::SnippetList& source);
+        ~Fill();
+        Fill(const Fill&) = delete;
+        Fill& operator=(const Fill&) = delete;
+        // Room for count items, and their measuring at the width they will have with all of them in.
+        void Reserve(size_t count);
+        // Appends an item showing snippet index of the source.
+        void Add(size_t snippet);
+
+    private:
+        SnippetListView& view_;
+        std::unique_ptr<Update> update_;
+    };
+
+    int Count() const;
+    // The snippet the item at index shows; index must be < Count().
+    size_t Snippet(int index) const { return items_[static_cast<size_t>(index)]; }
+    // The text the item at index shows, or nothing for an index outside the list.
+    std::optional<std::u16string_view> ItemText(int index) const;
+    // The selected item, or -1.
+    int Selected() const;
+    void Select(int index);
+
+    // The parent's WM_MEASUREITEM and WM_DRAWITEM of this list; false for another control's.
+    // A failure inside goes to the debugger output: the list box's own height, an item drawn
+    // empty. MeasureItem and DrawItem are what they call.
+    bool OnMeasureItem(MEASUREITEMSTRUCT& mis);
+    bool OnDrawItem(const DRAWITEMSTRUCT& dis);
+    void MeasureItem(int index, UINT& height);
+    void DrawItem(HDC dc, int index, const RECT& rect, bool selected);
+
+    // The drag gesture: a left press on an item selects it and arms the drag with its whole text;
+    // a move past the threshold starts it. A press beside the items, or of another button,
+    // disarms it.
+    void Press(bool left, int x, int y);
+    void Move(int x, int y);
+    void Release();
+
+    // The item whose rectangle holds (x, y) in the list's client area, or -1.
+    int ItemAt(int x, int y) const;
+
+private:
+    template <typename F>
+    auto Measuring(F&& f);
+    struct Ellipsized {
+        std::u16string shown;  // the start of the text, with the ellipsis
+        int lines = 0;         // the lines it takes
+    };
+    const Ellipsized& EllipsizedItem(int index, const TextMeasurer& m, const ostrel::PrefixLayout& start,
+                                     int textHeight);
+    std::u16string_view TextOf(int index) const;
+    int S(int value96) const;
+    int TextWidth() const;
+    int MaxTextHeight() const;
+    void FitItemsToWidth() noexcept;
+    void RemeasureItems(int textWidth);
+    bool MakeTooltip();
+    void TrackTip(int x, int y);
+    void ResetTip();
+    TTTOOLINFOW TipTool(const RECT& rect) const;
+    void MoveTip(const RECT& rect);
+    void TipText(NMTTDISPINFOW& info);
+    LRESULT AnswerItemText(UINT msg, int index, wchar_t* buffer) const;
+    static LRESULT CALLBACK ListProc(HWND, UINT, WPARAM, LPARAM);
+
+    HWND hwnd_ = nullptr;
+    WNDPROC listBoxProc_ = nullptr;  // the list box's own window procedure, under ListProc
+    Events events_;
+    UINT dpi_ = 96;
+    HFONT font_ = nullptr;
+    // What the items show: item i is snippet items_[i] of source_.
+    const ostrel::SnippetList* source_ = nullptr;
+    std::vector<uint32_t> items_;
+    // The measurer of a fill or re-measure under way (one DC and font for all of its items).
+    std::unique_ptr<TextMeasurer> measurer_;
+    int measuredWidth_ = -1;  // the text width the items were measured at; -1 before any
+    bool fitting_ = false;
+    std::unordered_map<int, Ellipsized> ellipsized_;
+    HWND tooltip_ = nullptr;  // the whole text of a snippet too long for its item
+    int tipItem_ = -1;        // the item the tooltip stands for, at tipRect_ in the list
+    RECT tipRect_{};
+    std::wstring tipText_;
+    // The drag gesture.
+    POINT dragStart_{};
+    std::u16string dragText_;
+    bool mouseDown_ = false;
+};
+
+}  // namespace ostrel::win

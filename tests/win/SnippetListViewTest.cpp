@@ -1,0 +1,188 @@
+// The snippet list view over a real list box in a window of this process, with snippets made in
+// memory: what its items show through the mapping, how tall they are, what outside readers get,
+// and what it reports of the mouse and the keys.
+#include "platform/SnippetListView.h"
+#include "platform/Window.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using ostrel::SnippetList;
+using ostrel::win::SnippetListView;
+
+constexpr int kListId = 9;
+
+// A parent that passes the list its measuring and drawing, as the palette does, and records what
+// the list reports.
+class ListHost final : public ostrel::win::Window {
+public:
+    explicit ListHost(std::vector<std::u16string> texts)
+    {
+        for (auto& t : texts) snippets.Add(std::move(t));
+        ostrel::win::RegisterWindowClass({.name = L"OstrelTestListHost"});
+        Create(0, L"OstrelTestListHost", L"", WS_OVERLAPPEDWINDOW, 0, 0, 400, 600, nullptr, nullptr);
+        SnippetListView::Events events;
+        events.dragStarted = [this](const std::u16string& text) { drags.push_back(text); };
+        events.enter = [this] { ++enters; };
+        list.Create(Hwnd(), kListId, 96, std::move(events));
+        ::SetWindowPos(list.Hwnd(), nullptr, 0, 0, 300, 500, SWP_NOZORDER);
+        font_.reset(static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT)));
+        list.SetFont(font_.get());
+    }
+    ~ListHost()
+    {
+        (void)font_.release();  // a stock object
+        Destroy();
+    }
+
+    // The list shows exactly these snippets, in this order.
+    void Show(const std::vector<size_t>& items)
+    {
+        SnippetListView::Fill fill(list, snippets);
+        fill.Reserve(items.size());
+        for (size_t i : items) fill.Add(i);
+    }
+
+    LRESULT TextLength(int item) const { return ::SendMessageW(list.Hwnd(), LB_GETTEXTLEN, item, 0); }
+    std::wstring Text(int item) const
+    {
+        std::wstring text(static_cast<size_t>(std::max<LRESULT>(0, TextLength(item))) + 1, L'\0');
+        text.resize(
+            static_cast<size_t>(::SendMessageW(list.Hwnd(), LB_GETTEXT, item, reinterpret_cast<LPARAM>(text.data()))));
+        return text;
+    }
+    int Height(int item) const { return static_cast<int>(::SendMessageW(list.Hwnd(), LB_GETITEMHEIGHT, item, 0)); }
+    RECT ItemRect(int item) const
+    {
+        RECT r{};
+        ::SendMessageW(list.Hwnd(), LB_GETITEMRECT, item, reinterpret_cast<LPARAM>(&r));
+        return r;
+    }
+    void Mouse(UINT msg, int x, int y) const
+    {
+        ::SendMessageW(list.Hwnd(), msg, msg == WM_MOUSEMOVE ? 0 : MK_LBUTTON, MAKELPARAM(x, y));
+    }
+
+    SnippetList snippets;
+    SnippetListView list;
+    std::vector<std::u16string> drags;
+    int enters = 0;
+
+private:
+    LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override
+    {
+        switch (msg) {
+            case WM_MEASUREITEM:
+                if (list.OnMeasureItem(*reinterpret_cast<MEASUREITEMSTRUCT*>(lp))) return TRUE;
+                break;
+            case WM_DRAWITEM:
+                if (list.OnDrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lp))) return TRUE;
+                break;
+        }
+        return DefaultHandling(msg, wp, lp);
+    }
+
+    ostrel::win::UniqueFont font_;
+};
+
+std::u16string Long(int lines)
+{
+    std::u16string text;
+    for (int i = 1; i <= lines; ++i)
+        text += u"line " + std::u16string(1, static_cast<char16_t>(u'0' + i % 10)) + u"\r\n";
+    return text + u"end";
+}
+
+}  // namespace
+
+TEST(SnippetListView, EachItemShowsTheSnippetItIsMappedToAndAnswersWithItsWholeText)
+{
+    ListHost host({u"zero", u"one\r\ntwo", u"二 つ目", Long(80)});
+    host.Show({2, 0, 3});
+
+    EXPECT_EQ(host.list.Count(), 3);
+    EXPECT_EQ(host.list.Snippet(0), 2u);
+    EXPECT_EQ(host.Text(0), L"二 つ目");
+    EXPECT_EQ(host.Text(1), L"zero");
+    EXPECT_EQ(host.Text(2), ostrel::win::ToW(Long(80)));
+    EXPECT_EQ(host.TextLength(3), LB_ERR);  // no fourth item, whatever the snippets hold
+
+    // Shown again with another mapping, nothing of the first remains.
+    host.Show({1});
+    EXPECT_EQ(host.list.Count(), 1);
+    EXPECT_EQ(host.Text(0), L"one\r\ntwo");
+    EXPECT_EQ(host.TextLength(1), LB_ERR);
+
+    // Cleared, no item answers, though the snippets are still there.
+    host.list.Clear();
+    EXPECT_EQ(::SendMessageW(host.list.Hwnd(), LB_GETCOUNT, 0, 0), 0);
+    EXPECT_EQ(host.TextLength(0), LB_ERR);
+    EXPECT_FALSE(host.list.ItemText(0).has_value());
+}
+
+TEST(SnippetListView, ItemsAreAsTallAsTheirWrappedTextUpToTheTallestAListBoxAllows)
+{
+    ListHost host({u"one line", u"first\r\nsecond", Long(80)});
+    host.Show({0, 1, 2});
+    const int one = host.Height(0), two = host.Height(1);
+    // A line and 4 pixels above and below it; a second line adds one line height.
+    EXPECT_EQ(two - one, one - 8);
+    // Windows allows 255 pixels at most; Wine keeps any height: the view asks for no more.
+    EXPECT_EQ(host.Height(2), 255);
+}
+
+TEST(SnippetListView, APressAndAMovePastTheThresholdReportOneDragOfTheWholeSnippet)
+{
+    ListHost host({u"zero", Long(80), u"two"});
+    host.Show({2, 1});
+    const RECT second = host.ItemRect(1);
+    const int x = 20, y = second.top + 10;
+
+    // Within the threshold: the item is selected, nothing is dragged.
+    host.Mouse(WM_LBUTTONDOWN, x, y);
+    EXPECT_EQ(host.list.Selected(), 1);
+    host.Mouse(WM_MOUSEMOVE, x + 5, y);
+    EXPECT_TRUE(host.drags.empty());
+    // Past it: one drag of the whole text of the snippet the item is mapped to, however little
+    // of it the item shows; further moves start nothing until the next press.
+    host.Mouse(WM_MOUSEMOVE, x + 6, y);
+    host.Mouse(WM_MOUSEMOVE, x + 30, y);
+    host.Mouse(WM_LBUTTONUP, x + 30, y);
+    ASSERT_EQ(host.drags.size(), 1u);
+    EXPECT_EQ(host.drags[0], Long(80));
+
+    // Released before the threshold: no drag; a press below the items arms nothing.
+    host.Mouse(WM_LBUTTONDOWN, x, 5);
+    host.Mouse(WM_LBUTTONUP, x, 5);
+    host.Mouse(WM_MOUSEMOVE, x + 30, 5);
+    const RECT last = host.ItemRect(1);
+    host.Mouse(WM_LBUTTONDOWN, x, last.bottom + 20);
+    host.Mouse(WM_MOUSEMOVE, x + 30, last.bottom + 20);
+    EXPECT_EQ(host.drags.size(), 1u);
+}
+
+TEST(SnippetListView, EnterIsTheListsOwnAndIsReported)
+{
+    ListHost host({u"zero", u"\r\nstarts with a line break"});
+    host.Show({0, 1});
+    host.list.Select(0);
+
+    // The dialog manager asks before it turns Enter into the default button's command.
+    MSG enter{host.list.Hwnd(), WM_KEYDOWN, VK_RETURN, 0, 0, {}};
+    EXPECT_TRUE(::SendMessageW(host.list.Hwnd(), WM_GETDLGCODE, VK_RETURN, reinterpret_cast<LPARAM>(&enter)) &
+                DLGC_WANTMESSAGE);
+    MSG tab{host.list.Hwnd(), WM_KEYDOWN, VK_TAB, 0, 0, {}};
+    EXPECT_FALSE(::SendMessageW(host.list.Hwnd(), WM_GETDLGCODE, VK_TAB, reinterpret_cast<LPARAM>(&tab)) &
+                 DLGC_WANTMESSAGE);
+
+    ::SendMessageW(host.list.Hwnd(), WM_KEYDOWN, VK_RETURN, 1);
+    // Its character does not look for an item starting with a line break.
+    ::SendMessageW(host.list.Hwnd(), WM_CHAR, L'\r', 1);
+    EXPECT_EQ(host.enters, 1);
+    EXPECT_EQ(host.list.Selected(), 0);
+}
