@@ -1,26 +1,14 @@
 #include "core/Ini.h"
+#include "support/Latin1.h"
 
 #include <gtest/gtest.h>
 
 using ostrel::IniEncoding;
 using ostrel::IniFile;
+using ostrel::test::FromLatin1;
+using ostrel::test::ToLatin1;
 
 namespace {
-
-// Stand-ins for the system's ANSI code page: one byte per code unit (Latin-1).
-std::u16string FromLatin1(std::string_view s)
-{
-    std::u16string out;
-    for (unsigned char c : s) out.push_back(c);
-    return out;
-}
-
-std::string ToLatin1(std::u16string_view s)
-{
-    std::string out;
-    for (char16_t c : s) out.push_back(c < 0x100 ? char(c) : '?');
-    return out;
-}
 
 // Stand-ins for code page 932 (Shift_JIS) that know a few characters. ASCII is itself; any
 // other byte or pair it does not know reads as U+30FB, as the system reads bytes it cannot map.

@@ -2,27 +2,12 @@
 // in and read again give the same sections, keys and values; the text written is a fixed point.
 #include "FuzzCheck.h"
 #include "core/Ini.h"
+#include "support/Latin1.h"
 
 #include <algorithm>
 
-namespace {
-
-// The ANSI code page of a Western system, which maps every byte to one character and back.
-std::u16string FromLatin1(std::string_view bytes)
-{
-    std::u16string text;
-    for (unsigned char b : bytes) text.push_back(b);
-    return text;
-}
-
-std::string ToLatin1(std::u16string_view text)
-{
-    std::string bytes;
-    for (char16_t c : text) bytes.push_back(c <= 0xFF ? static_cast<char>(c) : '?');
-    return bytes;
-}
-
-}  // namespace
+using ostrel::test::FromLatin1;
+using ostrel::test::ToLatin1;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -3,6 +3,7 @@
 #include "platform/CategoryGrid.h"
 #include "platform/Messages.h"
 #include "platform/Window.h"
+#include "support/win/MessagePump.h"
 
 #include <gtest/gtest.h>
 
@@ -13,16 +14,11 @@
 namespace {
 
 using ostrel::CategoryTable;
+using ostrel::test::DispatchPending;
 using ostrel::win::CategoryGrid;
 
 constexpr int kGridId = 7;
 const std::wstring kMark = L"\u25B6";
-
-void DispatchPending()
-{
-    MSG msg;
-    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
-}
 
 // A parent that passes the grid its notifications, as the palette does, and a table whose cursor
 // follows the reported row changes.

@@ -1,7 +1,7 @@
 #include "core/CategoryTable.h"
-#include "core/Error.h"
 #include "platform/Library.h"
 #include "platform/Win.h"
+#include "support/ErrorText.h"
 
 #include <winioctl.h>
 
@@ -9,6 +9,7 @@
 
 using namespace ostrel;
 using namespace ostrel::win;
+using ostrel::test::ErrorText;
 
 namespace {
 
@@ -109,16 +110,6 @@ Names DisplayNames(const std::vector<Category>& cats)
     Names names;
     for (const auto& c : cats) names.push_back(c.displayName);
     return names;
-}
-
-std::u16string ErrorText(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const Error& e) {
-        return e.text();
-    }
-    return u"(no error)";
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 #include "platform/Settings.h"
 
-#include "core/Error.h"
 #include "core/Ini.h"
 #include "platform/Win.h"
+#include "support/ErrorText.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include <vector>
 
 using namespace ostrel::win;
+using ostrel::test::ErrorText;
 
 namespace {
 
@@ -77,18 +78,6 @@ protected:
     std::u16string CreateError(DWORD code) const
     {
         return u"ファイル " + FromW(path_) + u" を作成できません。 " + FromW(SystemErrorText(code));
-    }
-
-    // Runs the call and gives the text of the ostrel::Error it throws.
-    template <typename F>
-    static std::u16string ErrorOf(F&& call)
-    {
-        try {
-            call();
-        } catch (const ostrel::Error& e) {
-            return e.text();
-        }
-        return u"<no error>";
     }
 
     std::wstring dir_, path_;
@@ -174,7 +163,7 @@ TEST_F(SettingsFile, ReadOnlyFileIsNotReplaced)
     Put(old);
     ASSERT_TRUE(::SetFileAttributesW(path_.c_str(), FILE_ATTRIBUTE_READONLY));
 
-    EXPECT_EQ(ErrorOf([&] { WriteSize(path_, 800, 600); }), CreateError(ERROR_ACCESS_DENIED));
+    EXPECT_EQ(ErrorText([&] { WriteSize(path_, 800, 600); }), CreateError(ERROR_ACCESS_DENIED));
     EXPECT_EQ(Get(), old);
     EXPECT_EQ(Files(), std::vector<std::wstring>{L"Ostrel.ini"});
     EXPECT_EQ(ReadSettings(path_).size.width, 1);  // still readable
@@ -188,8 +177,8 @@ TEST_F(SettingsFile, LockedFileCannotBeReadOrWritten)
         UniqueFileHandle lock(
             ::CreateFileW(path_.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
         ASSERT_TRUE(lock);
-        EXPECT_EQ(ErrorOf([&] { ReadSettings(path_).size; }), OpenError(ERROR_SHARING_VIOLATION));
-        EXPECT_EQ(ErrorOf([&] { WriteSize(path_, 800, 600); }), OpenError(ERROR_SHARING_VIOLATION));
+        EXPECT_EQ(ErrorText([&] { ReadSettings(path_).size; }), OpenError(ERROR_SHARING_VIOLATION));
+        EXPECT_EQ(ErrorText([&] { WriteSize(path_, 800, 600); }), OpenError(ERROR_SHARING_VIOLATION));
     }
     EXPECT_EQ(Get(), old);
     EXPECT_EQ(Files(), std::vector<std::wstring>{L"Ostrel.ini"});
@@ -205,7 +194,7 @@ TEST_F(SettingsFile, FailedReplacementLeavesOldFileAndNoTemporary)
         UniqueFileHandle reader(
             ::CreateFileW(path_.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
         ASSERT_TRUE(reader);
-        std::u16string error = ErrorOf([&] { WriteSize(path_, 800, 600); });
+        std::u16string error = ErrorText([&] { WriteSize(path_, 800, 600); });
         EXPECT_EQ(error.rfind(u"ファイル " + FromW(path_) + u" を作成できません。 ", 0), 0u) << ToW(error).size();
     }
     EXPECT_EQ(Get(), old);
@@ -216,7 +205,7 @@ TEST_F(SettingsFile, MissingFolderGivesDefaultsButCannotBeWritten)
 {
     path_ = dir_ + L"gone\\Ostrel.ini";
     EXPECT_EQ(ReadSettings(path_).size.width, 650);
-    EXPECT_EQ(ErrorOf([&] { WriteSize(path_, 800, 600); }), CreateError(ERROR_PATH_NOT_FOUND));
+    EXPECT_EQ(ErrorText([&] { WriteSize(path_, 800, 600); }), CreateError(ERROR_PATH_NOT_FOUND));
     EXPECT_TRUE(Files().empty());
 }
 
@@ -292,7 +281,7 @@ TEST_F(SettingsFile, FailureAtEachStepLeavesOldFileAndNoTemporary)
         WriteOps ops = SystemWriteOps();
         c.fail(ops);
 
-        EXPECT_EQ(ErrorOf([&] { WriteSize(path_, 800, 600, ops); }), CreateError(c.code));
+        EXPECT_EQ(ErrorText([&] { WriteSize(path_, 800, 600, ops); }), CreateError(c.code));
         EXPECT_EQ(Get(), c.fileExists ? old : "<cannot open>");
         EXPECT_EQ(Files(), c.fileExists ? std::vector<std::wstring>{L"Ostrel.ini"} : std::vector<std::wstring>{});
     }

@@ -1,143 +1,39 @@
+// The drag of a snippet (src/TextDragDrop): its data object, its drop source, and what becomes of
+// the text when a target takes it, when none does and when the drag is cancelled.
 #include "TextDragDrop.h"
 
 #include "core/Error.h"
 #include "platform/Clipboard.h"
-#include "platform/ComBase.h"
 #include "platform/DataObject.h"
+#include "support/win/Clipboard.h"
+#include "support/win/MessagePump.h"
+#include "support/win/OleThread.h"
+#include "support/win/TextMedium.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <functional>
-#include <thread>
-#include <vector>
+#include <string>
 
 using Microsoft::WRL::ComPtr;
+using ostrel::test::BlockBytes;
+using ostrel::test::ClipboardHolder;
+using ostrel::test::OleThread;
+using ostrel::test::PumpUntil;
+using ostrel::test::ReadClipboard;
+using ostrel::test::SharedDesktop;
+using ostrel::test::TextFormat;
 using ostrel::win::CreateEmptyDataObject;
 using ostrel::win::SetClipboardText;
 
 namespace {
 
-class OleThread : public ::testing::Test {
-protected:
-    void SetUp() override { ASSERT_TRUE(SUCCEEDED(::OleInitialize(nullptr))); }
-    void TearDown() override { ::OleUninitialize(); }
-};
-
-// The clipboard, the cursor and the foreground window are one per desktop, and CTest runs
-// test processes side by side: tests that use them hold this lock, which every process of
-// the Wine prefix shares.
-class SharedDesktop : public OleThread {
-protected:
-    void SetUp() override
-    {
-        OleThread::SetUp();
-        lock_.reset(::CreateMutexW(nullptr, FALSE, L"Ostrel.Tests.SharedDesktop"));
-        ASSERT_TRUE(lock_);
-        DWORD got = ::WaitForSingleObject(lock_.get(), 60000);
-        ASSERT_TRUE(got == WAIT_OBJECT_0 || got == WAIT_ABANDONED) << "lock not acquired";
-        owned_ = true;
-    }
-    void TearDown() override
-    {
-        if (owned_) ::ReleaseMutex(lock_.get());
-        OleThread::TearDown();
-    }
-
-private:
-    ostrel::win::UniqueHandle lock_;
-    bool owned_ = false;
-};
-class ClipboardText : public SharedDesktop {};
 class TextDrag : public SharedDesktop {};
-
-FORMATETC TextFormat()
-{
-    return {CF_UNICODETEXT, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
-}
-
-// The bytes of a global block, read under its lock.
-std::string BlockBytes(HGLOBAL h)
-{
-    ostrel::win::GlobalLockGuard lock(h);
-    if (!lock.get()) return {};
-    return std::string(static_cast<const char*>(lock.get()), ::GlobalSize(h));
-}
 
 std::string PayloadOf(const std::u16string& text)
 {
     return std::string(reinterpret_cast<const char*>(text.c_str()), (text.size() + 1) * 2);
 }
-
-HGLOBAL BlockWith(const std::string& bytes)
-{
-    HGLOBAL h = ::GlobalAlloc(GMEM_MOVEABLE, bytes.size());
-    ostrel::win::GlobalLockGuard lock(h);
-    std::memcpy(lock.get(), bytes.data(), bytes.size());
-    return h;
-}
-
-// The text of CF_UNICODETEXT on the clipboard, up to its first zero unit; "<none>" if absent.
-std::u16string ReadClipboard()
-{
-    for (int i = 0; i < 50 && !::OpenClipboard(nullptr); ++i) ::Sleep(10);
-    std::u16string text = u"<none>";
-    if (HANDLE h = ::GetClipboardData(CF_UNICODETEXT)) {
-        ostrel::win::GlobalLockGuard lock(h);
-        if (lock.get()) text = static_cast<const char16_t*>(lock.get());
-    }
-    ::CloseClipboard();
-    return text;
-}
-
-// An IUnknown that only counts the Releases it receives: handed over as pUnkForRelease, it
-// shows when a data object lets a medium go.
-class ReleaseCounter final : public IUnknown {
-public:
-    int releases = 0;
-    STDMETHODIMP QueryInterface(REFIID, void** ppv) override
-    {
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return 2; }
-    STDMETHODIMP_(ULONG) Release() override
-    {
-        ++releases;
-        return 1;
-    }
-};
-
-// Another thread holds the clipboard open (through a window of its own, as another program
-// would) from construction until Release() or destruction.
-class ClipboardHolder {
-public:
-    explicit ClipboardHolder(DWORD holdAfterOpenMs = INFINITE)
-        : opened_(::CreateEventW(nullptr, TRUE, FALSE, nullptr)),
-          release_(::CreateEventW(nullptr, TRUE, FALSE, nullptr)),
-          thread_([this, holdAfterOpenMs] {
-              HWND w = ::CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
-              held_ = ::OpenClipboard(w) != FALSE;
-              ::SetEvent(opened_.get());
-              ::WaitForSingleObject(release_.get(), holdAfterOpenMs);
-              if (held_) ::CloseClipboard();
-              if (w) ::DestroyWindow(w);
-          })
-    {
-        ::WaitForSingleObject(opened_.get(), INFINITE);
-    }
-    ~ClipboardHolder()
-    {
-        ::SetEvent(release_.get());
-        thread_.join();
-    }
-    bool held() const { return held_; }
-
-private:
-    ostrel::win::UniqueHandle opened_, release_;
-    bool held_ = false;
-    std::thread thread_;
-};
 
 }  // namespace
 
@@ -281,114 +177,6 @@ TEST_F(OleThread, TextDataObjectReplacesThePreviousObject)
     EXPECT_EQ(out->Release(), 1u);  // the caller's reference is the only one
 }
 
-// ---- The data object ----
-
-TEST_F(OleThread, DataObjectAnswersOnlyItsOwnInterfaces)
-{
-    ComPtr<IUnknown> unknown;
-    ASSERT_EQ(CreateEmptyDataObject(IID_PPV_ARGS(&unknown)), S_OK);
-    ComPtr<IDataObject> data;
-    EXPECT_EQ(unknown.As(&data), S_OK);
-    ComPtr<IDropSource> source;
-    void* raw = reinterpret_cast<void*>(1);
-    EXPECT_EQ(unknown->QueryInterface(IID_IDropSource, &raw), E_NOINTERFACE);
-    EXPECT_EQ(raw, nullptr);
-    EXPECT_EQ(CreateEmptyDataObject(IID_IDropSource, &raw), E_NOINTERFACE);
-    EXPECT_EQ(raw, nullptr);
-
-    // Empty when made.
-    FORMATETC format = TextFormat();
-    EXPECT_EQ(data->QueryGetData(&format), DV_E_FORMATETC);
-    ComPtr<IEnumFORMATETC> formats;
-    ASSERT_EQ(data->EnumFormatEtc(DATADIR_GET, &formats), S_OK);
-    FORMATETC got{};
-    ULONG n = 5;
-    EXPECT_EQ(formats->Next(1, &got, &n), S_FALSE);
-    EXPECT_EQ(n, 0u);
-    EXPECT_EQ(data->EnumFormatEtc(DATADIR_SET, &formats), E_NOTIMPL);
-
-    FORMATETC canonical{};
-    EXPECT_EQ(data->GetCanonicalFormatEtc(&format, &canonical), DATA_S_SAMEFORMATETC);
-    EXPECT_EQ(canonical.ptd, nullptr);
-    DWORD connection = 0;
-    EXPECT_EQ(data->DAdvise(&format, 0, nullptr, &connection), OLE_E_ADVISENOTSUPPORTED);
-    EXPECT_EQ(data->DUnadvise(1), OLE_E_ADVISENOTSUPPORTED);
-    IEnumSTATDATA* advises = nullptr;
-    EXPECT_EQ(data->EnumDAdvise(&advises), OLE_E_ADVISENOTSUPPORTED);
-}
-
-TEST_F(OleThread, DataObjectReleasesATakenOverMediumWhenReplacedAndWhenDestroyed)
-{
-    ComPtr<IDataObject> data;
-    ASSERT_EQ(CreateEmptyDataObject(IID_PPV_ARGS(&data)), S_OK);
-    // With pUnkForRelease set, ReleaseStgMedium releases that object instead of freeing the
-    // block, so the counters show exactly when the data object lets each medium go.
-    ReleaseCounter first, second;
-    HGLOBAL firstBlock = BlockWith("one");
-    HGLOBAL secondBlock = BlockWith("two");
-    FORMATETC format = TextFormat();
-    STGMEDIUM medium{TYMED_HGLOBAL, {.hGlobal = firstBlock}, &first};
-    ASSERT_EQ(data->SetData(&format, &medium, TRUE), S_OK);
-    EXPECT_EQ(first.releases, 0);
-
-    medium = {TYMED_HGLOBAL, {.hGlobal = secondBlock}, &second};
-    ASSERT_EQ(data->SetData(&format, &medium, TRUE), S_OK);
-    EXPECT_EQ(first.releases, 1);
-    EXPECT_EQ(second.releases, 0);
-
-    STGMEDIUM got{};
-    ASSERT_EQ(data->GetData(&format, &got), S_OK);
-    EXPECT_NE(got.hGlobal, secondBlock);  // a copy the receiver owns
-    EXPECT_EQ(BlockBytes(got.hGlobal), "two");
-    ::ReleaseStgMedium(&got);
-
-    data.Reset();
-    EXPECT_EQ(first.releases, 1);
-    EXPECT_EQ(second.releases, 1);
-    ::GlobalFree(firstBlock);
-    ::GlobalFree(secondBlock);
-}
-
-TEST_F(OleThread, DataObjectCopiesAMediumItDoesNotTakeOver)
-{
-    ComPtr<IDataObject> data;
-    ASSERT_EQ(CreateEmptyDataObject(IID_PPV_ARGS(&data)), S_OK);
-    ReleaseCounter counter;
-    HGLOBAL block = BlockWith("kept by the caller");
-    FORMATETC format = TextFormat();
-    STGMEDIUM medium{TYMED_HGLOBAL, {.hGlobal = block}, &counter};
-    ASSERT_EQ(data->SetData(&format, &medium, FALSE), S_OK);
-
-    // GetDataHere: into a block large enough, and not into one too small.
-    HGLOBAL big = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 64);
-    HGLOBAL tiny = ::GlobalAlloc(GMEM_MOVEABLE, 4);
-    STGMEDIUM here{TYMED_HGLOBAL, {.hGlobal = big}, nullptr};
-    EXPECT_EQ(data->GetDataHere(&format, &here), S_OK);
-    EXPECT_EQ(BlockBytes(big).substr(0, 18), "kept by the caller");
-    here.hGlobal = tiny;
-    EXPECT_EQ(data->GetDataHere(&format, &here), STG_E_MEDIUMFULL);
-    ::GlobalFree(big);
-    ::GlobalFree(tiny);
-
-    data.Reset();
-    EXPECT_EQ(counter.releases, 0);
-    EXPECT_EQ(BlockBytes(block), "kept by the caller");
-    ::GlobalFree(block);
-}
-
-TEST_F(OleThread, DataObjectRefusesMediaItCannotHandOut)
-{
-    ComPtr<IDataObject> data;
-    ASSERT_EQ(CreateEmptyDataObject(IID_PPV_ARGS(&data)), S_OK);
-    FORMATETC format = TextFormat();
-    STGMEDIUM none{TYMED_HGLOBAL, {.hGlobal = nullptr}, nullptr};
-    EXPECT_EQ(data->SetData(&format, &none, TRUE), DV_E_TYMED);
-    FORMATETC stream{CF_UNICODETEXT, nullptr, DVASPECT_CONTENT, -1, TYMED_ISTREAM};
-    STGMEDIUM streamMedium{TYMED_ISTREAM, {.pstm = nullptr}, nullptr};
-    EXPECT_EQ(data->SetData(&stream, &streamMedium, TRUE), DV_E_TYMED);
-    EXPECT_EQ(data->QueryGetData(&format), DV_E_FORMATETC);
-}
-
 // ---- The drop source ----
 
 TEST(TTextDropSource, CountsReferencesAndAnswersOnlyItsInterfaces)
@@ -415,110 +203,6 @@ TEST(TTextDropSource, CountsReferencesAndAnswersOnlyItsInterfaces)
     for (DWORD effect : {DROPEFFECT_NONE, DROPEFFECT_COPY, DROPEFFECT_MOVE | DROPEFFECT_LINK})
         EXPECT_EQ(source->GiveFeedback(effect), DRAGDROP_S_USEDEFAULTCURSORS);
     EXPECT_EQ(source->Release(), 0u);
-}
-
-// ---- The COM base ----
-
-namespace {
-
-// An object of two interfaces that reports its destruction.
-class TwoInterfaces final : public ostrel::win::ComObject<IDropSource, IDropSourceNotify> {
-public:
-    explicit TwoInterfaces(bool& destroyed) : destroyed_(destroyed) {}
-    STDMETHODIMP QueryContinueDrag(BOOL, DWORD) override { return S_OK; }
-    STDMETHODIMP GiveFeedback(DWORD) override { return S_OK; }
-    STDMETHODIMP DragEnterTarget(HWND) override { return S_OK; }
-    STDMETHODIMP DragLeaveTarget() override { return S_OK; }
-
-private:
-    ~TwoInterfaces() override { destroyed_ = true; }
-    bool& destroyed_;
-};
-
-}  // namespace
-
-TEST(ComObject, OneIdentityAndOneCountAcrossItsInterfaces)
-{
-    bool destroyed = false;
-    auto* object = new TwoInterfaces(destroyed);
-    ComPtr<IDropSource> source(object);  // the first reference owns the new object
-    ComPtr<IDropSourceNotify> notify;
-    ASSERT_EQ(source.As(&notify), S_OK);
-    EXPECT_EQ(notify.Get(), static_cast<IDropSourceNotify*>(object));
-    ComPtr<IUnknown> fromSource, fromNotify;
-    ASSERT_EQ(source.As(&fromSource), S_OK);
-    ASSERT_EQ(notify.As(&fromNotify), S_OK);
-    EXPECT_EQ(fromSource.Get(), fromNotify.Get());  // one IUnknown, whichever interface is asked
-
-    void* other = reinterpret_cast<void*>(1);
-    EXPECT_EQ(notify->QueryInterface(IID_IDataObject, &other), E_NOINTERFACE);
-    EXPECT_EQ(other, nullptr);
-    EXPECT_EQ(notify->QueryInterface(IID_IUnknown, nullptr), E_POINTER);
-
-    fromSource.Reset();
-    fromNotify.Reset();
-    source.Reset();
-    EXPECT_FALSE(destroyed);
-    EXPECT_EQ(notify.Reset(), 0u);  // the last reference, through the other interface
-    EXPECT_TRUE(destroyed);
-}
-
-TEST(ComObject, CountsReferencesTakenOnManyThreads)
-{
-    bool destroyed = false;
-    ComPtr<IDropSource> source(new TwoInterfaces(destroyed));
-    constexpr int kThreads = 4, kEach = 100000;
-    std::vector<std::thread> threads;
-    for (int t = 0; t < kThreads; ++t)
-        threads.emplace_back([&] {
-            for (int i = 0; i < kEach; ++i) source->AddRef();
-            for (int i = 0; i < kEach; ++i) source->Release();
-            for (int i = 0; i < kEach; ++i) source->AddRef();
-        });
-    for (auto& t : threads) t.join();
-    EXPECT_EQ(source->Release(), static_cast<ULONG>(kThreads * kEach));
-    for (int i = 1; i < kThreads * kEach; ++i) source->Release();
-    EXPECT_FALSE(destroyed);
-    EXPECT_EQ(source.Reset(), 0u);
-    EXPECT_TRUE(destroyed);
-}
-
-// ---- The clipboard ----
-
-TEST_F(ClipboardText, ReplacesTheClipboardWithTheText)
-{
-    for (const std::u16string& text : {std::u16string(u"定型文\r\n二行目"), std::u16string(u"x"), std::u16string()}) {
-        SetClipboardText(text);
-        EXPECT_EQ(ReadClipboard(), text);
-    }
-}
-
-TEST_F(ClipboardText, ReportsAClipboardHeldOpenLongerThanTheRetriesAndLeavesItAlone)
-{
-    SetClipboardText(u"before");
-    {
-        ClipboardHolder holder;
-        ASSERT_TRUE(holder.held());
-        try {
-            SetClipboardText(u"after");
-            ADD_FAILURE() << "no error";
-        } catch (const ostrel::Error& e) {
-            const std::u16string& t = e.text();
-            EXPECT_EQ(t.rfind(u"クリップボード ", 0), 0u);
-            ASSERT_GT(t.size(), 16u);
-            EXPECT_EQ(t.substr(t.size() - 7), u" を開けません");
-        }
-    }
-    EXPECT_EQ(ReadClipboard(), u"before");
-}
-
-TEST_F(ClipboardText, WaitsForAClipboardHeldOpenBriefly)
-{
-    SetClipboardText(u"before");
-    ClipboardHolder holder(20);  // lets go well inside the retries
-    ASSERT_TRUE(holder.held());
-    EXPECT_NO_THROW(SetClipboardText(u"after"));
-    EXPECT_EQ(ReadClipboard(), u"after");
 }
 
 // ---- StartTextDrag ----
@@ -591,20 +275,7 @@ public:
         return reinterpret_cast<const char16_t*>(buf);
     }
     // Handles this thread's messages until the condition holds or the time is up.
-    static bool Pump(const std::function<bool()>& done, DWORD timeoutMs)
-    {
-        ULONGLONG end = ::GetTickCount64() + timeoutMs;
-        while (true) {
-            MSG msg;
-            while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-                ::TranslateMessage(&msg);
-                ::DispatchMessageW(&msg);
-            }
-            if (done()) return true;
-            if (::GetTickCount64() >= end) return false;
-            ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-        }
-    }
+    static bool Pump(const std::function<bool()>& done, DWORD timeoutMs) { return PumpUntil(done, timeoutMs); }
 
 private:
     HWND top_ = nullptr, edit_ = nullptr;

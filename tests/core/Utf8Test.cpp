@@ -1,12 +1,11 @@
-#include "core/Categories.h"
-#include "core/CategoryTable.h"
-#include "core/Error.h"
+// UTF-8 decoding, strict and replacing (DecodeUtf8), and the text of a snippet file (SnippetText).
 #include "core/Utf8.h"
+#include "support/ErrorText.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cctype>
+#include <string>
+#include <string_view>
 
 using namespace ostrel;
 
@@ -17,14 +16,10 @@ const std::string kMark = "\xEF\xBB\xBF";
 
 const std::u16string kMappingError = u"Unicode 文字のマッピングがターゲットのマルチバイト コード ページに存在しません";
 
+// The text of the error that SnippetText raises for the bytes.
 std::u16string ErrorOf(std::string_view bytes)
 {
-    try {
-        SnippetText(bytes);
-    } catch (const Error& e) {
-        return e.text();
-    }
-    return u"(no error)";
+    return test::ErrorText([&] { SnippetText(bytes); });
 }
 
 }  // namespace
@@ -199,83 +194,4 @@ TEST(SnippetText, InvalidBytesRaiseTheMappingError)
         "abc\r\n\x82\xA0",                                // Shift_JIS after valid text
     };
     for (const auto& c : cases) EXPECT_EQ(ErrorOf(c), kMappingError) << testing::PrintToString(c);
-}
-
-TEST(CategoryTable, CutsNamesTo200UnitsAndKeepsEachRowsFolder)
-{
-    CategoryTable t;
-    const std::u16string longName(201, u'x');
-    t.Append(u"Mail", u"C:\\T\\01_Mail\\");
-    t.Append(u"Mail", u"C:\\T\\02_Mail\\");
-    t.Append(longName, u"C:\\T\\" + longName + u"\\");
-    t.Append(std::u16string(200, u'y'), u"C:\\T\\y\\");
-
-    ASSERT_EQ(t.Count(), 4u);
-    EXPECT_EQ(t.Name(0), u"Mail");
-    EXPECT_EQ(t.Name(1), u"Mail");
-    EXPECT_EQ(t.Folder(0), u"C:\\T\\01_Mail\\");
-    EXPECT_EQ(t.Folder(1), u"C:\\T\\02_Mail\\");
-    EXPECT_EQ(t.Name(2), longName.substr(0, 200));
-    EXPECT_EQ(t.Folder(2), u"C:\\T\\" + longName + u"\\");
-    EXPECT_EQ(t.Name(3), std::u16string(200, u'y'));
-}
-
-TEST(CategoryTable, CursorFollowsFirstAndMoveTo)
-{
-    CategoryTable t;
-    EXPECT_TRUE(t.IsEmpty());
-    EXPECT_EQ(t.CurrentName(), u"");
-    EXPECT_EQ(t.CurrentFolder(), u"");
-    EXPECT_FALSE(t.MoveTo(0));
-
-    t.Append(u"a", u"R\\1_a\\");
-    t.Append(u"b", u"R\\2_b\\");
-    t.Append(u"c", u"R\\3_c\\");
-    EXPECT_FALSE(t.IsEmpty());
-    EXPECT_EQ(t.Cursor(), 2u);  // an appended row is current, as in a data set
-
-    t.First();
-    EXPECT_EQ(t.Cursor(), 0u);
-    EXPECT_EQ(t.CurrentName(), u"a");
-    EXPECT_EQ(t.CurrentFolder(), u"R\\1_a\\");
-
-    EXPECT_TRUE(t.MoveTo(1));
-    EXPECT_EQ(t.CurrentName(), u"b");
-    EXPECT_EQ(t.CurrentFolder(), u"R\\2_b\\");
-    EXPECT_FALSE(t.MoveTo(3));
-    EXPECT_EQ(t.Cursor(), 1u);
-}
-
-TEST(MakeCategories, StripsPrefixesAndBuildsEachFolderPath)
-{
-    const auto cats = MakeCategories({u"01_c", u"10_a", u"2_b", u"1-", u"Plain"}, u"C:\\App\\Templates\\");
-    struct Want {
-        const char16_t* folder;
-        const char16_t* display;
-    } want[] = {
-        {u"01_c", u"c"}, {u"10_a", u"a"}, {u"2_b", u"b"}, {u"1-", u""}, {u"Plain", u"Plain"},
-    };
-    ASSERT_EQ(cats.size(), std::size(want));
-    for (size_t i = 0; i < cats.size(); ++i) {
-        EXPECT_EQ(cats[i].folderName, want[i].folder);
-        EXPECT_EQ(cats[i].displayName, want[i].display);
-        EXPECT_EQ(cats[i].folderPath, u"C:\\App\\Templates\\" + std::u16string(want[i].folder) + u"\\");
-    }
-    EXPECT_TRUE(MakeCategories({}, u"C:\\T\\").empty());
-}
-
-TEST(SortedNameList, OrdersTheNamesAndKeepsTheFirstOfEqualOnes)
-{
-    // ASCII case-insensitive comparison standing in for the locale's.
-    SortedNameList list([](const std::u16string& a, const std::u16string& b) {
-        const size_t n = std::min(a.size(), b.size());
-        for (size_t i = 0; i < n; ++i) {
-            const int x = std::tolower(static_cast<int>(a[i])), y = std::tolower(static_cast<int>(b[i]));
-            if (x != y) return x < y ? -1 : 1;
-        }
-        return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-    });
-    for (const char16_t* name : {u"b", u"A", u"c", u"a", u"B", u"ab", u"", u"C"}) list.Add(name);
-    EXPECT_EQ(list.TakeNames(), (std::vector<std::u16string>{u"", u"A", u"ab", u"b", u"c"}));
-    EXPECT_TRUE(list.TakeNames().empty());
 }

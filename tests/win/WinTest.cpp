@@ -1,3 +1,4 @@
+// The thin layer's Win32 helpers (src/platform/Win.h): the system's text for an error code.
 #include "platform/Win.h"
 
 #include <gtest/gtest.h>
