@@ -1,5 +1,5 @@
 // What the user waits for, through the real palette: the window TF_main made in this process on
-// a library generated beside this executable (its template root), shown, clicked and reloaded
+// a library generated in a temporary folder of this run (its template root), shown, clicked and reloaded
 // through its own messages and painted, each figure beside a baseline measured in the same run.
 //
 //   1. a category click and "再読込" with the palette shown, 500, 5,000 and 20,000 snippets,
@@ -24,6 +24,7 @@
 #include "core/Utf8.h"
 #include "platform/Library.h"
 #include "platform/Win.h"
+#include "support/win/PaletteDriver.h"
 
 #include <commctrl.h>
 #include <objbase.h>
@@ -163,7 +164,7 @@ void Pump(DispatchProfile* profile = nullptr)
 }
 
 // ---------------------------------------------------------------------------------------------
-// The library beside this executable
+// The library, in a temporary folder of this run
 
 struct Category {
     std::u16string folderName;  // "2_n500"
@@ -174,8 +175,9 @@ struct Category {
 
 class Library {
 public:
-    Library(const Plan& plan) : tree_(GetTemplatesDir())
+    Library(const Plan& plan) : tree_(bench::TempTree::InTemp(u"bench_palette"))
     {
+        tree_.MakeFolder(Root());
         Add(u"1_small", 3, 0);
         int order = 2;
         for (size_t count : plan.counts) Add(FromW(std::to_wstring(order++)) + u"_n" + Digits(count, 5), count, 0);
@@ -190,7 +192,9 @@ public:
             if (c.count == count && &c != &categories_.back()) return c;
         throw std::runtime_error("no category of that size");
     }
-    const std::u16string& Root() const { return tree_.Root(); }
+    // The template root, and where the palette would keep its settings (it never writes them here).
+    std::u16string Root() const { return tree_.Root() + u"Templates\\"; }
+    PaletteConfig Config() const { return {Root(), ostrel::win::ToW(tree_.Root() + u"Ostrel.ini")}; }
 
     // The grid row of a category: its place in the order the palette sorts the folders in.
     size_t Row(const Category& c) const
@@ -219,84 +223,27 @@ private:
     std::vector<Category> categories_;
 };
 
-// A leftover template root of a run that crashed is removed first: everything in it was made by
-// this benchmark.
-void RemoveTree(const std::u16string& folder)
-{
-    WIN32_FIND_DATAW fd;
-    ostrel::win::UniqueFindHandle find(::FindFirstFileW(W(folder + u"*"), &fd));
-    if (find) {
-        do {
-            const std::u16string name = reinterpret_cast<const char16_t*>(fd.cFileName);
-            if (name == u"." || name == u"..") continue;
-            if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                RemoveTree(folder + name + u"\\");
-            else
-                ::DeleteFileW(W(folder + name));
-        } while (::FindNextFileW(find.get(), &fd));
-    }
-    find.reset();
-    ::RemoveDirectoryW(W(folder));
-}
-
 // ---------------------------------------------------------------------------------------------
 // The palette, driven through its window's messages
 
-class Palette {
+class Palette : public ostrel::test::PaletteDriver {
 public:
-    Palette()
-    {
-        form_.FormCreate();
-        hwnd_ = form_.Hwnd();
-        if (!hwnd_) throw std::runtime_error("the palette was not made");
-        grid_ = ::GetDlgItem(hwnd_, IDC_DBG_bunrui);
-        list_ = ::GetDlgItem(hwnd_, IDC_LB_text);
-        Pump();
-    }
+    explicit Palette(const PaletteConfig& config) : PaletteDriver(config, [] { Pump(); }) {}
 
-    HWND Hwnd() const { return hwnd_; }
-    HWND List() const { return list_; }
-    size_t Count() const { return static_cast<size_t>(::SendMessageW(list_, LB_GETCOUNT, 0, 0)); }
-    size_t TextLength(int item) const { return static_cast<size_t>(::SendMessageW(list_, LB_GETTEXTLEN, item, 0)); }
-    bool Visible() const { return ::IsWindowVisible(hwnd_) != FALSE; }
-
-    // A left click released over the name cell of a row, as the grid reports it.
-    void Click(size_t row)
-    {
-        NMITEMACTIVATE nm{};
-        nm.hdr.hwndFrom = grid_;
-        nm.hdr.idFrom = IDC_DBG_bunrui;
-        nm.hdr.code = NM_CLICK;
-        nm.iItem = static_cast<int>(row);
-        nm.iSubItem = 1;
-        RECT cell{};
-        ListView_GetSubItemRect(grid_, static_cast<int>(row), 1, LVIR_BOUNDS, &cell);
-        nm.ptAction = POINT{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2};
-        ::SendMessageW(hwnd_, WM_NOTIFY, IDC_DBG_bunrui, reinterpret_cast<LPARAM>(&nm));
-        Pump();
-    }
-    void Reload() { Button(IDC_B_add); }
+    size_t TextLength(int item) const { return static_cast<size_t>(PaletteDriver::TextLength(item)); }
+    void Click(size_t row) { ClickRow(row); }
+    void Reload() { ClickReload(); }
+    void Close() { ClickClose(); }
+    // Pause, with where the time of handling it went when profile is given.
     void Pause(DispatchProfile* profile = nullptr)
     {
         const auto t0 = bench::Clock::now();
-        ::SendMessageW(hwnd_, WM_HOTKEY, 1, MAKELPARAM(0, VK_PAUSE));
+        ::SendMessageW(Hwnd(), WM_HOTKEY, 1, MAKELPARAM(0, VK_PAUSE));
         if (profile)
             profile->entries.push_back({"WM_HOTKEY (showing, activating)",
                                         std::chrono::duration<double>(bench::Clock::now() - t0).count(), 1});
         Pump(profile);
     }
-    void Close() { Button(IDC_B_close); }
-
-private:
-    void Button(int id)
-    {
-        HWND button = ::GetDlgItem(::GetDlgItem(hwnd_, IDC_Panel1), id);
-        ::SendMessageW(hwnd_, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
-        Pump();
-    }
-
-    TF_main form_;
-    HWND hwnd_ = nullptr, grid_ = nullptr, list_ = nullptr;
 };
 
 // The baseline of showing the palette: a window of the same size and styles with nothing in it,
@@ -771,23 +718,18 @@ int Run(int argc, char** argv)
     std::printf("build: %s, median of %d samples a side (%d process starts a side)%s\n\n", OSTREL_BENCH_BUILD_TYPE,
                 plan.samples, plan.startSamples, options.quick ? "; quick smoke run, small library" : "");
 
-    // One run at a time: the library lives beside the executable.
-    ostrel::win::UniqueHandle lock(::CreateMutexW(nullptr, FALSE, L"OstrelBenchPalette"));
-    if (lock) ::WaitForSingleObject(lock.get(), INFINITE);
-    RemoveTree(GetTemplatesDir());
-
     // Pause shows the palette at the pointer: there, it is wholly on the screen.
     ::SetCursorPos(10, 10);
 
     // Processes first: the palette made in this process would hold Pause.
     if (wanted('2')) StartUp(plan, ostrelExe, minimalExe);
 
-    std::printf("library beside the executable: categories of 3, ");
+    std::printf("library in a temporary folder: categories of 3, ");
     for (size_t count : plan.counts) std::printf("%zu, ", count);
     std::printf("and 1 (%s) snippets\n\n", Mb(static_cast<double>(plan.hugeBytes)).c_str());
     const Library library(plan);
     {
-        Palette palette;
+        Palette palette(library.Config());
         palette.Pause();
         if (wanted('5')) Memory(plan, palette, library, ostrelExe);
         palette.Close();
@@ -795,7 +737,6 @@ int Run(int argc, char** argv)
         if (wanted('1')) Fills(plan, palette, library);
         if (wanted('4')) HugeSnippet(plan, palette, library);
     }
-    if (lock) ::ReleaseMutex(lock.get());
 
     std::printf("Summary (%s)\n", options.quick ? "quick smoke run: not figures" : "medians");
     std::printf("  %-44s %12s %18s %8s  %-22s %s\n", "figure", "measured", "baseline", "ratio", "target", "");
@@ -809,7 +750,8 @@ int Run(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    const HRESULT com = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    // COM and OLE as the program has them: the palette's clipboard and drag need them.
+    const ostrel::win::ScopedOleInit ole;
     INITCOMMONCONTROLSEX icc{};
     icc.dwSize = sizeof(icc);
     icc.dwICC = ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES;
@@ -822,6 +764,5 @@ int main(int argc, char** argv)
     } catch (const std::exception& e) {
         std::printf("error: %s\n", e.what());
     }
-    if (SUCCEEDED(com)) ::CoUninitialize();
     return rc;
 }

@@ -2,7 +2,10 @@
 
 #include "TextDragDrop.h"
 #include "core/ButtonRow.h"
+#include "core/Dpi.h"
+#include "core/Hotkey.h"
 #include "core/PaneLayout.h"
+#include "core/Placement.h"
 #include "core/Texts.h"
 #include "platform/App.h"
 #include "platform/Clipboard.h"
@@ -101,6 +104,7 @@ void TF_main::FormCreate()
         const Settings settings = ReadSettings(config_.settingsPath);
         width_ = settings.size.width;
         height_ = settings.size.height;
+        hotkeyValue_ = settings.hotkey;
     });
 
     ForceDirectories(GetTemplatesDir());
@@ -136,12 +140,42 @@ void TF_main::CreateWnd()
                 CW_USEDEFAULT, width_, height_, owner, nullptr))
         throw ostrel::Error(texts::kCannotCreateWindow);
 
-    if (!::RegisterHotKey(Hwnd(), kHotkeyId, 0, VK_PAUSE)) ::OutputDebugStringW(W(texts::kHotkeyFailed));
+    // The size is kept at the DPI of this first window, which is where the next start makes it.
+    creationDpi_ = Dpi();
+    RegisterPaletteHotkey();
+}
+
+// The hotkey of the settings (Pause when there is none, or when it cannot be used), registered
+// without auto-repeat: a held key shows the palette once. A key that cannot be used is told
+// with a notice from the tray icon: without one the program would look ready and never come up.
+void TF_main::RegisterPaletteHotkey()
+{
+    const ostrel::HotkeySetting setting = ostrel::ParseHotkey(hotkeyValue_);
+    hotkeyRegistered_ =
+        ::RegisterHotKey(Hwnd(), kHotkeyId, setting.key.modifiers | MOD_NOREPEAT, setting.key.vk) != FALSE;
+    std::u16string notice;
+    if (!hotkeyRegistered_) {
+        ::OutputDebugStringW(W(texts::kHotkeyFailed));
+        notice = texts::HotkeyTaken(ostrel::HotkeyName(setting.key));
+    }
+    // A value that cannot be used is the thing to mend first, whether or not Pause was free.
+    if (setting.problem != ostrel::HotkeyProblem::None)
+        notice = texts::HotkeyInvalid(hotkeyValue_, ostrel::HotkeyProblemReason(setting.problem));
+    if (!notice.empty()) Notify(notice);
+}
+
+// A notice for the user: a warning balloon from the tray icon, also written to the debugger output.
+void TF_main::Notify(const std::u16string& text)
+{
+    ::OutputDebugStringW(ToW(u"Ostrel: " + text).c_str());
+    if (TrayIcon1) TrayIcon1->ShowNotice(ToW(texts::kHotkeyNoticeTitle), ToW(text));
 }
 
 void TF_main::DestroyWnd()
 {
-    ::UnregisterHotKey(Hwnd(), kHotkeyId);
+    // Only a registration that succeeded is taken back: the id may be another window's.
+    if (hotkeyRegistered_) ::UnregisterHotKey(Hwnd(), kHotkeyId);
+    hotkeyRegistered_ = false;
     Destroy();
 }
 
@@ -283,12 +317,42 @@ void TF_main::ShowAtCursor()
     // A minimised palette (Win+D, Win+M, its minimise box) has no taskbar button after the first
     // close: Pause is the way back, so it is restored before it moves.
     if (::IsIconic(Hwnd())) ::ShowWindow(Hwnd(), SW_RESTORE);
-    POINT pt{};
-    ::GetCursorPos(&pt);
-    ::SetWindowPos(Hwnd(), nullptr, pt.x, pt.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    MoveToCursor();
     ::ShowWindow(Hwnd(), SW_SHOW);
+    // Started from a shortcut set to "minimised", the process's first show takes that state
+    // whatever it asks for: the palette comes up restored all the same.
+    if (::IsIconic(Hwnd())) {
+        ::ShowWindow(Hwnd(), SW_RESTORE);
+        MoveToCursor();
+    }
     ::SetWindowPos(Hwnd(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     ::SetForegroundWindow(Hwnd());
+}
+
+// The top-left corner to the cursor where the palette fits there in the work area of the
+// cursor's monitor, otherwise moved just enough to lie inside it; the size stays. Moving onto a
+// monitor of another DPI changes the size: the place is then found again for the new size.
+void TF_main::MoveToCursor()
+{
+    POINT pt{};
+    ::GetCursorPos(&pt);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof(monitor);
+    if (!::GetMonitorInfoW(::MonitorFromPoint(pt, MONITOR_DEFAULTTONEAREST), &monitor)) {
+        ::SetWindowPos(Hwnd(), nullptr, pt.x, pt.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        return;
+    }
+    const RECT& work = monitor.rcWork;
+    for (int round = 0; round < 2; ++round) {
+        RECT rc{};
+        ::GetWindowRect(Hwnd(), &rc);
+        const ostrel::Point at = ostrel::PlacePalette({pt.x, pt.y}, {rc.right - rc.left, rc.bottom - rc.top},
+                                                      {work.left, work.top, work.right, work.bottom});
+        ::SetWindowPos(Hwnd(), nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        RECT moved{};
+        ::GetWindowRect(Hwnd(), &moved);
+        if (moved.right - moved.left == rc.right - rc.left && moved.bottom - moved.top == rc.bottom - rc.top) break;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -376,7 +440,10 @@ void TF_main::FormClose()
     } else {
         ::GetWindowRect(Hwnd(), &rc);
     }
-    WriteSize(config_.settingsPath, rc.right - rc.left, rc.bottom - rc.top);
+    // In pixels at the DPI the next start makes the window at: a palette last shown on a monitor
+    // of another scaling comes back at the size it had there.
+    WriteSize(config_.settingsPath, ostrel::ScaleDpi(rc.right - rc.left, creationDpi_, Dpi()),
+              ostrel::ScaleDpi(rc.bottom - rc.top, creationDpi_, Dpi()));
 }
 
 void TF_main::Hide()
@@ -558,6 +625,11 @@ LRESULT TF_main::HandleMessage(UINT msg, WPARAM wp, LPARAM lp)
             break;
         case WM_CLOSE:
             Close();
+            return 0;
+        case WM_ENDSESSION:
+            // Most users never choose Exit: the size is kept as Exit keeps it when the session
+            // ends. No message box at the end of a session: a failure goes to the debugger output.
+            if (wp) Quietly(L"writing the size at the end of the session", [&] { FormClose(); });
             return 0;
         case WM_QUERYENDSESSION: {
             // The palette hides as for any close, but log-off and shut-down are never held up.

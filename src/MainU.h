@@ -90,8 +90,11 @@ private:
     void CreateWnd();
     void DestroyWnd();
     void HandleNeeded();
+    void RegisterPaletteHotkey();
+    void Notify(const std::u16string& text);
     void WMHotKey(WPARAM id);
     void ShowAtCursor();
+    void MoveToCursor();
 
     // Closing and exiting.
     void Close();
@@ -155,5 +158,8 @@ private:
     // when the palette is first shown, so that the hidden palette never lays out their text.
     bool buttonsFitted_ = false;
     int width_ = 650, height_ = 350;
+    std::u16string hotkeyValue_;  // the hotkey setting as written; empty: Pause
+    bool hotkeyRegistered_ = false;
+    UINT creationDpi_ = 96;  // the DPI the window was made at, which the size is written at
     bool showInTaskBar_ = true;
 };

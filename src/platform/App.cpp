@@ -36,13 +36,23 @@ void ReportError(const std::u16string& text)
     ::MessageBoxW(owner, W(ReportText(text)), W(texts::kAppName), MB_OK | MB_ICONSTOP);
 }
 
-void ReportQuietly(const wchar_t* what, int index, const char* why) noexcept
+void ReportQuietly(const wchar_t* what, int index, std::exception_ptr failure) noexcept
 {
     try {
         std::wstring text = std::wstring(L"Ostrel: ") + what;
         if (index >= 0) text += L" of snippet " + std::to_wstring(index);
         text += L" failed: ";
-        for (const char* p = why; *p; ++p) text += static_cast<wchar_t>(static_cast<unsigned char>(*p));
+        try {
+            std::rethrow_exception(failure);
+        } catch (const ostrel::Error& e) {
+            text += ToW(e.text());
+        } catch (const std::bad_alloc&) {
+            text += ToW(texts::kOutOfMemory);
+        } catch (const std::exception& e) {
+            for (const char* p = e.what(); *p; ++p) text += static_cast<wchar_t>(static_cast<unsigned char>(*p));
+        } catch (...) {
+            text += ToW(texts::kUnexpected);
+        }
         ::OutputDebugStringW(text.c_str());
     } catch (...) {
         ::OutputDebugStringW(L"Ostrel: something failed and could not be reported");

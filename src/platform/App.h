@@ -34,8 +34,8 @@ void Guarded(F&& f) noexcept
     }
 }
 
-// The debugger output line of Quietly.
-void ReportQuietly(const wchar_t* what, int index, const char* why) noexcept;
+// The debugger output line of Quietly, for the exception it caught.
+void ReportQuietly(const wchar_t* what, int index, std::exception_ptr failure) noexcept;
 
 // Runs f where a message box would do harm: inside a control's measuring and painting (a box
 // would paint over the control and enter painting again), or at the end of a session. A failure
@@ -44,17 +44,12 @@ void ReportQuietly(const wchar_t* what, int index, const char* why) noexcept;
 template <typename F>
 bool Quietly(const wchar_t* what, int index, F&& f) noexcept
 {
-    const char* why = "unexpected error";
     try {
         f();
         return true;
-    } catch (const std::bad_alloc&) {
-        why = "out of memory";
-    } catch (const std::exception& e) {
-        why = e.what();
     } catch (...) {
+        ReportQuietly(what, index, std::current_exception());
     }
-    ReportQuietly(what, index, why);
     return false;
 }
 template <typename F>

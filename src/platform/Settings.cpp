@@ -17,6 +17,8 @@ namespace {
 constexpr std::u16string_view kSection = u"MainForm";
 constexpr std::u16string_view kWidthKey = u"Width";
 constexpr std::u16string_view kHeightKey = u"Height";
+constexpr std::u16string_view kHotkeySection = u"Hotkey";
+constexpr std::u16string_view kHotkeyKey = u"Key";
 
 std::wstring FullPath(const std::wstring& path)
 {
@@ -213,6 +215,7 @@ Settings ReadSettings(const std::wstring& path)
     Settings settings;
     settings.size = {ini.ReadInteger(kSection, kWidthKey, kDefaultWidth),
                      ini.ReadInteger(kSection, kHeightKey, kDefaultHeight)};
+    settings.hotkey = ini.ReadString(kHotkeySection, kHotkeyKey).value_or(u"");
     return settings;
 }
 

@@ -18,12 +18,15 @@ constexpr int kDefaultWidth = 650, kDefaultHeight = 350;
 // Everything the program reads from the settings file at start-up.
 struct Settings {
     WindowSize size{kDefaultWidth, kDefaultHeight};
+    // Key of [Hotkey] as written, empty when missing; the program never writes it.
+    std::u16string hotkey;
 };
 
 // The executable's folder followed by "Ostrel.ini".
 std::wstring SettingsPath();
 
-// The settings, each falling back to its default (the size: Width and Height of [MainForm]). A
+// The settings, each falling back to its default (the size: Width and Height of [MainForm]; the
+// hotkey: Key of [Hotkey]; names match without regard to case). A
 // missing file gives the defaults; a file that exists but cannot be opened or read throws
 // ostrel::Error.
 Settings ReadSettings(const std::wstring& path);

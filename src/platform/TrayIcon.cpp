@@ -37,8 +37,32 @@ TrayIcon::~TrayIcon()
 bool TrayIcon::TryAdd()
 {
     shown_ = notify_(NIM_ADD, &data_) || notify_(NIM_MODIFY, &data_);
-    if (shown_) StopRetrying();
+    if (shown_) {
+        StopRetrying();
+        ShowPendingNotice();
+    }
     return shown_;
+}
+
+void TrayIcon::ShowNotice(const std::wstring& title, const std::wstring& text)
+{
+    noticeTitle_ = title;
+    noticeText_ = text;
+    noticePending_ = true;
+    if (shown_) ShowPendingNotice();
+}
+
+// The balloon goes with a modify of the icon; the icon's own data stays as it was, so that a
+// later re-add after "TaskbarCreated" does not show it again.
+void TrayIcon::ShowPendingNotice()
+{
+    if (!noticePending_) return;
+    NOTIFYICONDATAW balloon = data_;
+    balloon.uFlags = NIF_INFO;
+    balloon.dwInfoFlags = NIIF_WARNING;
+    lstrcpynW(balloon.szInfoTitle, noticeTitle_.c_str(), ARRAYSIZE(balloon.szInfoTitle));
+    lstrcpynW(balloon.szInfo, noticeText_.c_str(), ARRAYSIZE(balloon.szInfo));
+    if (notify_(NIM_MODIFY, &balloon)) noticePending_ = false;
 }
 
 void TrayIcon::StartRetrying()

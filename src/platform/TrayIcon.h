@@ -36,6 +36,11 @@ public:
     // True while the retry timer runs.
     bool Retrying() const { return attemptsLeft_ > 0; }
 
+    // A warning balloon from the icon, shown once: now when the shell has the icon, otherwise as
+    // soon as it takes it. A notice asked for while another waits replaces it. The title is cut
+    // at 63 characters and the text at 255, what a balloon holds.
+    void ShowNotice(const std::wstring& title, const std::wstring& text);
+
     // Opens menu at the cursor on behalf of the owner; returns the chosen command id or 0.
     // When the menu closes without a choice while the owner is hidden, the window that was in
     // front before gets the foreground back, so that a hidden owner never takes keystrokes.
@@ -43,6 +48,7 @@ public:
 
 private:
     bool TryAdd();
+    void ShowPendingNotice();
     void StartRetrying();
     void StopRetrying();
 
@@ -53,6 +59,8 @@ private:
     UINT_PTR timerId_;
     int attemptsLeft_ = 0;
     bool shown_ = false;
+    bool noticePending_ = false;
+    std::wstring noticeTitle_, noticeText_;
 };
 
 }  // namespace ostrel::win

@@ -1,7 +1,7 @@
 // The palette made in this process on a small library of the test's own: its layout at 96 DPI
 // and again after the window has moved to a monitor of 144 DPI, its buttons, and its snippet list.
-#include "../support/PaletteDriver.h"
-#include "../support/TempFolder.h"
+#include "support/win/PaletteDriver.h"
+#include "support/win/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -131,6 +131,20 @@ TEST_F(SettingsFile, HandEditedFileKeepsOtherSections)
     EXPECT_EQ(Get(), "[Top]\r\na=1\r\n\r\n[mainform]\r\nWidth=700\r\nHeight=400\r\n\r\n[Other]\r\nb=2\r\n\r\n");
 }
 
+TEST_F(SettingsFile, TheHotkeyIsReadAsWrittenAndKeptByTheWrite)
+{
+    EXPECT_EQ(ReadSettings(path_).hotkey, u"");  // no file
+    Put("[MainForm]\r\nWidth=700\r\n");
+    EXPECT_EQ(ReadSettings(path_).hotkey, u"");  // no section
+    // Section and key names match without regard to case; the value is the user's, as written.
+    Put("[hotKEY]\r\nkey = Ctrl+Shift+F9 \r\n[MainForm]\r\nWidth=700\r\n");
+    EXPECT_EQ(ReadSettings(path_).hotkey, u"Ctrl+Shift+F9");
+
+    WriteSize(path_, 800, 600);
+    EXPECT_EQ(Get(), "[hotKEY]\r\nkey=Ctrl+Shift+F9\r\n\r\n[MainForm]\r\nWidth=800\r\nHeight=600\r\n\r\n");
+    EXPECT_EQ(ReadSettings(path_).hotkey, u"Ctrl+Shift+F9");
+}
+
 // Also run with the ANSI code page set to 932 (OSTREL_EXPECT_ACP tells which code page the run
 // is for): there the ANSI file is Shift_JIS, and the UTF-8 file without a mark would come back
 // garbled if it went through the code page.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 using ostrel::win::TrayIcon;
@@ -15,12 +16,19 @@ struct FakeShell {
     bool addTimesOut = false;
     bool iconThere = false;
     std::vector<DWORD> calls;
+    struct Balloon {
+        std::wstring title, text;
+        DWORD flags;
+    };
+    std::vector<Balloon> balloons;
 };
 FakeShell shell;
 
-BOOL WINAPI FakeNotify(DWORD message, PNOTIFYICONDATAW)
+BOOL WINAPI FakeNotify(DWORD message, PNOTIFYICONDATAW data)
 {
     shell.calls.push_back(message);
+    if (message == NIM_MODIFY && (data->uFlags & NIF_INFO) && shell.iconThere)
+        shell.balloons.push_back({data->szInfoTitle, data->szInfo, data->dwInfoFlags});
     switch (message) {
         case NIM_ADD:
             if (shell.refusals > 0) {
@@ -118,4 +126,27 @@ TEST_F(TrayIconTest, LeavesOtherMessagesAndTimersToTheOwner)
     TrayIcon icon = Make();
     EXPECT_FALSE(icon.HandleMessage(WM_TIMER, kTimer + 1));
     EXPECT_FALSE(icon.HandleMessage(WM_SIZE, 0));
+}
+
+TEST_F(TrayIconTest, ANoticeWaitsForTheIconAndIsShownOnceAsAWarning)
+{
+    shell.refusals = 1;
+    TrayIcon icon = Make();
+    icon.ShowNotice(L"Ostrel: title", L"the text");
+    EXPECT_TRUE(shell.balloons.empty());  // no icon yet to show it from
+
+    Tick(icon);  // the shell takes the icon
+    ASSERT_EQ(shell.balloons.size(), 1u);
+    EXPECT_EQ(shell.balloons[0].title, L"Ostrel: title");
+    EXPECT_EQ(shell.balloons[0].text, L"the text");
+    EXPECT_EQ(shell.balloons[0].flags & NIIF_ICON_MASK, static_cast<DWORD>(NIIF_WARNING));
+
+    // A new taskbar gets the icon again, not the notice.
+    icon.HandleMessage(::RegisterWindowMessageW(L"TaskbarCreated"), 0);
+    EXPECT_EQ(shell.balloons.size(), 1u);
+
+    // With the icon there, a notice is shown at once; a text too long for a balloon is cut.
+    icon.ShowNotice(L"t", std::wstring(300, L'x'));
+    ASSERT_EQ(shell.balloons.size(), 2u);
+    EXPECT_EQ(shell.balloons[1].text, std::wstring(255, L'x'));
 }

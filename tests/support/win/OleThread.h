@@ -5,38 +5,26 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace ostrel::test {
 
 // OLE initialised on the test's thread for the test.
 class OleThread : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(SUCCEEDED(::OleInitialize(nullptr))); }
-    void TearDown() override { ::OleUninitialize(); }
-};
-
-// The clipboard, the cursor and the foreground window are one per desktop, and CTest runs
-// test processes side by side: tests that use them hold this lock, which every process of
-// the Wine prefix shares.
-class SharedDesktop : public OleThread {
-protected:
     void SetUp() override
     {
-        OleThread::SetUp();
-        lock_.reset(::CreateMutexW(nullptr, FALSE, L"Ostrel.Tests.SharedDesktop"));
-        ASSERT_TRUE(lock_);
-        DWORD got = ::WaitForSingleObject(lock_.get(), 60000);
-        ASSERT_TRUE(got == WAIT_OBJECT_0 || got == WAIT_ABANDONED) << "lock not acquired";
-        owned_ = true;
+        ole_.emplace();
+        ASSERT_TRUE(ole_->Succeeded());
     }
-    void TearDown() override
-    {
-        if (owned_) ::ReleaseMutex(lock_.get());
-        OleThread::TearDown();
-    }
+    void TearDown() override { ole_.reset(); }
 
 private:
-    win::UniqueHandle lock_;
-    bool owned_ = false;
+    std::optional<win::ScopedOleInit> ole_;
 };
+
+// The clipboard, the cursor and the foreground window are one per desktop: the suites of these
+// tests run one at a time (tests/win/CMakeLists.txt gives them CTest's resource lock "desktop").
+class SharedDesktop : public OleThread {};
 
 }  // namespace ostrel::test

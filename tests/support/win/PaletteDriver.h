@@ -4,6 +4,7 @@
 // tests of the palette and its benchmark share this.
 #include "MainU.h"
 #include "platform/Win.h"
+#include "support/win/MessagePump.h"
 
 #include <commctrl.h>
 
@@ -15,23 +16,12 @@
 
 namespace ostrel::test {
 
-// Dispatches every message there is, paint messages included, until none is left: the windows
-// of this thread have handled what was sent and painted what was invalidated.
-inline void PumpMessages()
-{
-    MSG msg;
-    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        ::TranslateMessage(&msg);
-        ::DispatchMessageW(&msg);
-    }
-}
-
 // A palette configured with a template root and a settings path of the caller's (a temporary
 // folder), made hidden as at start-up.
 class PaletteDriver {
 public:
-    // pump: what handles the messages a step leaves behind (PumpMessages by default).
-    explicit PaletteDriver(PaletteConfig config, std::function<void()> pump = PumpMessages)
+    // pump: what handles the messages a step leaves behind (DispatchPending by default).
+    explicit PaletteDriver(PaletteConfig config, std::function<void()> pump = DispatchPending)
         : form_(std::move(config)), pump_(std::move(pump))
     {
         form_.FormCreate();
