@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 using ostrel::test::PaletteDriver;
@@ -29,6 +30,7 @@ public:
     }
     PaletteConfig Config() const { return {folder_.Path16() + u"Templates\\", folder_.Path() + L"Ostrel.ini"}; }
     const TempFolder& Folder() const { return folder_; }
+    void WriteSettings(std::string_view text) const { folder_.Write(L"Ostrel.ini", text); }
 
 private:
     TempFolder folder_{L"ostrel-palette"};
@@ -186,4 +188,42 @@ TEST(Palette, AReloadThatFindsNoCategoryLeavesNoSnippetBehind)
     // No reader of the list gets a text of the category that was shown.
     EXPECT_EQ(palette.TextLength(0), LB_ERR);
     EXPECT_EQ(palette.TextLength(1), LB_ERR);
+}
+
+// Whether a hotkey is free: registered for a moment by a window of the test's own, and given back.
+bool HotkeyFree(UINT modifiers, UINT vk)
+{
+    HWND w = ::CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    const bool registered = ::RegisterHotKey(w, 1, modifiers, vk) != FALSE;
+    const DWORD error = ::GetLastError();
+    if (registered) ::UnregisterHotKey(w, 1);
+    ::DestroyWindow(w);
+    EXPECT_TRUE(registered || error == ERROR_HOTKEY_ALREADY_REGISTERED) << error;
+    return registered;
+}
+
+TEST(Palette, RegistersTheHotkeyOfItsSettingsOrPauseWhenTheValueCannotBeUsed)
+{
+    struct Case {
+        const char* ini;
+        UINT modifiers, vk;  // what the palette holds
+    } cases[] = {
+        {"", 0, VK_PAUSE},
+        {"[Hotkey]\r\nKey=Ctrl+Shift+F9\r\n", MOD_CONTROL | MOD_SHIFT, VK_F9},
+        {"[hotkey]\r\nkey=ｃｔｒｌ＋ｐａｕｓｅ\r\n", MOD_CONTROL, VK_CANCEL},
+        {"[Hotkey]\r\nKey=Foo+Q\r\n", 0, VK_PAUSE},
+        {"[Hotkey]\r\nKey=A\r\n", 0, VK_PAUSE},
+    };
+    for (const auto& c : cases) {
+        const Library library;
+        library.WriteSettings(c.ini);
+        {
+            const PaletteDriver palette(library.Config());
+            EXPECT_FALSE(HotkeyFree(c.modifiers, c.vk)) << c.ini;
+            // Pause stays free for other programs when another key is set.
+            if (c.vk != VK_PAUSE) EXPECT_TRUE(HotkeyFree(0, VK_PAUSE)) << c.ini;
+        }
+        // Given back with the palette.
+        EXPECT_TRUE(HotkeyFree(c.modifiers, c.vk)) << c.ini;
+    }
 }
