@@ -1,5 +1,6 @@
 // The palette made in this process on a small library of the test's own: its layout at 96 DPI
 // and again after the window has moved to a monitor of 144 DPI, its buttons, and its snippet list.
+#include "platform/Settings.h"
 #include "support/win/PaletteDriver.h"
 #include "support/win/TempFolder.h"
 
@@ -7,6 +8,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 using ostrel::test::PaletteDriver;
@@ -226,4 +228,31 @@ TEST(Palette, RegistersTheHotkeyOfItsSettingsOrPauseWhenTheValueCannotBeUsed)
         // Given back with the palette.
         EXPECT_TRUE(HotkeyFree(c.modifiers, c.vk)) << c.ini;
     }
+}
+
+TEST(Palette, TheEndOfASessionWritesTheSizeAtTheDpiTheNextStartMakesTheWindowAt)
+{
+    const Library library;
+    const PaletteDriver palette(library.Config());
+    HWND h = palette.Hwnd();
+    ASSERT_TRUE(h);
+    if (::GetDpiForWindow(h) != 96) GTEST_SKIP() << "the test display is not at 96 DPI";
+    const std::wstring ini = library.Folder().Path() + L"Ostrel.ini";
+    const auto written = [&] {
+        const ostrel::win::Settings settings = ostrel::win::ReadSettings(ini);
+        return std::pair{settings.size.width, settings.size.height};
+    };
+
+    // Only a session that really ends writes the size.
+    ::SetWindowPos(h, nullptr, 0, 0, 700, 400, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ::SendMessageW(h, WM_ENDSESSION, FALSE, ENDSESSION_LOGOFF);
+    EXPECT_EQ(::GetFileAttributesW(ini.c_str()), INVALID_FILE_ATTRIBUTES);
+    ::SendMessageW(h, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+    EXPECT_EQ(written(), std::pair(700, 400));
+
+    // Last shown on a monitor at 150 %, it is written as it would be made at this start's 100 %.
+    RECT suggested{100, 100, 100 + 975, 100 + 525};
+    ::SendMessageW(h, WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+    ::SendMessageW(h, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+    EXPECT_EQ(written(), std::pair(650, 350));
 }
