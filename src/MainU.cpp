@@ -1,7 +1,6 @@
 #include "MainU.h"
 
 #include "TextDragDrop.h"
-#include "core/ButtonRow.h"
 #include "core/Dpi.h"
 #include "core/Hotkey.h"
 #include "core/PaneLayout.h"
@@ -27,7 +26,6 @@ namespace texts = ostrel::texts;
 namespace {
 constexpr wchar_t kClassName[] = L"TF_main";
 constexpr wchar_t kOwnerClassName[] = L"TF_mainOwner";
-constexpr wchar_t kPanelClassName[] = L"TPanel";
 constexpr wchar_t kFontFace[] = L"Meiryo UI";
 
 constexpr int kHotkeyId = 1;
@@ -36,31 +34,13 @@ constexpr UINT kExitCommand = 100;
 constexpr UINT_PTR kTrayRetryTimer = 1;
 
 constexpr COLORREF kSkyBlue = RGB(166, 202, 240);
-// The tool bar's buttons, at 96 DPI.
-struct ButtonPlace {
-    int id, left, top, width, height;
-};
-constexpr ButtonPlace kButtons[] = {
-    {IDC_B_add, 9, 9, 88, 31},
-    {IDC_B_del, 127, 9, 88, 31},
-    {IDC_B_close, 244, 9, 72, 31},
-};
-// Room on each side of a button's caption, inside its frame.
-constexpr int kCaptionPadding = 8;
-LRESULT CALLBACK PanelProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
-{
-    // The tool bar passes its buttons' clicks on to the palette.
-    if (msg == WM_COMMAND) return ::SendMessageW(::GetParent(hwnd), msg, wp, lp);
-    return ::DefWindowProcW(hwnd, msg, wp, lp);
-}
-
 // The program's window classes: the palette, its tool bar, the hidden owner and the splitter.
 void RegisterWindowClasses()
 {
     static const bool registered = [] {
         HICON icon = ::LoadIconW(::GetModuleHandleW(nullptr), L"MAINICON");
         RegisterWindowClass({.name = kClassName, .icon = icon, .background = COLOR_BTNFACE + 1});
-        RegisterWindowClass({.name = kPanelClassName, .proc = PanelProc, .background = COLOR_BTNFACE + 1});
+        RegisterWindowClass(ToolBar::kWindowClass);
         RegisterWindowClass({.name = kOwnerClassName, .proc = ::DefWindowProcW});
         RegisterWindowClass(Splitter::kWindowClass);
         return true;
@@ -196,10 +176,15 @@ void TF_main::MakeChildren()
 
     Splitter1.Create(Hwnd(), IDC_Splitter1, kSkyBlue);
 
-    Panel1 = MakeChild(kPanelClassName, L"", WS_CLIPSIBLINGS, IDC_Panel1, WS_EX_CONTROLPARENT);
-    B_add = MakeChildOf(Panel1, L"BUTTON", W(texts::kReload), WS_TABSTOP | BS_PUSHBUTTON, IDC_B_add);
-    B_del = MakeChildOf(Panel1, L"BUTTON", W(texts::kOpenFolder), WS_TABSTOP | BS_PUSHBUTTON, IDC_B_del);
-    B_close = MakeChildOf(Panel1, L"BUTTON", W(texts::kClose), WS_TABSTOP | BS_PUSHBUTTON, IDC_B_close);
+    // The buttons' places at 96 DPI.
+    Panel1 = toolBar_.Create(Hwnd(), IDC_Panel1,
+                             {{IDC_B_add, W(texts::kReload), {9, 9, 88, 31}},
+                              {IDC_B_del, W(texts::kOpenFolder), {127, 9, 88, 31}},
+                              {IDC_B_close, W(texts::kClose), {244, 9, 72, 31}}},
+                             Dpi());
+    B_add = toolBar_.ButtonHwnd(IDC_B_add);
+    B_del = toolBar_.ButtonHwnd(IDC_B_del);
+    B_close = toolBar_.ButtonHwnd(IDC_B_close);
 
     PopM.reset(::CreatePopupMenu());
     ::AppendMenuW(PopM.get(), MF_STRING, kExitCommand, W(texts::kExit));
@@ -242,32 +227,6 @@ void TF_main::Layout()
     dwp = place(dwp, LB_text.Hwnd(), panes.list);
     ::EndDeferWindowPos(dwp);
     DBG_bunrui.FitNameColumn();
-    if (!buttonsFitted_) {
-        // The given places until the palette is first shown (FitButtons).
-        for (const auto& b : kButtons)
-            ::SetWindowPos(::GetDlgItem(Panel1, b.id), nullptr, S(b.left), S(b.top), S(b.width), S(b.height),
-                           SWP_NOZORDER | SWP_NOACTIVATE);
-    }
-}
-
-// A caption wider than its button in the font actually in use (a substitute for a missing face
-// is often wider) widens the button, and the buttons to its right move along. Measuring a
-// caption makes the system load the font's glyphs, which the hidden palette has no need of: the
-// buttons are fitted when the palette is about to be shown, and again at a new DPI.
-void TF_main::FitButtons()
-{
-    if (!Panel1) return;
-    std::vector<ostrel::ButtonBox> given;
-    std::vector<int> needed;
-    for (const auto& b : kButtons) {
-        given.push_back({S(b.left), S(b.top), S(b.width), S(b.height)});
-        needed.push_back(CaptionWidth(::GetDlgItem(Panel1, b.id)) + S(2 * kCaptionPadding));
-    }
-    const std::vector<ostrel::ButtonBox> boxes = ostrel::FitButtonRow(given, needed);
-    for (size_t i = 0; i < boxes.size(); ++i)
-        ::SetWindowPos(::GetDlgItem(Panel1, kButtons[i].id), nullptr, boxes[i].left, boxes[i].top, boxes[i].width,
-                       boxes[i].height, SWP_NOZORDER | SWP_NOACTIVATE);
-    buttonsFitted_ = true;
 }
 
 // The window has moved to a monitor of another DPI (Dpi() is the new one): sizes, fonts and the
@@ -279,23 +238,10 @@ void TF_main::DpiChanged(const RECT& suggested)
     DBG_bunrui.SetDpi(Dpi());
     LB_text.SetDpi(Dpi());
     MakeFonts();
+    toolBar_.SetDpi(Dpi());
     ::SetWindowPos(Hwnd(), nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
                    suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
     Layout();
-    if (buttonsFitted_) FitButtons();
-}
-
-// The width of a button's caption in the button's font.
-int TF_main::CaptionWidth(HWND button) const
-{
-    const int length = ::GetWindowTextLengthW(button);
-    std::wstring caption(static_cast<size_t>(length) + 1, L'\0');
-    caption.resize(static_cast<size_t>(::GetWindowTextW(button, caption.data(), length + 1)));
-    ClientDC dc(button);
-    SelectGuard font(dc.get(), reinterpret_cast<HGDIOBJ>(::SendMessageW(button, WM_GETFONT, 0, 0)));
-    RECT rc{};
-    ::DrawTextW(dc.get(), caption.c_str(), static_cast<int>(caption.size()), &rc, DT_CALCRECT | DT_SINGLELINE);
-    return rc.right - rc.left;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -621,7 +567,9 @@ LRESULT TF_main::HandleMessage(UINT msg, WPARAM wp, LPARAM lp)
             WMHotKey(wp);
             return 0;
         case WM_SHOWWINDOW:
-            if (wp && !buttonsFitted_) FitButtons();
+            // The buttons are fitted to their captions when the palette is first shown: the
+            // hidden palette has no need of the font's glyphs that measuring them loads.
+            if (wp && !toolBar_.Fitted()) toolBar_.Fit();
             break;
         case WM_CLOSE:
             Close();

@@ -23,6 +23,7 @@
 #include "platform/Input.h"
 #include "platform/SnippetListView.h"
 #include "platform/Splitter.h"
+#include "platform/ToolBar.h"
 #include "platform/TrayIcon.h"
 #include "platform/Window.h"
 
@@ -132,15 +133,14 @@ private:
     void MakeChildren();
     void MakeFonts();
     void Layout();
-    void FitButtons();
     void DpiChanged(const RECT& suggested);
-    int CaptionWidth(HWND button) const;
 
     LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
 
     PaletteConfig config_;
     std::optional<ostrel::win::ScopedOleInit> ole_;  // from FormCreate to FormDestroy
-    HWND owner_ = nullptr;  // hidden owner that keeps the palette off the taskbar after the first close
+    HWND owner_ = nullptr;          // hidden owner that keeps the palette off the taskbar after the first close
+    ostrel::win::ToolBar toolBar_;  // Panel1 and its buttons
     HWND Panel1 = nullptr, B_add = nullptr, B_del = nullptr, B_close = nullptr;
     ostrel::win::CategoryGrid DBG_bunrui;
     ostrel::win::SnippetListView LB_text;
@@ -154,9 +154,6 @@ private:
     ostrel::win::InsertTarget insertTarget_;
     HWND focused_ = nullptr;  // the control that had the keyboard focus when the palette was left
     int gridWidth_ = 0;       // the grid's width in pixels at Dpi()
-    // Whether the buttons have been fitted to their captions at the DPI and fonts in use: done
-    // when the palette is first shown, so that the hidden palette never lays out their text.
-    bool buttonsFitted_ = false;
     int width_ = 650, height_ = 350;
     std::u16string hotkeyValue_;  // the hotkey setting as written; empty: Pause
     bool hotkeyRegistered_ = false;

@@ -26,10 +26,10 @@ int Window::S(int value96) const
 
 HWND Window::MakeChild(const wchar_t* className, const wchar_t* text, DWORD style, int id, DWORD exStyle) const
 {
-    return MakeChildOf(hwnd_, className, text, style, id, exStyle);
+    return MakeChildWindow(hwnd_, className, text, style, id, exStyle);
 }
 
-HWND Window::MakeChildOf(HWND parent, const wchar_t* className, const wchar_t* text, DWORD style, int id, DWORD exStyle)
+HWND MakeChildWindow(HWND parent, const wchar_t* className, const wchar_t* text, DWORD style, int id, DWORD exStyle)
 {
     return ::CreateWindowExW(exStyle, className, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, parent,
                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ::GetModuleHandleW(nullptr), nullptr);

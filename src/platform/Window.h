@@ -37,9 +37,6 @@ protected:
     void Destroy();
     // Makes a visible child window of this one with the control id, placed later by its layout.
     HWND MakeChild(const wchar_t* className, const wchar_t* text, DWORD style, int id, DWORD exStyle = 0) const;
-    // Makes a visible child window of another of this window's children (a panel's buttons).
-    static HWND MakeChildOf(HWND parent, const wchar_t* className, const wchar_t* text, DWORD style, int id,
-                            DWORD exStyle = 0);
 
     // Every message of the bound window, WM_NCCREATE and WM_NCDESTROY included. An exception that
     // escapes is reported and the message's result is 0. Dpi() is the new DPI by the time
@@ -51,6 +48,11 @@ private:
     HWND hwnd_ = nullptr;
     UINT dpi_ = 96;
 };
+
+// Makes a visible child window of parent with the control id, at no size: its parent's layout
+// places it.
+HWND MakeChildWindow(HWND parent, const wchar_t* className, const wchar_t* text, DWORD style, int id,
+                     DWORD exStyle = 0);
 
 // What a window class is made of; the rest is the same for all of the program's classes.
 struct WindowClass {

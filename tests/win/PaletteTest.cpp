@@ -223,7 +223,9 @@ TEST(Palette, RegistersTheHotkeyOfItsSettingsOrPauseWhenTheValueCannotBeUsed)
             const PaletteDriver palette(library.Config());
             EXPECT_FALSE(HotkeyFree(c.modifiers, c.vk)) << c.ini;
             // Pause stays free for other programs when another key is set.
-            if (c.vk != VK_PAUSE) EXPECT_TRUE(HotkeyFree(0, VK_PAUSE)) << c.ini;
+            if (c.vk != VK_PAUSE) {
+                EXPECT_TRUE(HotkeyFree(0, VK_PAUSE)) << c.ini;
+            }
         }
         // Given back with the palette.
         EXPECT_TRUE(HotkeyFree(c.modifiers, c.vk)) << c.ini;

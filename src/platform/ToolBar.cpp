@@ -1,0 +1,85 @@
+#include "platform/ToolBar.h"
+
+#include "platform/App.h"
+
+#include <string>
+#include <utility>
+
+namespace ostrel::win {
+
+namespace {
+// Room on each side of a button's caption, inside its frame, at 96 DPI.
+constexpr int kCaptionPadding = 8;
+
+LRESULT CALLBACK PanelProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
+{
+    // The tool bar passes its buttons' clicks on to its parent.
+    if (msg == WM_COMMAND) return ::SendMessageW(::GetParent(hwnd), msg, wp, lp);
+    return ::DefWindowProcW(hwnd, msg, wp, lp);
+}
+}  // namespace
+
+const WindowClass ToolBar::kWindowClass{.name = L"TPanel", .proc = PanelProc, .background = COLOR_BTNFACE + 1};
+
+HWND ToolBar::Create(HWND parent, int id, std::vector<Button> buttons, UINT dpi)
+{
+    buttons_ = std::move(buttons);
+    dpi_ = dpi;
+    hwnd_ = MakeChildWindow(parent, kWindowClass.name, L"", WS_CLIPSIBLINGS, id, WS_EX_CONTROLPARENT);
+    for (const Button& b : buttons_) MakeChildWindow(hwnd_, L"BUTTON", b.caption, WS_TABSTOP | BS_PUSHBUTTON, b.id);
+    PlaceGiven();
+    return hwnd_;
+}
+
+int ToolBar::S(int value96) const
+{
+    return Scale(value96, dpi_);
+}
+
+void ToolBar::SetDpi(UINT dpi)
+{
+    dpi_ = dpi;
+    if (fitted_)
+        Fit();
+    else
+        PlaceGiven();
+}
+
+void ToolBar::PlaceGiven()
+{
+    for (const Button& b : buttons_)
+        ::SetWindowPos(ButtonHwnd(b.id), nullptr, S(b.place.left), S(b.place.top), S(b.place.width), S(b.place.height),
+                       SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// A caption wider than its button in the font actually in use (a substitute for a missing face
+// is often wider) widens the button, and the buttons to its right move along.
+void ToolBar::Fit()
+{
+    std::vector<ostrel::ButtonBox> given;
+    std::vector<int> needed;
+    for (const Button& b : buttons_) {
+        given.push_back({S(b.place.left), S(b.place.top), S(b.place.width), S(b.place.height)});
+        needed.push_back(CaptionWidth(ButtonHwnd(b.id)) + S(2 * kCaptionPadding));
+    }
+    const std::vector<ostrel::ButtonBox> boxes = ostrel::FitButtonRow(given, needed);
+    for (size_t i = 0; i < boxes.size(); ++i)
+        ::SetWindowPos(ButtonHwnd(buttons_[i].id), nullptr, boxes[i].left, boxes[i].top, boxes[i].width,
+                       boxes[i].height, SWP_NOZORDER | SWP_NOACTIVATE);
+    fitted_ = true;
+}
+
+// The width of a button's caption in the button's font.
+int ToolBar::CaptionWidth(HWND button) const
+{
+    const int length = ::GetWindowTextLengthW(button);
+    std::wstring caption(static_cast<size_t>(length) + 1, L'\0');
+    caption.resize(static_cast<size_t>(::GetWindowTextW(button, caption.data(), length + 1)));
+    ClientDC dc(button);
+    SelectGuard font(dc.get(), reinterpret_cast<HGDIOBJ>(::SendMessageW(button, WM_GETFONT, 0, 0)));
+    RECT rc{};
+    ::DrawTextW(dc.get(), caption.c_str(), static_cast<int>(caption.size()), &rc, DT_CALCRECT | DT_SINGLELINE);
+    return rc.right - rc.left;
+}
+
+}  // namespace ostrel::win
