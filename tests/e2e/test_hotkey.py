@@ -9,7 +9,8 @@ class Hotkey(unittest.TestCase):
     def test_pause_shows_the_palette_at_the_cursor_in_front(self):
         with Session("pause-at-cursor") as s:
             s.wait_window(visible=False)
-            for x, y in [(120, 90), (900, 600)]:
+            # Both places leave room for the palette in the work area, where it shows at the cursor.
+            for x, y in [(120, 90), (600, 420)]:
                 with self.subTest(cursor=(x, y)):
                     w = s.show_at(x, y)
                     self.assertTrue(w["topmost"])

@@ -14,7 +14,7 @@ LIBRARY = {
     "Templates/02_返信/3.txt": "",
 }
 PASTE_AT = (300, 200)
-PALETTE_AT = (700, 120)
+PALETTE_AT = (630, 120)  # the palette (650 wide) ends at the right edge of the screen
 PASTE_APP_EDIT = 1  # the control ID of the paste app's edit
 
 

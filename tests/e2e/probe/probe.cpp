@@ -545,11 +545,14 @@ int CmdSysColor(int index)
     return Print(Json().Int("index", index).Raw("rgb", buf));
 }
 
-int CmdHoldHotkey()
+// Holds a hotkey, as another program that took it first: MODIFIERS and VK as RegisterHotKey takes
+// them, Pause alone when they are not given. Prints a line once it is registered (or not) and one
+// for each press.
+int CmdHoldHotkey(UINT modifiers, UINT vk)
 {
-    BOOL ok = RegisterHotKey(nullptr, 1, 0, VK_PAUSE);
+    BOOL ok = RegisterHotKey(nullptr, 1, modifiers, vk);
     DWORD err = ok ? 0 : GetLastError();
-    Print(Json().Bool("registered", ok != 0).Int("error", err));
+    Print(Json().Bool("registered", ok != 0).Int("error", err).Int("modifiers", modifiers).Int("vk", vk));
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
         if (msg.message == WM_HOTKEY) Print(Json().Bool("hotkey", true));
@@ -759,13 +762,102 @@ int CmdResources()
                      .Int("windows", WindowsOf(pid)));
 }
 
+// The work area as SystemParametersInfoW gives it, and the cursor with the work area and the
+// bounds of the monitor it is on, the place a window shown at the cursor must fit in.
+int CmdWorkArea()
+{
+    RECT work{};
+    if (!SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0)) return Fail(L"SPI_GETWORKAREA failed", 1);
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (!GetMonitorInfoW(MonitorFromPoint(cursor, MONITOR_DEFAULTTONEAREST), &monitor))
+        return Fail(L"GetMonitorInfoW failed", 1);
+    char at[48];
+    std::snprintf(at, sizeof at, "[%ld,%ld]", cursor.x, cursor.y);
+    return Print(Json()
+                     .Rect("workarea", work)
+                     .Raw("cursor", at)
+                     .Rect("monitor", monitor.rcMonitor)
+                     .Rect("monitor_work", monitor.rcWork));
+}
+
+// Gives the palette a new outer size, as dragging its border does, where it stands.
+int CmdResize(int width, int height)
+{
+    HWND h = Palette();
+    if (!h) return Fail(L"window not found");
+    if (!SetWindowPos(h, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE))
+        return Fail(L"SetWindowPos failed", 1);
+    RECT r{};
+    GetWindowRect(h, &r);
+    return Print(Json().Bool("ok", true).Rect("rect", r));
+}
+
+// The end of the logon session as the system tells it after WM_QUERYENDSESSION: wParam ENDING
+// (1: the session ends, 0: it goes on after all), for a log-off.
+int CmdEndSession(int ending)
+{
+    HWND h = Palette();
+    if (!h) return Fail(L"window not found");
+    DWORD_PTR result = 0;
+    LRESULT sent = SendMessageTimeoutW(h, WM_ENDSESSION, ending ? TRUE : FALSE, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG,
+                                       5000, &result);
+    return Print(Json().Bool("sent", sent != 0).Int("result", static_cast<long long>(result)));
+}
+
+// Starts PATH as a shortcut set to "minimised" does (STARTF_USESHOWWINDOW, SW_SHOWMINNOACTIVE),
+// prints its process ID and waits until it ends. The program is in a job that ends it when the
+// job's last handle closes: stopping this probe stops the program too.
+int CmdStartMinimized(const std::wstring& path)
+{
+    HANDLE job = CreateJobObjectW(nullptr, nullptr);
+    if (!job) return Fail(L"CreateJobObjectW failed", 1);
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    if (!SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits)) {
+        CloseHandle(job);
+        return Fail(L"SetInformationJobObject failed", 1);
+    }
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = SW_SHOWMINNOACTIVE;
+    PROCESS_INFORMATION process{};
+    std::wstring command = L"\"" + path + L"\"";
+    if (!CreateProcessW(path.c_str(), command.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr, nullptr,
+                        &startup, &process)) {
+        CloseHandle(job);
+        return Fail(L"CreateProcessW failed", 1);
+    }
+    // In the job before it runs a single instruction: nothing it starts escapes the job.
+    if (!AssignProcessToJobObject(job, process.hProcess)) {
+        TerminateProcess(process.hProcess, 1);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+        CloseHandle(job);
+        return Fail(L"AssignProcessToJobObject failed", 1);
+    }
+    ResumeThread(process.hThread);
+    CloseHandle(process.hThread);
+    Print(Json().Int("pid", process.dwProcessId));
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD code = 0;
+    GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hProcess);
+    CloseHandle(job);
+    return Print(Json().Bool("ended", true).Int("exit_code", code));
+}
+
 int Usage()
 {
     std::fputs(
         "usage: probe [--class C] [--title T] window|windows|watch MS|foreground|grid|list|msgbox|msgbox-ok|clipboard|"
-        "hold-clipboard MS|hold-hotkey|close|syscommand-close|queryendsession|minimize|maximize|rect ID|lb-item-rect I|"
-        "grid-row-rect I|set-clipboard TEXT|watch-clipboard MS|syscolor N|input-state|edit-text|load-library NAME|"
-        "hold-file PATH MS|release-file|resources\n",
+        "hold-clipboard MS|hold-hotkey [MODIFIERS VK]|close|syscommand-close|queryendsession|minimize|maximize|"
+        "rect ID|lb-item-rect I|grid-row-rect I|set-clipboard TEXT|watch-clipboard MS|syscolor N|input-state|"
+        "edit-text|load-library NAME|hold-file PATH MS|release-file|resources|workarea|resize W H|"
+        "endsession [0|1]|start-minimized PATH\n",
         stderr);
     return 1;
 }
@@ -804,7 +896,9 @@ int wmain(int argc, wchar_t** argv)
     if (cmd == L"msgbox-ok") return CmdMsgboxOk();
     if (cmd == L"clipboard") return CmdClipboard();
     if (cmd == L"hold-clipboard") return CmdHoldClipboard(arg(1000));
-    if (cmd == L"hold-hotkey") return CmdHoldHotkey();
+    if (cmd == L"hold-hotkey")
+        return CmdHoldHotkey(static_cast<UINT>(arg(0)),
+                             i + 2 < argc ? static_cast<UINT>(std::wcstol(argv[i + 2], nullptr, 0)) : VK_PAUSE);
     if (cmd == L"set-clipboard") return CmdSetClipboard(i + 1 < argc ? argv[i + 1] : L"");
     if (cmd == L"watch-clipboard") return CmdWatchClipboard(arg(60000));
     if (cmd == L"syscolor") return CmdSysColor(arg(0));
@@ -821,5 +915,9 @@ int wmain(int argc, wchar_t** argv)
                            i + 2 < argc ? std::wcstol(argv[i + 2], nullptr, 0) : 60000);
     if (cmd == L"release-file") return CmdReleaseFile();
     if (cmd == L"resources") return CmdResources();
+    if (cmd == L"workarea") return CmdWorkArea();
+    if (cmd == L"resize") return CmdResize(arg(0), i + 2 < argc ? std::wcstol(argv[i + 2], nullptr, 0) : 0);
+    if (cmd == L"endsession") return CmdEndSession(arg(1));
+    if (cmd == L"start-minimized") return CmdStartMinimized(i + 1 < argc ? argv[i + 1] : L"");
     return Usage();
 }
