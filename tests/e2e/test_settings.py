@@ -145,7 +145,10 @@ class Tray(unittest.TestCase):
             except HarnessError:
                 self.fail(f"no menu after the right click; menus seen: {s.probe_lines('menus')}")
             self.assertEqual(menu["pid"], s.window()["pid"])
-            shown_menus = [m for m in s.probe_lines("menus") if m["visible"]]
+            # The watcher may see the one menu before it is laid out (visible, 0 x 0) and again
+            # once sized: a menu shown counts once it has a size.
+            shown_menus = [m for m in s.probe_lines("menus")
+                           if m["visible"] and m["rect"][2] > m["rect"][0] and m["rect"][3] > m["rect"][1]]
             self.assertEqual(len(shown_menus), 1, s.probe_lines("menus"))
             # One item: the menu is one item high (about 20 pixels and its frame).
             self.assertLess(menu["rect"][3] - menu["rect"][1], 40, menu)
