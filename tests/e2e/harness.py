@@ -2,9 +2,13 @@
 X input (xdotool) and observes it from outside with probe.exe.
 
 Every scenario gets a clean state: its own Xvfb display, its own wineserver for the desktop
-prefix (started with -p0 so that it ends as soon as the last Wine process goes), and a fresh
-folder with a copy of the executable and the scenario's Templates tree. Everything started is
-stopped by its PID when the session ends, also when the scenario fails.
+prefix (started with -p0 so that it ends as soon as the last Wine process goes, and booted by one
+probe before anything else starts: see Session._boot), and a fresh folder with a copy of the
+executable and the scenario's Templates tree. Everything started is stopped by its PID when the
+session ends, also when the scenario fails.
+
+Each scenario's steps are named sub-tests (step): a failure names the behaviour it broke, and the
+scenario stops at its first failed step.
 
 Configuration comes from the environment that CTest sets:
   OSTREL_EXE             the program under test (Ostrel.exe, or standin.exe to check the harness)
@@ -15,6 +19,7 @@ Configuration comes from the environment that CTest sets:
   OSTREL_E2E_ARTIFACTS   where logs and screenshots go
 """
 
+import contextlib
 import fcntl
 import json
 import os
@@ -26,6 +31,7 @@ import struct
 import subprocess
 import tempfile
 import time
+import unittest
 
 SCREEN_W, SCREEN_H = 1280, 800
 # Where the first tray icon sits in the virtual desktop's taskbar at 1280x800.
@@ -37,6 +43,8 @@ ID_GRID, ID_LIST, ID_SPLITTER = 1010, 1020, 1030
 # How often a helper process that Wine failed to start at all is started again.
 LAUNCH_ATTEMPTS = 3
 LAUNCH_PAUSE = 0.5
+# How long the first process of a session may take, wineboot and Wine's services included.
+BOOT_TIMEOUT = 60
 
 HOTKEY_FAILED = "RegisterHotKey failed: Pause key may already be in use by another app."
 
@@ -63,6 +71,61 @@ def wait_until(fn, timeout=10.0, interval=0.15, what="condition"):
         if time.monotonic() >= deadline:
             raise HarnessError(f"timed out after {timeout:.0f} s waiting for {what} (last: {last!r})")
         time.sleep(interval)
+
+
+@contextlib.contextmanager
+def step(test, name):
+    """One step of a scenario: a sub-test of TEST named by the behaviour it checks, so that a
+    failure says which behaviour broke ("FAIL: test_x (...) (step='Escape hides without pasting')").
+
+        with step(self, "palette shown at the cursor"):
+            s.show_at(200, 150)
+
+    After a failed step the scenario stops: later steps build on the state the earlier ones left
+    (a window shown, a menu open, a file written), so going on would only add a cascade of
+    time-outs that hide the first failure. The step's failure (or error) is reported under its
+    name; the test then ends as skipped, "not run after the failed step ...", which leaves its
+    result failed. The session's end sees the stop like any failure: screenshot and window list.
+
+    Checks within one step that do not build on each other (the look of each item of one
+    screenshot) may each be a check(): a failed check lets the others run, then stops the scenario
+    at the end of its step.
+
+    A skipTest() within a step skips the whole test, as it would outside one."""
+    failed = []
+    outer = getattr(test, "_harness_step_failures", None)
+    test._harness_step_failures = failed
+    skipped = None
+    try:
+        with test.subTest(step=name):
+            try:
+                yield
+            except unittest.SkipTest as e:
+                skipped = e  # a sub-test would swallow it
+            except BaseException:
+                failed.append(name)
+                raise
+    finally:
+        test._harness_step_failures = outer
+    if skipped is not None:
+        raise skipped
+    if failed:
+        raise unittest.SkipTest(f"not run after the failed step {name!r}")
+
+
+@contextlib.contextmanager
+def check(test, **params):
+    """One of several checks of a step that do not build on each other: a sub-test named by the
+    step and PARAMS ("(item=2, step='...')"). A failed check lets the step's other checks run and
+    fails the step when it ends (see step)."""
+    failures = getattr(test, "_harness_step_failures", None)
+    with test.subTest(**params):
+        try:
+            yield
+        except BaseException:
+            if failures is not None:
+                failures.append(params)
+            raise
 
 
 def center(rect):
@@ -198,6 +261,7 @@ class Session:
         subprocess.run(["wineserver", "-p0"], env=self.env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL, timeout=20, check=True)
         self._wineserver_started = True
+        self._boot()
         if self.start_program:
             self.program = self.start("ostrel")
 
@@ -226,6 +290,24 @@ class Session:
             f.close()
         if self.dir and not os.environ.get("OSTREL_E2E_KEEP"):
             shutil.rmtree(self.dir, ignore_errors=True)
+
+    def _boot(self):
+        """Boots Wine's session of the new wineserver before any program of the scenario starts.
+
+        The first Wine process started from outside makes the session's boot event, starts
+        wineboot and waits for it; every later one waits for the event first. When Wine fails to
+        start that wineboot (as it now and then fails to start a process), the first process goes
+        on without it, and a process that opened the event in the meantime (two started at the
+        same moment) waits 5 minutes, and every process after it too. So one probe boots the
+        session alone, and answers whether the event is set; when it is gone, wineboot did not
+        start, which is recorded in launch-failures.log and tried again."""
+        for attempt in range(1, LAUNCH_ATTEMPTS + 1):
+            answer = self.probe("booted", timeout=BOOT_TIMEOUT)
+            if answer["booted"]:
+                return
+            with open(os.path.join(self.artifacts, "launch-failures.log"), "a", encoding="utf-8") as f:
+                f.write(f"--- wineboot: run {attempt} left the session unbooted: {answer}\n")
+        raise HarnessError(f"Wine did not boot the session in {LAUNCH_ATTEMPTS} runs (see launch-failures.log)")
 
     def _wait_wineserver(self, timeout, what, check=True):
         deadline = time.monotonic() + timeout

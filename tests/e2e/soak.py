@@ -21,7 +21,7 @@ import sys
 import time
 import unittest
 
-from harness import ID_CLOSE, ID_RELOAD, TRAY_ICON, Session, center, env_path, wait_until
+from harness import ID_CLOSE, ID_RELOAD, TRAY_ICON, Session, center, check, env_path, step, wait_until
 
 ROUNDS = max(1, round(100 * float(os.environ.get("OSTREL_SOAK_SCALE", "1"))))
 MINUTES = float(os.environ.get("OSTREL_SOAK_MINUTES", "90"))
@@ -69,10 +69,12 @@ def file_size(path):
 class Day(unittest.TestCase):
     def test_a_day_of_use_leaks_nothing(self):
         with Session("soak", files=LIBRARY) as s:
-            apps = env_path("OSTREL_APPS_DIR")
-            s.wait_window()
-            s.start_app("droptarget", os.path.join(apps, "droptarget.exe"), ["drop.txt", *DROP_AT], "OstrelDropTarget")
-            s.start_app("pasteapp", os.path.join(apps, "pasteapp.exe"), ["paste.txt", *PASTE_AT], "OstrelPasteApp")
+            with step(self, "the palette and the helper applications up"):
+                apps = env_path("OSTREL_APPS_DIR")
+                s.wait_window()
+                s.start_app("droptarget", os.path.join(apps, "droptarget.exe"), ["drop.txt", *DROP_AT],
+                            "OstrelDropTarget")
+                s.start_app("pasteapp", os.path.join(apps, "pasteapp.exe"), ["paste.txt", *PASTE_AT], "OstrelPasteApp")
             drop_log, paste_file = os.path.join(s.dir, "drop.txt.log"), os.path.join(s.dir, "paste.txt")
             extra = os.path.join(s.templates, "01_one", "c.txt")
             done = dict.fromkeys(PER_ROUND, 0)
@@ -138,33 +140,36 @@ class Day(unittest.TestCase):
                 s.click_control(ID_CLOSE)
                 s.wait_window(visible=False)
 
-            started = time.monotonic()
-            sample(0)
+            with step(self, "the palette sampled before the day"):
+                started = time.monotonic()
+                sample(0)
             for round_no in range(1, ROUNDS + 1):
                 if time.monotonic() - started > MINUTES * 60:
                     print(f"time bound of {MINUTES} min reached after {round_no - 1} rounds", file=sys.stderr)
                     break
-                palette_shown()
-                for i in range(PER_ROUND["click"]):
-                    click_row([2, 0, 1][i])
-                    done["click"] += 1
-                for _ in range(PER_ROUND["reload"]):
-                    reload(done["reload"])
-                    done["reload"] += 1
-                for _ in range(PER_ROUND["drag"]):
+                with step(self, f"round {round_no} of the day, the program running after it"):
                     palette_shown()
-                    drag(done["drag"])
-                    done["drag"] += 1
-                for _ in range(PER_ROUND["tray"]):
-                    tray()
-                    done["tray"] += 1
-                for _ in range(PER_ROUND["pause"]):
-                    pause_close(done["pause"])
-                    done["pause"] += 1
-                sample(round_no)
-                self.assertIsNone(s.program.poll(), "Ostrel ended")
+                    for i in range(PER_ROUND["click"]):
+                        click_row([2, 0, 1][i])
+                        done["click"] += 1
+                    for _ in range(PER_ROUND["reload"]):
+                        reload(done["reload"])
+                        done["reload"] += 1
+                    for _ in range(PER_ROUND["drag"]):
+                        palette_shown()
+                        drag(done["drag"])
+                        done["drag"] += 1
+                    for _ in range(PER_ROUND["tray"]):
+                        tray()
+                        done["tray"] += 1
+                    for _ in range(PER_ROUND["pause"]):
+                        pause_close(done["pause"])
+                        done["pause"] += 1
+                    sample(round_no)
+                    self.assertIsNone(s.program.poll(), "Ostrel ended")
 
-            palette_shown()
+            with step(self, "Pause still shows the palette after the day"):
+                palette_shown()
             with open(os.path.join(s.artifacts, "samples.csv"), "w", newline="") as f:
                 writer = csv.DictWriter(f, fieldnames=list(samples[0]))
                 writer.writeheader()
@@ -176,9 +181,10 @@ class Day(unittest.TestCase):
             for key in SLACK:
                 counted = "" if any(x[key] for x in samples) else "  (not counted here)"
                 print(f"{key:14} {samples[0][key]:>9} {base[key]:>14} {last[key]:>9}{counted}", file=sys.stderr)
-            for key, slack in SLACK.items():
-                with self.subTest(figure=key):
-                    self.assertLessEqual(last[key] - base[key], slack, f"{key} grew after the warm-up")
+            with step(self, "no figure grew after the warm-up"):
+                for key, slack in SLACK.items():
+                    with check(self, figure=key):
+                        self.assertLessEqual(last[key] - base[key], slack, f"{key} grew after the warm-up")
 
 
 if __name__ == "__main__":

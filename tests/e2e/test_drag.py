@@ -6,7 +6,7 @@ import os
 import subprocess
 import unittest
 
-from harness import ID_LIST, HarnessError, Session, center, env_path, wait_until
+from harness import ID_LIST, HarnessError, Session, center, check, env_path, step, wait_until
 
 # The drag category, in file-name order. Each text is recognisable wherever it arrives.
 JAPANESE = "件名：ご確認のお願い & 日程\r\n山田様\r\n\r\nよろしくお願いします。"
@@ -89,17 +89,20 @@ class Drag(unittest.TestCase):
     def test_drop_paste_escape_threshold_and_busy_clipboard(self):
         with Session("drag", files=DRAG_LIBRARY, ini=TALL_INI) as s:
             apps = env_path("OSTREL_APPS_DIR")
-            s.wait_window()
-            s.start_app("droptarget", os.path.join(apps, "droptarget.exe"), ["drop.txt", *DROP_AT], "OstrelDropTarget")
-            s.start_app("refusetarget", os.path.join(apps, "droptarget.exe"), ["refused.txt", *REFUSE_AT, "--refuse"],
-                        "OstrelDropTarget")
-            s.start_app("pasteapp", os.path.join(apps, "pasteapp.exe"), ["paste.txt", *PASTE_AT], "OstrelPasteApp")
-            s.show_at(*PALETTE_AT)
-            listing = s.probe("list")
-            self.assertEqual([i["text"] for i in listing["items"]], [JAPANESE, BRAVO, "", DELTA, ECHO, FOXTROT, GOLF])
-            rects = [i["rect"] for i in listing["items"]]
-            list_rect = s.control_rect(ID_LIST)
-            self.assertLess(rects[-1][3] + 20, list_rect[3], "no empty list space below the last snippet")
+            with step(self, "helpers up, the palette shown with the drag category"):
+                s.wait_window()
+                s.start_app("droptarget", os.path.join(apps, "droptarget.exe"), ["drop.txt", *DROP_AT],
+                            "OstrelDropTarget")
+                s.start_app("refusetarget", os.path.join(apps, "droptarget.exe"),
+                            ["refused.txt", *REFUSE_AT, "--refuse"], "OstrelDropTarget")
+                s.start_app("pasteapp", os.path.join(apps, "pasteapp.exe"), ["paste.txt", *PASTE_AT], "OstrelPasteApp")
+                s.show_at(*PALETTE_AT)
+                listing = s.probe("list")
+                self.assertEqual([i["text"] for i in listing["items"]],
+                                 [JAPANESE, BRAVO, "", DELTA, ECHO, FOXTROT, GOLF])
+                rects = [i["rect"] for i in listing["items"]]
+                list_rect = s.control_rect(ID_LIST)
+                self.assertLess(rects[-1][3] + 20, list_rect[3], "no empty list space below the last snippet")
 
             def grip(i):
                 # A point well inside item i, away from its edges.
@@ -117,102 +120,113 @@ class Drag(unittest.TestCase):
                 except HarnessError:
                     self.fail(f"the paste app holds {read_text(paste_file)!r}, not {text!r}")
 
-            s.probe("set-clipboard", SEED)
-            s.start_probe("clipwatch", "watch-clipboard", 240000)
+            with step(self, "the clipboard seeded and watched"):
+                s.probe("set-clipboard", SEED)
+                s.start_probe("clipwatch", "watch-clipboard", 240000)
 
-            def clipboard_history():
-                return [line["text"] for line in s.probe_lines("clipwatch")]
+                def clipboard_history():
+                    return [line["text"] for line in s.probe_lines("clipwatch")]
 
-            self.assertEqual(clipboard_history(), [SEED])
+                self.assertEqual(clipboard_history(), [SEED])
             m = Pointer(s)
             paste_point = window_center(PASTE_AT)
 
-            # Threshold: 5 pixels in X and in Y, reached one pixel at a time, start nothing.
-            m.press(*grip(D))
-            x, y = m.at
-            m.steps([(x + k, y + k) for k in range(1, 6)])
-            m.release()
-            # A press below the last snippet, then a long move: nothing to drag.
-            m.press(grip(G)[0], rects[G][3] + 10)
-            m.glide(*paste_point)
-            m.release()
-            # The empty snippet can be pressed, but no move starts a drag.
-            m.press(*grip(C))
-            wait_until(lambda: s.probe("list")["cursel"] == C, 10, what="the empty snippet selected by the press")
-            m.glide(*paste_point)
-            m.release()
+            with step(self, "presses that start no drag: 5 pixels, below the last snippet, the empty snippet"):
+                # Threshold: 5 pixels in X and in Y, reached one pixel at a time, start nothing.
+                m.press(*grip(D))
+                x, y = m.at
+                m.steps([(x + k, y + k) for k in range(1, 6)])
+                m.release()
+                # A press below the last snippet, then a long move: nothing to drag.
+                m.press(grip(G)[0], rects[G][3] + 10)
+                m.glide(*paste_point)
+                m.release()
+                # The empty snippet can be pressed, but no move starts a drag.
+                m.press(*grip(C))
+                wait_until(lambda: s.probe("list")["cursel"] == C, 10, what="the empty snippet selected by the press")
+                m.glide(*paste_point)
+                m.release()
 
-            # 6 pixels in X start the drag; the release over the paste app (no drop target) brings
-            # it forward and pastes at its caret, CR LF kept by the edit control.
-            self.assertEqual(s.probe("foreground")["class"], "TF_main")
-            m.press(*grip(B))
-            x, y = m.at
-            m.steps([(x + k, y) for k in range(1, 7)])
-            wait_until(lambda: clipboard_history()[-1] == BRAVO, 10, what="the drag of Bravo to start")
-            m.glide(*paste_point)
-            m.release()
-            pasted_is(BRAVO)
-            wait_until(lambda: s.probe("foreground")["class"] == "OstrelPasteApp", 10,
-                       what="the paste app in the foreground")
-            # The earlier presses came first in the same input queue: none of them reached the clipboard.
-            self.assertEqual(clipboard_history(), [SEED, BRAVO])
+            with step(self, "6 pixels in X start a drag; released over the paste app it pastes there, in front"):
+                # 6 pixels in X start the drag; the release over the paste app (no drop target) brings
+                # it forward and pastes at its caret, CR LF kept by the edit control.
+                self.assertEqual(s.probe("foreground")["class"], "TF_main")
+                m.press(*grip(B))
+                x, y = m.at
+                m.steps([(x + k, y) for k in range(1, 7)])
+                wait_until(lambda: clipboard_history()[-1] == BRAVO, 10, what="the drag of Bravo to start")
+                m.glide(*paste_point)
+                m.release()
+                pasted_is(BRAVO)
+                wait_until(lambda: s.probe("foreground")["class"] == "OstrelPasteApp", 10,
+                           what="the paste app in the foreground")
+            with step(self, "the moves and presses before put nothing on the clipboard"):
+                # The earlier presses came first in the same input queue: none of them reached the clipboard.
+                self.assertEqual(clipboard_history(), [SEED, BRAVO])
 
-            # 6 pixels in Y start it too.
-            m.press(*grip(D))
-            x, y = m.at
-            m.steps([(x, y + k) for k in range(1, 7)])
-            wait_until(lambda: clipboard_history()[-1] == DELTA, 10, what="the drag of Delta to start")
-            m.glide(*paste_point)
-            m.release()
-            pasted_is(BRAVO + DELTA)
+            with step(self, "6 pixels in Y start a drag too"):
+                # 6 pixels in Y start it too.
+                m.press(*grip(D))
+                x, y = m.at
+                m.steps([(x, y + k) for k in range(1, 7)])
+                wait_until(lambda: clipboard_history()[-1] == DELTA, 10, what="the drag of Delta to start")
+                m.glide(*paste_point)
+                m.release()
+                pasted_is(BRAVO + DELTA)
 
-            # A drop onto a drop target: the text arrives by the drop, not by a paste.
-            m.press(*grip(A))
-            m.glide(*window_center(DROP_AT))
-            m.release()
-            wait_until(lambda: read_lines(drop_file + ".log") == ["drop"], 10, what="the drop")
-            self.assertEqual(read_text(drop_file), JAPANESE)
-            self.assertEqual(s.probe("clipboard")["text"], JAPANESE)
+            with step(self, "a drop onto a drop target delivers the text by the drop"):
+                # A drop onto a drop target: the text arrives by the drop, not by a paste.
+                m.press(*grip(A))
+                m.glide(*window_center(DROP_AT))
+                m.release()
+                wait_until(lambda: read_lines(drop_file + ".log") == ["drop"], 10, what="the drop")
+                self.assertEqual(read_text(drop_file), JAPANESE)
+                self.assertEqual(s.probe("clipboard")["text"], JAPANESE)
 
-            # A drop target that refuses: the window under the cursor is asked to paste instead.
-            m.press(*grip(F))
-            m.glide(*window_center(REFUSE_AT))
-            m.release()
-            wait_until(lambda: read_lines(refused_file + ".log") == ["paste"], 10, what="the paste request")
-            self.assertIsNone(read_text(refused_file))
+            with step(self, "a refused drop asks the window under the cursor to paste"):
+                # A drop target that refuses: the window under the cursor is asked to paste instead.
+                m.press(*grip(F))
+                m.glide(*window_center(REFUSE_AT))
+                m.release()
+                wait_until(lambda: read_lines(refused_file + ".log") == ["paste"], 10, what="the paste request")
+                self.assertIsNone(read_text(refused_file))
 
-            # Escape with the button still held over the paste app cancels the drag: the text stays on
-            # the clipboard, but nothing is pasted and the paste app is not brought forward (a user
-            # who cancels over a terminal must not run the snippet). The next paste below proves it.
-            m.press(*grip(E))
-            m.glide(*paste_point)
-            wait_until(lambda: clipboard_history()[-1] == ECHO, 10, what="the drag of Echo to start")
-            s.key("Escape")
-            m.release()
-            wait_until(lambda: s.probe("foreground")["class"] == "TF_main", 10, what="the palette still in front")
+            with step(self, "Escape cancels a drag: nothing pasted, the palette stays in front"):
+                # Escape with the button still held over the paste app cancels the drag: the text stays on
+                # the clipboard, but nothing is pasted and the paste app is not brought forward (a user
+                # who cancels over a terminal must not run the snippet). The next paste below proves it.
+                m.press(*grip(E))
+                m.glide(*paste_point)
+                wait_until(lambda: clipboard_history()[-1] == ECHO, 10, what="the drag of Echo to start")
+                s.key("Escape")
+                m.release()
+                wait_until(lambda: s.probe("foreground")["class"] == "TF_main", 10, what="the palette still in front")
 
-            # The clipboard held open by another program: the error is reported and nothing is dragged.
-            s.start_probe("holder", "hold-clipboard", 3000)
-            m.press(*grip(G))
-            m.glide(*paste_point)
-            box = s.wait_message_box()
-            self.assertEqual(box["caption"], "Ostrel")
-            self.assertTrue(box["text"].startswith("クリップボード ") and box["text"].endswith("を開けません."),
-                            box["text"])
-            m.release()
-            s.probe("msgbox-ok")
-            wait_until(lambda: not s.message_boxes(), 10, what="the message box to close")
-            wait_until(lambda: len(s.probe_lines("holder")) == 2, 10, what="the other program to let go")
-            # Once the clipboard is free, the same snippet goes across once: the failed attempt added nothing.
-            m.press(*grip(G))
-            m.glide(*paste_point)
-            m.release()
-            pasted_is(BRAVO + DELTA + GOLF)
+            with step(self, "a clipboard held by another program is reported, nothing dragged"):
+                # The clipboard held open by another program: the error is reported and nothing is dragged.
+                s.start_probe("holder", "hold-clipboard", 3000)
+                m.press(*grip(G))
+                m.glide(*paste_point)
+                box = s.wait_message_box()
+                self.assertEqual(box["caption"], "Ostrel")
+                self.assertTrue(box["text"].startswith("クリップボード ") and box["text"].endswith("を開けません."),
+                                box["text"])
+                m.release()
+                s.probe("msgbox-ok")
+                wait_until(lambda: not s.message_boxes(), 10, what="the message box to close")
+                wait_until(lambda: len(s.probe_lines("holder")) == 2, 10, what="the other program to let go")
+            with step(self, "once the clipboard is free the same snippet goes across once"):
+                # Once the clipboard is free, the same snippet goes across once: the failed attempt added nothing.
+                m.press(*grip(G))
+                m.glide(*paste_point)
+                m.release()
+                pasted_is(BRAVO + DELTA + GOLF)
 
-            self.assertEqual(clipboard_history(), [SEED, BRAVO, DELTA, JAPANESE, FOXTROT, ECHO, GOLF])
-            self.assertEqual(read_lines(drop_file + ".log"), ["drop"])
-            self.assertEqual(read_lines(refused_file + ".log"), ["paste"])
-            self.assertIsNone(s.program.poll())
+            with step(self, "every drag on the clipboard once, one drop, one paste request; the program runs on"):
+                self.assertEqual(clipboard_history(), [SEED, BRAVO, DELTA, JAPANESE, FOXTROT, ECHO, GOLF])
+                self.assertEqual(read_lines(drop_file + ".log"), ["drop"])
+                self.assertEqual(read_lines(refused_file + ".log"), ["paste"])
+                self.assertIsNone(s.program.poll())
 
 
 LONG_JAPANESE = ("いつもお世話になっております。株式会社オストレルの山田です。先日ご依頼いただきました資料につきまして、"
@@ -257,46 +271,51 @@ class Screen:
 class SnippetList(unittest.TestCase):
     def test_wrapping_separators_margins_and_selection(self):
         with Session("snippet-look", files=LOOK_LIBRARY) as s:
-            s.wait_window()
-            s.show_at(100, 60)
-            rects = [i["rect"] for i in s.probe("list")["items"]]
-            self.assertEqual(len(rects), 5)
-            s.click(*center(rects[SELECTED]))
-            wait_until(lambda: s.probe("list")["cursel"] == SELECTED, 10, what="the selection")
-            s.move(5, 5)  # the pointer away from the list
-            png = s.screenshot("palette-snippets.png")
-            ppm = os.path.join(s.dir, "palette-snippets.ppm")
-            subprocess.run(["convert", png, ppm], stdin=subprocess.DEVNULL, timeout=30, check=True)
-            screen = Screen(ppm)
+            with step(self, "palette shown with five snippets"):
+                s.wait_window()
+                s.show_at(100, 60)
+                rects = [i["rect"] for i in s.probe("list")["items"]]
+                self.assertEqual(len(rects), 5)
+            with step(self, "a click selects a snippet"):
+                s.click(*center(rects[SELECTED]))
+                wait_until(lambda: s.probe("list")["cursel"] == SELECTED, 10, what="the selection")
+            with step(self, "a screenshot of the list, the pointer away"):
+                s.move(5, 5)  # the pointer away from the list
+                png = s.screenshot("palette-snippets.png")
+                ppm = os.path.join(s.dir, "palette-snippets.ppm")
+                subprocess.run(["convert", png, ppm], stdin=subprocess.DEVNULL, timeout=30, check=True)
+                screen = Screen(ppm)
 
-            heights = [bottom - top for _, top, _, bottom in rects]
-            one_line = heights[1]
-            line = one_line - 8
-            self.assertEqual(heights[4], one_line)
-            self.assertEqual(heights[3], 2 * line + 8)
-            for long_one in (0, 2):
-                self.assertGreaterEqual(heights[long_one], 2 * line + 8, "a long snippet is wrapped")
+            with step(self, "item heights: one line, two lines, long ones wrapped"):
+                heights = [bottom - top for _, top, _, bottom in rects]
+                one_line = heights[1]
+                line = one_line - 8
+                self.assertEqual(heights[4], one_line)
+                self.assertEqual(heights[3], 2 * line + 8)
+                for long_one in (0, 2):
+                    self.assertGreaterEqual(heights[long_one], 2 * line + 8, "a long snippet is wrapped")
 
-            window = tuple(s.probe("syscolor", COLOR_WINDOW)["rgb"])
-            highlight = tuple(s.probe("syscolor", COLOR_HIGHLIGHT)["rgb"])
-            list_bottom = s.control_rect(ID_LIST)[3]
-            for i, (left, top, right, bottom) in enumerate(rects):
-                if bottom > list_bottom - 2:
-                    break  # only items wholly in view
-                with self.subTest(item=i):
-                    fill = highlight if i == SELECTED else window
-                    self.assertEqual({screen.at(x, bottom - 1) for x in range(left, right)}, {SILVER})
-                    # Nothing but the fill in the margins: 6 pixels at the sides, 4 above, and 4 below
-                    # of which the last is the separator.
-                    self.assertEqual(screen.ink(left, top, left + 6, bottom - 1, fill), [])
-                    self.assertEqual(screen.ink(right - 6, top, right, bottom - 1, fill), [])
-                    self.assertEqual(screen.ink(left, top, right, top + 4, fill), [])
-                    self.assertEqual(screen.ink(left, bottom - 4, right, bottom - 1, fill), [])
-                    # The text starts at the margins: its first ink lies within a glyph's side bearing
-                    # of the left margin and within the font's internal leading of the top one.
-                    ink = screen.ink(left, top, right, bottom - 1, fill)
-                    self.assertLessEqual(min(x for x, _ in ink) - left, 6 + 2)
-                    self.assertLessEqual(min(y for _, y in ink) - top, 4 + line // 4)
+            with step(self, "each item in view drawn with its margins and separator"):
+                window = tuple(s.probe("syscolor", COLOR_WINDOW)["rgb"])
+                highlight = tuple(s.probe("syscolor", COLOR_HIGHLIGHT)["rgb"])
+                list_bottom = s.control_rect(ID_LIST)[3]
+                for i, (left, top, right, bottom) in enumerate(rects):
+                    if bottom > list_bottom - 2:
+                        break  # only items wholly in view
+                    with check(self, item=i):
+                        fill = highlight if i == SELECTED else window
+                        self.assertEqual({screen.at(x, bottom - 1) for x in range(left, right)}, {SILVER})
+                        # Nothing but the fill in the margins: 6 pixels at the sides, 4 above, and 4 below
+                        # of which the last is the separator.
+                        self.assertEqual(screen.ink(left, top, left + 6, bottom - 1, fill), [])
+                        self.assertEqual(screen.ink(right - 6, top, right, bottom - 1, fill), [])
+                        self.assertEqual(screen.ink(left, top, right, top + 4, fill), [])
+                        self.assertEqual(screen.ink(left, bottom - 4, right, bottom - 1, fill), [])
+                        # The text starts at the margins: its first ink lies within a glyph's side bearing
+                        # of the left margin and within the font's internal leading of the top one.
+                        ink = screen.ink(left, top, right, bottom - 1, fill)
+                        self.assertLessEqual(min(x for x, _ in ink) - left, 6 + 2)
+                        self.assertLessEqual(min(y for _, y in ink) - top, 4 + line // 4)
 
 
 if __name__ == "__main__":

@@ -4,7 +4,7 @@ was typing; Escape goes back there; a window closed meanwhile gets nothing."""
 import os
 import unittest
 
-from harness import ID_GRID, ID_LIST, Session, env_path, wait_until
+from harness import ID_GRID, ID_LIST, Session, env_path, step, wait_until
 
 SECOND = "お世話になっております。\r\nAlpha & Beta\r\n山田"
 LIBRARY = {
@@ -47,84 +47,103 @@ class Keys(unittest.TestCase):
 
     def test_enter_on_a_category_then_on_a_snippet_pastes_it_where_the_user_was_typing(self):
         with Session("keys-insert", files=LIBRARY) as s:
-            s.wait_window(visible=False)
-            paste_file = self.start_paste_app(s)
-            s.show_at(*PALETTE_AT)
-            s.wait_focus(ID_GRID)
+            with step(self, "the paste app in front of the hidden palette"):
+                s.wait_window(visible=False)
+                paste_file = self.start_paste_app(s)
+            with step(self, "Pause shows the palette with the focus on the grid"):
+                s.show_at(*PALETTE_AT)
+                s.wait_focus(ID_GRID)
 
-            # Down moves the current row without loading; Enter loads it and moves to the list.
-            s.key("Down")
-            wait_until(lambda: s.grid()["current"] == 1, 10, what="the second row current")
-            self.assertEqual(s.list_texts(), ["おはようございます。"])
-            s.key("Return")
-            s.wait_focus(ID_LIST)
-            self.assertEqual(s.list_texts(), ["一行目 & first", SECOND, ""])
-            self.assertEqual(s.probe("list")["cursel"], 0)
+            with step(self, "Down moves the current row without loading it"):
+                # Down moves the current row without loading; Enter loads it and moves to the list.
+                s.key("Down")
+                wait_until(lambda: s.grid()["current"] == 1, 10, what="the second row current")
+                self.assertEqual(s.list_texts(), ["おはようございます。"])
+            with step(self, "Enter loads the row and moves to its first snippet"):
+                s.key("Return")
+                s.wait_focus(ID_LIST)
+                self.assertEqual(s.list_texts(), ["一行目 & first", SECOND, ""])
+                self.assertEqual(s.probe("list")["cursel"], 0)
 
-            # A held Shift is not mixed into the paste.
-            s.key("Down")
-            wait_until(lambda: s.probe("list")["cursel"] == 1, 10, what="the second snippet selected")
-            s.xdotool("keydown", "shift", "key", "Return", "keyup", "shift")
-            self.pasted_is(paste_file, SECOND)
-            wait_until(lambda: not s.window()["visible"], 10, what="the palette hidden")
-            self.assertEqual(s.probe("foreground")["class"], "OstrelPasteApp")
-            self.assertEqual(s.probe("clipboard")["text"], SECOND)
-            self.assertEqual(self.paste_app_focus(s), PASTE_APP_EDIT)
-            self.assertEqual(s.message_boxes(), [])
+            with step(self, "Down selects the next snippet"):
+                s.key("Down")
+                wait_until(lambda: s.probe("list")["cursel"] == 1, 10, what="the second snippet selected")
+            with step(self, "Shift+Enter pastes the snippet, Shift left out, where the user was typing"):
+                # A held Shift is not mixed into the paste.
+                s.xdotool("keydown", "shift", "key", "Return", "keyup", "shift")
+                self.pasted_is(paste_file, SECOND)
+                wait_until(lambda: not s.window()["visible"], 10, what="the palette hidden")
+                self.assertEqual(s.probe("foreground")["class"], "OstrelPasteApp")
+                self.assertEqual(s.probe("clipboard")["text"], SECOND)
+                self.assertEqual(self.paste_app_focus(s), PASTE_APP_EDIT)
+                self.assertEqual(s.message_boxes(), [])
 
     def test_escape_hides_and_goes_back_and_an_empty_snippet_inserts_nothing(self):
         with Session("keys-escape", files=LIBRARY) as s:
-            s.wait_window(visible=False)
-            paste_file = self.start_paste_app(s)
-            s.probe("set-clipboard", "before")
-            s.show_at(*PALETTE_AT)
-            s.wait_focus(ID_GRID)
-            s.key("Down", "Return")
-            s.wait_focus(ID_LIST)
-            # The empty snippet: Enter changes nothing.
-            s.key("End", "Return")
-            wait_until(lambda: s.probe("list")["cursel"] == 2, 10, what="the empty snippet selected")
-            s.key("Escape")
-            wait_until(lambda: not s.window()["visible"], 10, what="the palette hidden")
-            wait_until(lambda: s.probe("foreground")["class"] == "OstrelPasteApp", 10, what="the paste app in front")
-            self.assertEqual(self.paste_app_focus(s), PASTE_APP_EDIT)
-            # Escape and Enter on the empty snippet ran no paste (a paste is sent, if at all, before
-            # the palette hides) and left the clipboard as it was.
-            self.assertIsNone(read_text(paste_file))
-            self.assertEqual(s.probe("clipboard")["text"], "before")
+            with step(self, "the paste app in front of the hidden palette, the clipboard set"):
+                s.wait_window(visible=False)
+                paste_file = self.start_paste_app(s)
+                s.probe("set-clipboard", "before")
+            with step(self, "Pause, Down and Enter: the focus on the list"):
+                s.show_at(*PALETTE_AT)
+                s.wait_focus(ID_GRID)
+                s.key("Down", "Return")
+                s.wait_focus(ID_LIST)
+            with step(self, "End and Enter select the empty snippet"):
+                # The empty snippet: Enter changes nothing.
+                s.key("End", "Return")
+                wait_until(lambda: s.probe("list")["cursel"] == 2, 10, what="the empty snippet selected")
+            with step(self, "Escape hides the palette and gives the keys back to the paste app"):
+                s.key("Escape")
+                wait_until(lambda: not s.window()["visible"], 10, what="the palette hidden")
+                wait_until(lambda: s.probe("foreground")["class"] == "OstrelPasteApp", 10,
+                           what="the paste app in front")
+                self.assertEqual(self.paste_app_focus(s), PASTE_APP_EDIT)
+            with step(self, "Escape and Enter on the empty snippet pasted nothing, the clipboard as it was"):
+                # Escape and Enter on the empty snippet ran no paste (a paste is sent, if at all, before
+                # the palette hides) and left the clipboard as it was.
+                self.assertIsNone(read_text(paste_file))
+                self.assertEqual(s.probe("clipboard")["text"], "before")
 
     def test_a_window_closed_meanwhile_gets_nothing_and_the_text_waits_on_the_clipboard(self):
         with Session("keys-window-gone", files=LIBRARY) as s:
-            s.wait_window(visible=False)
-            self.start_paste_app(s)
-            s.show_at(*PALETTE_AT)
-            s.wait_focus(ID_GRID)
-            s.probe("--class", "OstrelPasteApp", "--title", "PasteApp", "close")
-            wait_until(lambda: not any(w["class"] == "OstrelPasteApp" for w in s.probe("windows")["windows"]), 10,
-                       what="the paste app closed")
-            s.key("Return")
-            s.wait_focus(ID_LIST)
-            s.key("Return")
-            wait_until(lambda: not s.window()["visible"], 10, what="the palette hidden")
-            self.assertEqual(s.probe("clipboard")["text"], "おはようございます。")
-            self.assertEqual(s.message_boxes(), [])
-            self.assertIsNone(s.program.poll())
+            with step(self, "the paste app in front, the palette shown with the focus on the grid"):
+                s.wait_window(visible=False)
+                self.start_paste_app(s)
+                s.show_at(*PALETTE_AT)
+                s.wait_focus(ID_GRID)
+            with step(self, "the paste app closed meanwhile"):
+                s.probe("--class", "OstrelPasteApp", "--title", "PasteApp", "close")
+                wait_until(lambda: not any(w["class"] == "OstrelPasteApp" for w in s.probe("windows")["windows"]), 10,
+                           what="the paste app closed")
+            with step(self, "Enter, Enter: the palette hides, the text waits on the clipboard, no message"):
+                s.key("Return")
+                s.wait_focus(ID_LIST)
+                s.key("Return")
+                wait_until(lambda: not s.window()["visible"], 10, what="the palette hidden")
+                self.assertEqual(s.probe("clipboard")["text"], "おはようございます。")
+                self.assertEqual(s.message_boxes(), [])
+                self.assertIsNone(s.program.poll())
 
     def test_notepad_as_a_real_client(self):
         with Session("keys-notepad", files=LIBRARY) as s:
-            s.wait_window(visible=False)
-            s.start_app("notepad", "C:\\windows\\notepad.exe", [], "Notepad")
-            wait_until(lambda: s.probe("foreground")["class"] == "Notepad", 10, what="Notepad in front")
-            s.xdotool("type", "> ")
-            wait_until(lambda: s.probe("--class", "Notepad", "--title", "", "edit-text")["text"] == "> ", 10, what="Notepad typed")
-            s.show_at(*PALETTE_AT)
-            s.wait_focus(ID_GRID)
-            s.key("Down", "Return")
-            s.wait_focus(ID_LIST)
-            s.key("Down", "Return")
-            wait_until(lambda: s.probe("--class", "Notepad", "--title", "", "edit-text")["text"] == "> " + SECOND, 10,
-                       what="the snippet in Notepad")
-            wait_until(lambda: not s.window()["visible"], 10, what="the palette hidden")
+            with step(self, "Notepad in front with text typed"):
+                s.wait_window(visible=False)
+                s.start_app("notepad", "C:\\windows\\notepad.exe", [], "Notepad")
+                wait_until(lambda: s.probe("foreground")["class"] == "Notepad", 10, what="Notepad in front")
+                s.xdotool("type", "> ")
+                wait_until(lambda: s.probe("--class", "Notepad", "--title", "", "edit-text")["text"] == "> ", 10,
+                           what="Notepad typed")
+            with step(self, "Pause shows the palette with the focus on the grid"):
+                s.show_at(*PALETTE_AT)
+                s.wait_focus(ID_GRID)
+            with step(self, "Enter on a category and on a snippet inserts it into Notepad; the palette hides"):
+                s.key("Down", "Return")
+                s.wait_focus(ID_LIST)
+                s.key("Down", "Return")
+                wait_until(lambda: s.probe("--class", "Notepad", "--title", "", "edit-text")["text"] == "> " + SECOND,
+                           10, what="the snippet in Notepad")
+                wait_until(lambda: not s.window()["visible"], 10, what="the palette hidden")
 
 
 if __name__ == "__main__":

@@ -21,6 +21,9 @@
 #include <string>
 #include <vector>
 
+// In ntdll (linked), but not declared by MinGW's winternl.h.
+extern "C" NTSTATUS NTAPI NtOpenEvent(PHANDLE event, ACCESS_MASK access, POBJECT_ATTRIBUTES attributes);
+
 namespace {
 
 constexpr int kGridId = 1010;
@@ -256,8 +259,10 @@ int CmdWindow()
                      .Bool("foreground", GetForegroundWindow() == h));
 }
 
-// Polls the palette every few milliseconds for MS milliseconds and prints a line whenever its
-// visibility or rectangle changes, so that a scenario can prove a state never occurred.
+// Polls the palette every few milliseconds for MS milliseconds and prints a line whenever the
+// window found, its visibility or its rectangle changes, so that a scenario can prove a state
+// never occurred. The handle tells one window shown twice, or two windows, from one window
+// reported again as it is laid out (a menu is visible at 0 x 0 before it gets its size).
 int CmdWatch(int ms)
 {
     std::string last;
@@ -267,7 +272,7 @@ int CmdWatch(int ms)
         RECT r{};
         if (h) GetWindowRect(h, &r);
         Json j;
-        j.Bool("found", h != nullptr).Bool("visible", h && IsWindowVisible(h)).Rect("rect", r);
+        j.Bool("found", h != nullptr).Raw("hwnd", Hwnd(h)).Bool("visible", h && IsWindowVisible(h)).Rect("rect", r);
         if (j.Text() != last) {
             last = j.Text();
             Print(j);
@@ -850,6 +855,27 @@ int CmdStartMinimized(const std::wstring& path)
     return Print(Json().Bool("ended", true).Int("exit_code", code));
 }
 
+// Whether Wine has booted the session (the wineserver) of the prefix. The first process started
+// from outside makes \KernelObjects\__wineboot_event, starts wineboot and waits for it; wineboot
+// sets the event when done, and every later process started from outside waits for that first.
+// When Wine fails to start that wineboot, the first process goes on and drops the event; a process
+// that opened the event meanwhile (one started at the same moment) then waits 5 minutes for it,
+// and so does every process started after it. This process has passed that wait before its first
+// step: the event is set when the session has booted, and gone when the wineboot started for this
+// process failed.
+int CmdBooted()
+{
+    UNICODE_STRING name;
+    RtlInitUnicodeString(&name, L"\\KernelObjects\\__wineboot_event");
+    OBJECT_ATTRIBUTES attributes;
+    InitializeObjectAttributes(&attributes, &name, 0, nullptr, nullptr);
+    HANDLE event = nullptr;
+    const bool exists = NT_SUCCESS(NtOpenEvent(&event, SYNCHRONIZE, &attributes));
+    const bool set = exists && WaitForSingleObject(event, 0) == WAIT_OBJECT_0;
+    if (exists) CloseHandle(event);
+    return Print(Json().Bool("event", exists).Bool("booted", set));
+}
+
 int Usage()
 {
     std::fputs(
@@ -857,7 +883,7 @@ int Usage()
         "hold-clipboard MS|hold-hotkey [MODIFIERS VK]|close|syscommand-close|queryendsession|minimize|maximize|"
         "rect ID|lb-item-rect I|grid-row-rect I|set-clipboard TEXT|watch-clipboard MS|syscolor N|input-state|"
         "edit-text|load-library NAME|hold-file PATH MS|release-file|resources|workarea|resize W H|"
-        "endsession [0|1]|start-minimized PATH\n",
+        "endsession [0|1]|start-minimized PATH|booted\n",
         stderr);
     return 1;
 }
@@ -919,5 +945,6 @@ int wmain(int argc, wchar_t** argv)
     if (cmd == L"resize") return CmdResize(arg(0), i + 2 < argc ? std::wcstol(argv[i + 2], nullptr, 0) : 0);
     if (cmd == L"endsession") return CmdEndSession(arg(1));
     if (cmd == L"start-minimized") return CmdStartMinimized(i + 1 < argc ? argv[i + 1] : L"");
+    if (cmd == L"booted") return CmdBooted();
     return Usage();
 }
