@@ -9,7 +9,7 @@ only after converting it to the ANSI code page (see logged_form)."""
 import os
 import unittest
 
-from harness import HOTKEY_FAILED, Session, wait_until
+from harness import HOTKEY_FAILED, Session, step, wait_until
 
 # Modifier bits and virtual keys as RegisterHotKey takes them, for probe hold-hotkey.
 MOD_CONTROL, MOD_SHIFT = 0x2, 0x4
@@ -78,22 +78,24 @@ class Reach(unittest.TestCase):
 
     def test_the_key_of_the_settings_shows_the_palette_and_pause_does_not(self):
         with Session("hotkey-setting", ini=hotkey_ini("Ctrl+Shift+F9")) as s:
-            s.wait_window(visible=False)
-            # The watcher records every change of the palette's visibility and place; the set key
-            # pressed last is the barrier that proves the Pause before it was handled.
-            s.start_probe("watch", "watch", 60000)
-            s.move(100, 100)
-            s.key("Pause")
-            s.move(500, 400)
-            s.key("ctrl+shift+F9")
-            w = wait_until(lambda: shown(s), 10, what="the palette shown by Ctrl+Shift+F9")
-            self.assertEqual(w["rect"][:2], [500, 400])
-            wait_until(lambda: s.window()["foreground"], 10, what="the palette in the foreground")
-            shows = [st["rect"][:2] for st in s.probe_lines("watch") if st["visible"]]
-            self.assertEqual(shows, [[500, 400]])
-            # A key that could be used is no news.
-            told = [line for line in s.debug_output() if line.startswith("Ostrel: ") or line == HOTKEY_FAILED]
-            self.assertEqual(told, [])
+            with step(self, "hidden at start, its place watched"):
+                s.wait_window(visible=False)
+                # The watcher records every change of the palette's visibility and place; the set
+                # key pressed last is the barrier that proves the Pause before it was handled.
+                s.start_probe("watch", "watch", 60000)
+            with step(self, "Ctrl+Shift+F9 shows the palette at the cursor, in front, and Pause does not"):
+                s.move(100, 100)
+                s.key("Pause")
+                s.move(500, 400)
+                s.key("ctrl+shift+F9")
+                w = wait_until(lambda: shown(s), 10, what="the palette shown by Ctrl+Shift+F9")
+                self.assertEqual(w["rect"][:2], [500, 400])
+                wait_until(lambda: s.window()["foreground"], 10, what="the palette in the foreground")
+                shows = [st["rect"][:2] for st in s.probe_lines("watch") if st["visible"]]
+                self.assertEqual(shows, [[500, 400]])
+            with step(self, "a key that could be used is no news"):
+                told = [line for line in s.debug_output() if line.startswith("Ostrel: ") or line == HOTKEY_FAILED]
+                self.assertEqual(told, [])
 
     def test_a_key_held_by_another_program_is_told_by_its_name(self):
         # (setting, its name in the notice, the holder's modifiers and key, the key pressed)
@@ -103,18 +105,20 @@ class Reach(unittest.TestCase):
         ]
         for i, (value, name, modifiers, vk, keys) in enumerate(cases):
             with self.subTest(key=name), Session(f"hotkey-taken-{i}", ini=hotkey_ini(value), start=False) as s:
-                s.start_probe("holder", "hold-hotkey", modifiers, vk)
-                self.assertTrue(s.probe_lines("holder")[0]["registered"])
-                s.program = s.start("ostrel")
-                s.wait_window(visible=False)
-                self.assert_notice(s, taken_notice(name))
-                self.assertIn(HOTKEY_FAILED, s.debug_output())
-                # The press goes to the holder; the palette stays hidden and the program runs on.
-                s.key(keys)
-                wait_until(lambda: any(line.get("hotkey") for line in s.probe_lines("holder")), 10,
-                           what="the press at the other program")
-                self.assertFalse(s.window()["visible"])
-                self.assertIsNone(s.program.poll())
+                with step(self, f"another program holds {name}, then Ostrel starts"):
+                    s.start_probe("holder", "hold-hotkey", modifiers, vk)
+                    self.assertTrue(s.probe_lines("holder")[0]["registered"])
+                    s.program = s.start("ostrel")
+                    s.wait_window(visible=False)
+                with step(self, f"the notice names {name}"):
+                    self.assert_notice(s, taken_notice(name))
+                    self.assertIn(HOTKEY_FAILED, s.debug_output())
+                with step(self, "the press goes to the holder; the palette stays hidden and runs on"):
+                    s.key(keys)
+                    wait_until(lambda: any(line.get("hotkey") for line in s.probe_lines("holder")), 10,
+                               what="the press at the other program")
+                    self.assertFalse(s.window()["visible"])
+                    self.assertIsNone(s.program.poll())
 
     def test_a_value_that_cannot_be_used_is_quoted_and_pause_takes_its_place(self):
         long_value = "Ctrl+" + "Q" * 45
@@ -132,25 +136,29 @@ class Reach(unittest.TestCase):
         for i, (value, quoted, reason, pause_held) in enumerate(cases):
             with self.subTest(value=value, pause_held=pause_held), \
                     Session(f"hotkey-invalid-{i}", ini=hotkey_ini(value), start=False) as s:
+                with step(self, "Ostrel starts" + (" with Pause held by another program" if pause_held else "")):
+                    if pause_held:
+                        s.start_probe("holder", "hold-hotkey")
+                    s.program = s.start("ostrel")
+                    s.wait_window(visible=False)
+                with step(self, "the notice quotes the value"):
+                    self.assert_notice(s, invalid_notice(quoted, reason))
+                    self.assertEqual(HOTKEY_FAILED in s.debug_output(), pause_held)
                 if pause_held:
-                    s.start_probe("holder", "hold-hotkey")
-                s.program = s.start("ostrel")
-                s.wait_window(visible=False)
-                self.assert_notice(s, invalid_notice(quoted, reason))
-                self.assertEqual(HOTKEY_FAILED in s.debug_output(), pause_held)
-                if pause_held:
-                    s.key("Pause")
-                    wait_until(lambda: any(line.get("hotkey") for line in s.probe_lines("holder")), 10,
-                               what="the press at the other program")
-                    self.assertFalse(s.window()["visible"])
+                    with step(self, "Pause goes to the holder"):
+                        s.key("Pause")
+                        wait_until(lambda: any(line.get("hotkey") for line in s.probe_lines("holder")), 10,
+                                   what="the press at the other program")
+                        self.assertFalse(s.window()["visible"])
                 else:
-                    s.show_at(300, 200)
+                    with step(self, "Pause shows the palette at the cursor"):
+                        s.show_at(300, 200)
 
     def assert_placed(self, s, cursors):
         """Pause at each cursor shows the palette at its size where it belongs in the work area."""
         size = size_of(s.wait_window(visible=False))
         for x, y in cursors:
-            with self.subTest(cursor=(x, y), size=size):
+            with step(self, f"Pause at {(x, y)} shows the {size[0]}x{size[1]} palette inside the work area"):
                 s.move(x, y)
                 area = s.probe("workarea")
                 left, top, right, bottom = work = area["monitor_work"]
@@ -173,45 +181,53 @@ class Reach(unittest.TestCase):
             # is kept off the tray icon and the Start button.
             work = self.assert_placed(s, [(400, 300), (1000, 100), (100, 600), (1200, 700), (630, 430), (631, 431),
                                           (300, 795)])
-            self.assertLess(work[3], 800, "no taskbar left out of the work area")
+            with step(self, "the work area leaves out the taskbar"):
+                self.assertLess(work[3], 800, "no taskbar left out of the work area")
         # Taller than the work area: the caption stays on it.
         with Session("placement-tall", ini="[MainForm]\r\nWidth=700\r\nHeight=790\r\n") as s:
-            self.assertEqual(size_of(s.wait_window()), (700, 790))
+            with step(self, "made at the size of its settings"):
+                self.assertEqual(size_of(s.wait_window()), (700, 790))
             self.assert_placed(s, [(100, 500), (1000, 20)])
 
     def test_the_end_of_the_session_keeps_the_size(self):
         ini = b"; by hand\r\n[MainForm]\r\nWidth=700\r\nHeight=400\r\n"
         with Session("end-of-session-size", ini=ini) as s:
-            self.assertEqual(size_of(s.wait_window(visible=False)), (700, 400))
-            s.show_at(200, 150)
-            self.assertEqual(s.probe("resize", 720, 430)["rect"], [200, 150, 920, 580])
-            self.assertEqual(s.probe("queryendsession"), {"sent": True, "result": 1})
-            self.assertFalse(s.window()["visible"])
-            # The session goes on after all: nothing is written.
-            self.assertEqual(s.probe("endsession", 0), {"sent": True, "result": 0})
-            self.assertEqual(s.read_ini(), ini)
-            # It ends: the size is written as Exit writes it, and the program waits to be ended.
-            self.assertEqual(s.probe("endsession", 1), {"sent": True, "result": 0})
-            self.assertEqual(s.read_ini(), b"[MainForm]\r\nWidth=720\r\nHeight=430\r\n\r\n")
-            self.assertIsNone(s.program.poll())
-            self.assertEqual(size_of(s.show_at(300, 250)), (720, 430))
+            with step(self, "shown at the size of its settings, then resized"):
+                self.assertEqual(size_of(s.wait_window(visible=False)), (700, 400))
+                s.show_at(200, 150)
+                self.assertEqual(s.probe("resize", 720, 430)["rect"], [200, 150, 920, 580])
+            with step(self, "the end of the session is allowed and hides the palette"):
+                self.assertEqual(s.probe("queryendsession"), {"sent": True, "result": 1})
+                self.assertFalse(s.window()["visible"])
+            with step(self, "a session that goes on after all writes nothing"):
+                self.assertEqual(s.probe("endsession", 0), {"sent": True, "result": 0})
+                self.assertEqual(s.read_ini(), ini)
+            with step(self, "a session that ends writes the size as Exit does"):
+                self.assertEqual(s.probe("endsession", 1), {"sent": True, "result": 0})
+                self.assertEqual(s.read_ini(), b"[MainForm]\r\nWidth=720\r\nHeight=430\r\n\r\n")
+                self.assertIsNone(s.program.poll())
+            with step(self, "Pause shows it at the new size"):
+                self.assertEqual(size_of(s.show_at(300, 250)), (720, 430))
 
     def test_a_start_set_to_minimised_shows_the_palette_restored(self):
         # Started as a shortcut set to "minimised" starts it. Wine does not make the process's
         # first show minimised (nor does `wine start /min`), so this shows the outward behaviour
         # only: the first Pause brings the palette up restored, at the cursor, at its size.
         with Session("start-minimised", start=False) as s:
-            starter = s.start_probe("starter", "start-minimized", windows_path(os.path.join(s.dir, "Ostrel.exe")))
-            pid = s.probe_lines("starter")[0]["pid"]
-            self.assertEqual(s.wait_window(visible=False)["pid"], pid)
-            w = s.show_at(300, 200)
-            self.assertFalse(w["iconic"])
-            self.assertEqual(size_of(w), (650, 350))
-            wait_until(lambda: s.window()["foreground"], 10, what="the palette in the foreground")
-            # The program is in the starter's job: stopping the starter by its PID ends it too.
-            starter.terminate()
-            starter.wait(timeout=15)
-            wait_until(lambda: not s.window()["found"], 15, what="the program to end with its starter")
+            with step(self, "started with a minimised show state"):
+                starter = s.start_probe("starter", "start-minimized", windows_path(os.path.join(s.dir, "Ostrel.exe")))
+                pid = s.probe_lines("starter")[0]["pid"]
+                self.assertEqual(s.wait_window(visible=False)["pid"], pid)
+            with step(self, "the first Pause shows the palette restored at the cursor, in front"):
+                w = s.show_at(300, 200)
+                self.assertFalse(w["iconic"])
+                self.assertEqual(size_of(w), (650, 350))
+                wait_until(lambda: s.window()["foreground"], 10, what="the palette in the foreground")
+            with step(self, "stopping the starter by its PID ends the program"):
+                # The program is in the starter's job.
+                starter.terminate()
+                starter.wait(timeout=15)
+                wait_until(lambda: not s.window()["found"], 15, what="the program to end with its starter")
 
 
 if __name__ == "__main__":
