@@ -242,6 +242,8 @@ void TF_main::DpiChanged(const RECT& suggested)
     ::SetWindowPos(Hwnd(), nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
                    suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
     Layout();
+    // The list's new size has measured its items in the new font; at the same size, this does.
+    LB_text.FitItemsToWidth();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -483,12 +485,11 @@ void TF_main::ShowCurrentCategory()
 
 void TF_main::LoadTextList(const std::u16string& Folder)
 {
-    // The list is emptied before the model it shows, and neither painted nor its scroll bar
-    // recomputed until the fill is over; then once, on every way out: the snippets read before a
-    // failing file are on show before its message box comes up.
-    LB_text.Clear();
-    FSnippets.Clear();
+    // The fill empties the list before the model it shows is cleared, and the list is neither
+    // painted nor its scroll bar recomputed until the fill is over; then once, on every way out:
+    // the snippets read before a failing file are on show before its message box comes up.
     ostrel::win::SnippetListView::Fill fill(LB_text, FSnippets);
+    FSnippets.Clear();
     ReadSnippets(
         Folder,
         [&](std::u16string&& text) {

@@ -202,9 +202,7 @@ void SnippetListView::SetFont(HFONT font)
 {
     font_ = font;
     ::SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
-    // Every item is measured again, whatever the width.
     measuredWidth_ = -1;
-    FitItemsToWidth();
 }
 
 void SnippetListView::SetDpi(UINT dpi)
@@ -212,7 +210,6 @@ void SnippetListView::SetDpi(UINT dpi)
     dpi_ = dpi;
     if (tooltip_) ::SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, S(kTipWidth));
     measuredWidth_ = -1;
-    FitItemsToWidth();
 }
 
 void SnippetListView::Clear()

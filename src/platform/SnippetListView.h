@@ -56,9 +56,14 @@ public:
     HWND Hwnd() const { return hwnd_; }
 
     // The font items are measured and drawn in (owned by the caller, alive while it is set), and
-    // the DPI; either change re-measures every item.
+    // the DPI. After either, every item is measured again at the next FitItemsToWidth, which a
+    // change of the list's size brings: a change of DPI sets both and resizes the list, and its
+    // items are measured once.
     void SetFont(HFONT font);
     void SetDpi(UINT dpi);
+    // Measures every item again when the width their text wraps at (or the font) has changed
+    // since they were measured; nothing otherwise.
+    void FitItemsToWidth() noexcept;
 
     // Shows no item, and forgets the snippets it showed.
     void Clear();
@@ -122,7 +127,6 @@ private:
     int S(int value96) const;
     int TextWidth() const;
     int MaxTextHeight() const;
-    void FitItemsToWidth() noexcept;
     void RemeasureItems(int textWidth);
     bool MakeTooltip();
     void TrackTip(int x, int y);

@@ -24,11 +24,6 @@ int Window::S(int value96) const
     return Scale(value96, dpi_);
 }
 
-HWND Window::MakeChild(const wchar_t* className, const wchar_t* text, DWORD style, int id, DWORD exStyle) const
-{
-    return MakeChildWindow(hwnd_, className, text, style, id, exStyle);
-}
-
 HWND MakeChildWindow(HWND parent, const wchar_t* className, const wchar_t* text, DWORD style, int id, DWORD exStyle)
 {
     return ::CreateWindowExW(exStyle, className, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, parent,

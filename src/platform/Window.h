@@ -35,8 +35,6 @@ protected:
                 int height, HWND parent, HMENU menu);
     // Destroys the window now, if there is one.
     void Destroy();
-    // Makes a visible child window of this one with the control id, placed later by its layout.
-    HWND MakeChild(const wchar_t* className, const wchar_t* text, DWORD style, int id, DWORD exStyle = 0) const;
 
     // Every message of the bound window, WM_NCCREATE and WM_NCDESTROY included. An exception that
     // escapes is reported and the message's result is 0. Dpi() is the new DPI by the time
