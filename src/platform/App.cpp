@@ -63,6 +63,9 @@ void RunMessageLoop(HWND tabWindow)
 {
     MSG msg;
     while (::GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        if (msg.message == WM_KEYDOWN && msg.wParam == VK_RETURN && IsRepeatedKeyDown(msg.lParam) && tabWindow &&
+            (msg.hwnd == tabWindow || ::IsChild(tabWindow, msg.hwnd)))
+            continue;
         if (tabWindow && ::IsWindowVisible(tabWindow) && ::IsDialogMessageW(tabWindow, &msg)) continue;
         ::TranslateMessage(&msg);
         ::DispatchMessageW(&msg);

@@ -59,8 +59,15 @@ bool Quietly(const wchar_t* what, F&& f) noexcept
 }
 
 // The message loop of the GUI thread; keyboard navigation between the controls of tabWindow.
-// Returns when WM_QUIT arrives.
+// The auto-repeats of a held Enter are dropped there: Enter is a command (load a category,
+// insert a snippet) once per press. Returns when WM_QUIT arrives.
 void RunMessageLoop(HWND tabWindow);
+
+// A WM_KEYDOWN of a key that was already down: an auto-repeat of a held key (bit 30 of lParam).
+inline bool IsRepeatedKeyDown(LPARAM lp)
+{
+    return (lp & (LPARAM(1) << 30)) != 0;
+}
 
 // Sizes given at 96 DPI, scaled to a window's DPI.
 inline int Scale(int value96, UINT dpi)

@@ -175,6 +175,17 @@ LRESULT CALLBACK CategoryGrid::GridProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM l
             self->pressClicked_ = true;
             return result;
         }
+        case WM_MOUSEWHEEL:
+            // The wheel moves the current row, a row a notch, as the arrow keys do; the rows
+            // scroll only as far as it needs to stay in sight.
+            self->wheel_ += GET_WHEEL_DELTA_WPARAM(wp);
+            if (const int notches = self->wheel_ / WHEEL_DELTA) {
+                self->wheel_ -= notches * WHEEL_DELTA;
+                Guarded([&] { self->MoveCurrentRow(-notches); });
+            }
+            return 0;
+        case WM_VSCROLL:
+            return self->Scrolled(LOWORD(wp), wp, lp);
         case WM_NCDESTROY:
             ::RemoveWindowSubclass(hwnd, GridProc, 1);
             break;
@@ -182,7 +193,61 @@ LRESULT CALLBACK CategoryGrid::GridProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM l
     return ::DefSubclassProc(hwnd, msg, wp, lp);
 }
 
-// The indicator column: a small black triangle in the current row, like a data grid's.
+int CategoryGrid::CurrentRow() const
+{
+    return table_ && !table_->IsEmpty() ? static_cast<int>(table_->Cursor()) : -1;
+}
+
+// Makes row current as the user's own choice of it (clamped to the rows), and brings it in sight.
+void CategoryGrid::MakeCurrent(int row)
+{
+    const int count = ListView_GetItemCount(hwnd_);
+    if (CurrentRow() < 0 || count == 0) return;
+    row = std::clamp(row, 0, count - 1);
+    ListView_SetItemState(hwnd_, row, kSelectedAndFocused, kSelectedAndFocused);
+    ListView_EnsureVisible(hwnd_, row, FALSE);
+}
+
+void CategoryGrid::MoveCurrentRow(int by)
+{
+    if (CurrentRow() >= 0) MakeCurrent(CurrentRow() + by);
+}
+
+// The scroll bar moves the current row as the keys do: an arrow a row, the track a page, the ends
+// to the first or last row. Dragging the thumb scrolls, and the current row then follows into the
+// rows in sight.
+LRESULT CategoryGrid::Scrolled(int code, WPARAM wp, LPARAM lp)
+{
+    const int page = std::max(1, ListView_GetCountPerPage(hwnd_));
+    Guarded([&] {
+        switch (code) {
+            case SB_LINEUP:
+                return MoveCurrentRow(-1);
+            case SB_LINEDOWN:
+                return MoveCurrentRow(1);
+            case SB_PAGEUP:
+                return MoveCurrentRow(-page);
+            case SB_PAGEDOWN:
+                return MoveCurrentRow(page);
+            case SB_TOP:
+                return MakeCurrent(0);
+            case SB_BOTTOM:
+                return MakeCurrent(ListView_GetItemCount(hwnd_) - 1);
+            case SB_THUMBTRACK:
+            case SB_THUMBPOSITION:
+            case SB_ENDSCROLL: {
+                ::DefSubclassProc(hwnd_, WM_VSCROLL, wp, lp);
+                const int top = ListView_GetTopIndex(hwnd_), row = CurrentRow();
+                if (row >= 0 && (row < top || row >= top + page)) MakeCurrent(row < top ? top : top + page - 1);
+                return;
+            }
+        }
+    });
+    return 0;
+}
+
+// The indicator column: a small triangle in the current row, like a data grid's, in the colour
+// of text on the column's button face (white in a dark high-contrast theme).
 LRESULT CategoryGrid::DrawIndicator(NMLVCUSTOMDRAW& cd)
 {
     switch (cd.nmcd.dwDrawStage) {
@@ -199,8 +264,9 @@ LRESULT CategoryGrid::DrawIndicator(NMLVCUSTOMDRAW& cd)
             if (table_ && !table_->IsEmpty() && cd.nmcd.dwItemSpec == table_->Cursor()) {
                 int h = S(kTriangleSize), cx = (rc.left + rc.right) / 2 - h / 2, cy = (rc.top + rc.bottom) / 2;
                 POINT tri[3] = {{cx, cy - h}, {cx + h, cy}, {cx, cy + h}};
-                SelectGuard brush(cd.nmcd.hdc, ::GetStockObject(BLACK_BRUSH));
-                SelectGuard pen(cd.nmcd.hdc, ::GetStockObject(BLACK_PEN));
+                SelectGuard brush(cd.nmcd.hdc, ::GetSysColorBrush(COLOR_BTNTEXT));
+                SelectGuard pen(cd.nmcd.hdc, ::GetStockObject(DC_PEN));
+                ::SetDCPenColor(cd.nmcd.hdc, ::GetSysColor(COLOR_BTNTEXT));
                 ::Polygon(cd.nmcd.hdc, tri, 3);
             }
             return CDRF_SKIPDEFAULT;

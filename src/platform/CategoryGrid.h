@@ -16,7 +16,7 @@ namespace ostrel::win {
 class CategoryGrid {
 public:
     struct Events {
-        // The user made another row current (click, keys). The handler is expected to move the
+        // The user made another row current (click, keys, wheel, scroll bar). The handler is expected to move the
         // table's cursor there; the indicator then marks wherever the cursor is.
         std::function<void(size_t row)> rowChanged;
         // The left button was released over a name cell, after the row change it made.
@@ -55,6 +55,10 @@ private:
     void CellClicked(int row);
     static LRESULT CALLBACK GridProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
     void SetMark(int row, bool on);
+    int CurrentRow() const;
+    void MakeCurrent(int row);
+    void MoveCurrentRow(int by);
+    LRESULT Scrolled(int code, WPARAM wp, LPARAM lp);
     LRESULT DrawIndicator(NMLVCUSTOMDRAW& cd);
     int S(int value96) const;
 
@@ -67,6 +71,7 @@ private:
     // been reported.
     int pressRow_ = -1;
     bool pressClicked_ = true;
+    int wheel_ = 0;  // wheel turns short of a whole notch (high-resolution wheels)
 };
 
 }  // namespace ostrel::win

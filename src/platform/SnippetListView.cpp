@@ -320,8 +320,16 @@ bool SnippetListView::OnDrawItem(const DRAWITEMSTRUCT& dis)
     if (!hwnd_ || dis.hwndItem != hwnd_) return false;
     // A failure leaves the item drawn empty: its fill and separator come first.
     const int index = static_cast<int>(dis.itemID);
-    if (dis.itemID != static_cast<UINT>(-1) && (dis.itemAction & (ODA_DRAWENTIRE | ODA_SELECT)))
+    const bool redrawn = dis.itemID != static_cast<UINT>(-1) && (dis.itemAction & (ODA_DRAWENTIRE | ODA_SELECT));
+    if (redrawn)
         Quietly(L"drawing", index, [&] { DrawItem(dis.hDC, index, dis.rcItem, (dis.itemState & ODS_SELECTED) != 0); });
+    // The item with the keyboard focus (the first place of an empty list) carries the dotted focus
+    // rectangle while the list has the focus, so that a keyboard user sees where it is even with
+    // nothing selected. It is drawn by inverting: a focus change alone inverts it again, a redrawn
+    // item gets it anew. Hidden while the system hides focus cues (until a key is used).
+    const bool focused = (dis.itemState & ODS_FOCUS) && !(dis.itemState & ODS_NOFOCUSRECT);
+    if ((dis.itemAction & ODA_FOCUS) ? !(dis.itemState & ODS_NOFOCUSRECT) : (redrawn && focused))
+        ::DrawFocusRect(dis.hDC, &dis.rcItem);
     return true;
 }
 
@@ -356,7 +364,7 @@ const SnippetListView::Ellipsized& SnippetListView::EllipsizedItem(int index, co
 void SnippetListView::DrawItem(HDC dc, int index, const RECT& rect, bool selected)
 {
     // The fill, a silver separator on the item's bottom pixel row, and the text wrapped inside the
-    // margins. Nothing is drawn for the focus state.
+    // margins. The focus rectangle comes on top (OnDrawItem).
     COLORREF fill = ::GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW);
     COLORREF ink = ::GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT);
     UniqueBrush brush(::CreateSolidBrush(fill));
@@ -593,7 +601,8 @@ LRESULT CALLBACK SnippetListView::ListProc(HWND hwnd, UINT msg, WPARAM wp, LPARA
         }
         case WM_KEYDOWN:
             if (wp == VK_RETURN) {
-                if (self->events_.enter) Guarded([&] { self->events_.enter(); });
+                // Only the press itself: the repeats of a held Enter are no new command.
+                if (self->events_.enter && !IsRepeatedKeyDown(lp)) Guarded([&] { self->events_.enter(); });
                 return 0;
             }
             break;

@@ -5,7 +5,7 @@
 namespace ostrel::win {
 
 TrayIcon::TrayIcon(HWND owner, UINT callbackMessage, UINT_PTR timerId, const wchar_t* iconName, const wchar_t* tip,
-                   NotifyFn notify)
+                   NotifyFn notify, AllowMessageFn allow)
     : notify_(notify), timerId_(timerId)
 {
     // The size the notification area draws at the system's DPI; a plain small icon would be
@@ -23,6 +23,7 @@ TrayIcon::TrayIcon(HWND owner, UINT callbackMessage, UINT_PTR timerId, const wch
     // The tooltip holds at most 127 characters and its terminator.
     lstrcpynW(data_.szTip, tip, ARRAYSIZE(data_.szTip));
     taskbarCreated_ = ::RegisterWindowMessageW(L"TaskbarCreated");
+    allow(owner, taskbarCreated_, MSGFLT_ALLOW, nullptr);
     if (!TryAdd()) StartRetrying();
 }
 

@@ -12,6 +12,8 @@ class TrayIcon {
 public:
     // The shell's call; tests put a fake in its place.
     using NotifyFn = BOOL(WINAPI*)(DWORD, PNOTIFYICONDATAW);
+    // Letting a message through the window's message filter; tests put a fake in its place.
+    using AllowMessageFn = BOOL(WINAPI*)(HWND, UINT, DWORD, PCHANGEFILTERSTRUCT);
 
     // While the shell does not take the icon it is offered again every kRetryInterval ms, at
     // most kRetryAttempts times (two minutes), and again at every "TaskbarCreated".
@@ -20,9 +22,11 @@ public:
 
     // Messages about the icon reach owner as callbackMessage, with the mouse message in lParam.
     // The icon is loaded from the executable's resource iconName at the size the notification
-    // area uses; the retry timer is timerId on owner.
+    // area uses; the retry timer is timerId on owner. "TaskbarCreated" is let through owner's
+    // message filter: run as administrator, the program would otherwise never hear of a new
+    // taskbar from the shell, which runs without.
     TrayIcon(HWND owner, UINT callbackMessage, UINT_PTR timerId, const wchar_t* iconName, const wchar_t* tip,
-             NotifyFn notify = ::Shell_NotifyIconW);
+             NotifyFn notify = ::Shell_NotifyIconW, AllowMessageFn allow = ::ChangeWindowMessageFilterEx);
     ~TrayIcon();
     TrayIcon(const TrayIcon&) = delete;
     TrayIcon& operator=(const TrayIcon&) = delete;

@@ -65,6 +65,15 @@ class Categories(unittest.TestCase):
                 wait_until(lambda: current_is(3), 10, what="the row moved by Down")
                 self.assertEqual(s.list_texts(), ["a-one"])
 
+            with step(self, "the wheel over the grid moves the row without loading"):
+                x, y = center(s.probe("grid-row-rect", 1)["rect"])
+                s.click(x, y, button=4)  # a notch away from the user: a row up
+                wait_until(lambda: current_is(2), 10, what="the row moved by the wheel")
+                s.click(x, y, button=5)
+                s.click(x, y, button=5)
+                wait_until(lambda: current_is(3), 10, what="the row moved down by the wheel, kept at the last")
+                self.assertEqual(s.list_texts(), ["a-one"])
+
             with step(self, "reload goes back to the first row"):
                 s.click_control(ID_RELOAD)
                 wait_until(lambda: current_is(0) and s.list_texts() == ["c-one", "c-two"], 10, what="the reload")

@@ -25,8 +25,12 @@ const std::wstring kMark = L"\u25B6";
 class GridHost final : public ostrel::win::Window {
 public:
     explicit GridHost(std::initializer_list<const char16_t*> names)
+        : GridHost(std::vector<std::u16string>(names.begin(), names.end()))
     {
-        for (const char16_t* name : names) table.Append(name, std::u16string(u"C:\\") + name + u"\\");
+    }
+    explicit GridHost(const std::vector<std::u16string>& names)
+    {
+        for (const std::u16string& name : names) table.Append(name, u"C:\\" + name + u"\\");
         table.First();
         ostrel::win::RegisterWindowClass({.name = L"OstrelTestGridHost"});
         Create(0, L"OstrelTestGridHost", L"", WS_OVERLAPPEDWINDOW, 0, 0, 300, 300, nullptr, nullptr);
@@ -172,4 +176,55 @@ TEST(CategoryGrid, AReleaseInTheNameCellOfThePressIsOneCellClickWithOrWithoutThe
             EXPECT_EQ(host.cellClicks, 1);
         }
     }
+}
+
+// The wheel and the scroll bar move the current row, as a data grid's do: a current row scrolled
+// out of sight would be what Enter loads.
+TEST(CategoryGrid, TheWheelAndTheScrollBarMoveTheCurrentRow)
+{
+    std::vector<std::u16string> names;
+    for (int i = 0; i < 40; ++i) names.push_back(u"row " + std::u16string(1, char16_t(u'A' + i % 26)));
+    GridHost host(names);
+    const HWND grid = host.grid.Hwnd();
+    auto wheel = [&](int delta) { ::SendMessageW(grid, WM_MOUSEWHEEL, MAKEWPARAM(0, delta), 0); };
+    auto scroll = [&](int code, int pos = 0) { ::SendMessageW(grid, WM_VSCROLL, MAKEWPARAM(code, pos), 0); };
+    auto current = [&] { return static_cast<int>(host.table.Cursor()); };
+    const int page = ListView_GetCountPerPage(grid);
+    ASSERT_GT(page, 2);
+    ASSERT_LT(page, 30);
+
+    wheel(-2 * WHEEL_DELTA);  // two notches towards the user: two rows down
+    EXPECT_EQ(current(), 2);
+    wheel(-WHEEL_DELTA / 2);  // half a notch (a high-resolution wheel) waits for the other half
+    EXPECT_EQ(current(), 2);
+    wheel(-WHEEL_DELTA / 2);
+    EXPECT_EQ(current(), 3);
+    wheel(WHEEL_DELTA);
+    EXPECT_EQ(current(), 2);
+    EXPECT_EQ(host.Selected(), 2);
+    EXPECT_EQ(host.Column(0)[2], kMark);
+
+    scroll(SB_LINEDOWN);
+    EXPECT_EQ(current(), 3);
+    scroll(SB_PAGEDOWN);
+    EXPECT_EQ(current(), 3 + page);
+    scroll(SB_BOTTOM);
+    EXPECT_EQ(current(), 39);
+    EXPECT_GE(39, ListView_GetTopIndex(grid)) << "the current row in sight";
+    scroll(SB_LINEDOWN);  // at the end it stays
+    EXPECT_EQ(current(), 39);
+    scroll(SB_TOP);
+    EXPECT_EQ(current(), 0);
+    EXPECT_EQ(ListView_GetTopIndex(grid), 0);
+
+    // The thumb scrolls the rows (as the list view does it while the thumb is dragged); the
+    // current row comes along into the rows in sight.
+    RECT row{};
+    ListView_GetItemRect(grid, 0, &row, LVIR_BOUNDS);
+    ListView_Scroll(grid, 0, 20 * (row.bottom - row.top));
+    scroll(SB_ENDSCROLL);
+    const int top = ListView_GetTopIndex(grid);
+    EXPECT_GT(top, 0);
+    EXPECT_EQ(current(), top);
+    EXPECT_TRUE(host.cellClicks == 0) << "moving the row loads nothing";
 }

@@ -183,6 +183,56 @@ TEST(SnippetListView, EnterIsTheListsOwnAndIsReported)
     ::SendMessageW(host.list.Hwnd(), WM_KEYDOWN, VK_RETURN, 1);
     // Its character does not look for an item starting with a line break.
     ::SendMessageW(host.list.Hwnd(), WM_CHAR, L'\r', 1);
+    // The auto-repeats of a held Enter (the key was down before) are no new command.
+    ::SendMessageW(host.list.Hwnd(), WM_KEYDOWN, VK_RETURN, 1 | (1 << 30));
     EXPECT_EQ(host.enters, 1);
     EXPECT_EQ(host.list.Selected(), 0);
+}
+
+// The dotted focus rectangle: on the item with the focus (an empty list's first place included)
+// while the list has the focus, inverted away by the focus change that ends it, and left out
+// while the system hides focus cues.
+TEST(SnippetListView, TheFocusedItemCarriesTheFocusRectangle)
+{
+    ListHost host({u"zero"});
+    host.Show({0});
+    const RECT item{0, 0, 60, 20};
+    HDC screen = ::GetDC(nullptr);
+    HDC dc = ::CreateCompatibleDC(screen);
+    HBITMAP bitmap = ::CreateCompatibleBitmap(screen, item.right, item.bottom);
+    ::ReleaseDC(nullptr, screen);
+    const HGDIOBJ old = ::SelectObject(dc, bitmap);
+    // The pixels along the item's top edge after a drawing on a white ground.
+    auto topEdgeAfter = [&](UINT id, UINT action, UINT state) {
+        ::PatBlt(dc, 0, 0, item.right, item.bottom, WHITENESS);
+        DRAWITEMSTRUCT dis{ODT_LISTBOX, kListId, id, action, state, host.list.Hwnd(), dc, item, 0};
+        host.list.OnDrawItem(dis);
+        std::vector<COLORREF> edge;
+        for (int x = 4; x < item.right - 4; ++x) edge.push_back(::GetPixel(dc, x, 0));
+        return edge;
+    };
+    const UINT none = static_cast<UINT>(-1);
+    struct Case {
+        UINT id, action, state;
+        bool dotted;
+    } cases[] = {
+        {none, ODA_FOCUS, ODS_FOCUS, true},    // an empty list gets the focus
+        {0, ODA_FOCUS, ODS_FOCUS, true},       // an item gets it
+        {0, ODA_FOCUS, 0, true},               // and loses it: inverted once more
+        {0, ODA_DRAWENTIRE, ODS_FOCUS, true},  // a focused item redrawn
+        {0, ODA_DRAWENTIRE | ODA_SELECT, ODS_SELECTED | ODS_FOCUS, true},
+        {0, ODA_DRAWENTIRE, 0, false},                       // an item without the focus
+        {0, ODA_FOCUS, ODS_FOCUS | ODS_NOFOCUSRECT, false},  // focus cues hidden
+        {0, ODA_DRAWENTIRE, ODS_FOCUS | ODS_NOFOCUSRECT, false},
+    };
+    for (const Case& c : cases) {
+        // Compared with the same drawing without the focus (for a focus change alone: nothing).
+        const auto edge = topEdgeAfter(c.id, c.action, c.state);
+        const auto plain = c.action == ODA_FOCUS ? std::vector<COLORREF>(edge.size(), RGB(255, 255, 255))
+                                                 : topEdgeAfter(c.id, c.action, c.state & ~ODS_FOCUS);
+        EXPECT_EQ(edge != plain, c.dotted) << c.id << " " << c.action << " " << c.state;
+    }
+    ::SelectObject(dc, old);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(dc);
 }

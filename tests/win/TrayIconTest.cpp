@@ -21,8 +21,21 @@ struct FakeShell {
         DWORD flags;
     };
     std::vector<Balloon> balloons;
+    struct Allowed {
+        HWND window;
+        UINT message;
+        DWORD action;
+        bool operator==(const Allowed&) const = default;
+    };
+    std::vector<Allowed> allowed;  // messages let through a window's message filter
 };
 FakeShell shell;
+
+BOOL WINAPI FakeAllow(HWND window, UINT message, DWORD action, PCHANGEFILTERSTRUCT)
+{
+    shell.allowed.push_back({window, message, action});
+    return TRUE;
+}
 
 BOOL WINAPI FakeNotify(DWORD message, PNOTIFYICONDATAW data)
 {
@@ -58,7 +71,7 @@ protected:
     }
     void TearDown() override { ::DestroyWindow(owner_); }
 
-    TrayIcon Make() { return TrayIcon(owner_, WM_APP + 1, kTimer, L"MAINICON", L"Ostrel", FakeNotify); }
+    TrayIcon Make() { return TrayIcon(owner_, WM_APP + 1, kTimer, L"MAINICON", L"Ostrel", FakeNotify, FakeAllow); }
     bool Tick(TrayIcon& icon) { return icon.HandleMessage(WM_TIMER, kTimer); }
 
     HWND owner_ = nullptr;
@@ -115,8 +128,11 @@ TEST_F(TrayIconTest, GivesUpAfterTwoMinutesAndTriesAgainWhenTheTaskbarComes)
     Tick(icon);
     EXPECT_EQ(shell.calls.size(), calls);
 
+    // The shell's broadcast reaches the icon's window also when the program runs as administrator.
+    const UINT taskbarCreated = ::RegisterWindowMessageW(L"TaskbarCreated");
+    EXPECT_EQ(shell.allowed, (std::vector<FakeShell::Allowed>{{owner_, taskbarCreated, MSGFLT_ALLOW}}));
     shell.refusals = 0;
-    EXPECT_TRUE(icon.HandleMessage(::RegisterWindowMessageW(L"TaskbarCreated"), 0));
+    EXPECT_TRUE(icon.HandleMessage(taskbarCreated, 0));
     EXPECT_TRUE(icon.Shown());
     EXPECT_FALSE(icon.Retrying());
 }
