@@ -34,6 +34,12 @@ constexpr UINT kExitCommand = 100;
 constexpr UINT_PTR kTrayRetryTimer = 1;
 
 constexpr COLORREF kSkyBlue = RGB(166, 202, 240);
+// The search results put in the list at once: the first screenfuls, with the count of the rest
+// beside the box. Measuring an item costs a text layout; a query that matches most of a large
+// library would otherwise hold the keyboard while thousands are measured.
+constexpr size_t kResultsShown = 300;
+// The width of the count beside the search box, at 96 DPI.
+constexpr int kFoundLabelWidth = 140;
 // The program's window classes: the palette, its tool bar, the hidden owner and the splitter.
 void RegisterWindowClasses()
 {
@@ -94,10 +100,14 @@ void TF_main::FormCreate()
     // rows and the snippet list's items. Making it registers the hotkey.
     HandleNeeded();
     Guarded([&] { ReloadAll(); });
+    // The search's reading of the whole library, once the palette is ready.
+    StartReadingLibrary();
 }
 
 void TF_main::FormDestroy()
 {
+    // A reading under way stops before the window it reports to goes.
+    indexer_.reset();
     ole_.reset();
     DBG_bunrui.Show(nullptr);
     FBunruiMT.reset();
@@ -164,15 +174,17 @@ void TF_main::MakeChildren()
     gridWidth_ = S(ostrel::kGridWidth96);
 
     // Tab order: the grid, the list, then the tool bar.
-    DBG_bunrui.Create(
-        Hwnd(), IDC_DBG_bunrui, Dpi(),
-        {.rowChanged = [this](size_t row) { GridRowChanged(row); }, .cellClicked = [this] { DBG_bunruiCellClick(); }});
+    DBG_bunrui.Create(Hwnd(), IDC_DBG_bunrui, Dpi(),
+                      {.rowChanged = [this](size_t row) { GridRowChanged(row); },
+                       .cellClicked = [this] { DBG_bunruiCellClick(); },
+                       .typed = [this](wchar_t ch) { FocusSearch(ch); }});
     LB_text.Create(Hwnd(), IDC_LB_text, Dpi(),
                    {.mouseDown = [this](bool left, int x, int y) { LB_textMouseDown(left, x, y); },
                     .mouseMove = [this](int x, int y) { LB_textMouseMove(x, y); },
                     .mouseUp = [this] { LB_textMouseUp(); },
                     .dragStarted = [this](const std::u16string& text) { LB_textStartDrag(text); },
-                    .enter = [this] { KeyPressed(ostrel::PaletteKey::Enter); }});
+                    .enter = [this] { KeyPressed(ostrel::PaletteKey::Enter); },
+                    .typed = [this](wchar_t ch) { FocusSearch(ch); }});
 
     Splitter1.Create(Hwnd(), IDC_Splitter1, kSkyBlue);
 
@@ -185,6 +197,13 @@ void TF_main::MakeChildren()
     B_add = toolBar_.ButtonHwnd(IDC_B_add);
     B_del = toolBar_.ButtonHwnd(IDC_B_del);
     B_close = toolBar_.ButtonHwnd(IDC_B_close);
+    // The search box takes the rest of the tool bar's row, the count of what it found at its end.
+    E_search.Create(Panel1, IDC_E_search, IDC_L_found, W(texts::kSearchCue),
+                    {.changed = [this] { SearchChanged(); },
+                     .toResults = [this] { SearchToResults(); },
+                     .escape = [this] { KeyPressed(ostrel::PaletteKey::Escape); }});
+    toolBar_.SetRest(E_search.Hwnd(), E_search.LabelHwnd(), kFoundLabelWidth);
+    indexer_ = std::make_unique<LibraryIndexer>(Hwnd(), WM_LIBRARY_READ);
 
     PopM.reset(::CreatePopupMenu());
     ::AppendMenuW(PopM.get(), MF_STRING, kExitCommand, W(texts::kExit));
@@ -207,8 +226,12 @@ void TF_main::MakeFonts()
     set(B_add, controlFont);
     set(B_del, controlFont);
     set(B_close, closeButtonFont);
+    UniqueFont captionFont = MakeFont(kFontFace, -12, Dpi());
+    LB_text.SetCaptionFont(captionFont.get());
+    if (E_search.Hwnd()) E_search.SetFont(controlFont.get());
     controlFont_ = std::move(controlFont);
     closeButtonFont_ = std::move(closeButtonFont);
+    captionFont_ = std::move(captionFont);
 }
 
 void TF_main::Layout()
@@ -226,6 +249,7 @@ void TF_main::Layout()
     dwp = place(dwp, Splitter1.Hwnd(), panes.splitter);
     dwp = place(dwp, LB_text.Hwnd(), panes.list);
     ::EndDeferWindowPos(dwp);
+    toolBar_.PlaceRest();
     DBG_bunrui.FitNameColumn();
 }
 
@@ -257,6 +281,8 @@ void TF_main::WMHotKey(WPARAM id)
     const InsertTarget front = ForegroundTarget();
     if (ostrel::RememberForeground(front.window != nullptr, front.window && IsOwnWindow(front.window)))
         insertTarget_ = front;
+    // The search reads the library again when something in it changed since the last reading.
+    if (indexer_ && !indexer_->Reading() && indexer_->Changed()) StartReadingLibrary();
     ShowAtCursor();
 }
 
@@ -397,6 +423,8 @@ void TF_main::FormClose()
 void TF_main::Hide()
 {
     ::ShowWindow(Hwnd(), SW_HIDE);
+    // The next show starts with an empty box and the category as it was.
+    ClearSearch();
 }
 
 void TF_main::SetShowInTaskBar(bool show)
@@ -429,6 +457,7 @@ void TF_main::e1Click()
 void TF_main::B_addClick()
 {
     ReloadAll();
+    StartReadingLibrary();
 }
 
 void TF_main::B_delClick()
@@ -469,6 +498,8 @@ void TF_main::ReloadAll()
     if (FBunruiMT && !FBunruiMT->IsEmpty()) {
         ShowCurrentCategory();
     } else {
+        E_search.Clear();
+        shownQuery_.reset();
         Bunrui_str.clear();
         LB_text.Clear();
         FSnippets.Clear();
@@ -485,6 +516,9 @@ void TF_main::ShowCurrentCategory()
 
 void TF_main::LoadTextList(const std::u16string& Folder)
 {
+    // A category put in the list ends a search on show: the box is emptied.
+    E_search.Clear();
+    shownQuery_.reset();
     // The fill empties the list before the model it shows is cleared, and the list is neither
     // painted nor its scroll bar recomputed until the fill is over; then once, on every way out:
     // the snippets read before a failing file are on show before its message box comes up.
@@ -512,6 +546,97 @@ void TF_main::LoadTextList(const std::u16string& Folder)
 void TF_main::GridRowChanged(size_t row)
 {
     if (FBunruiMT) FBunruiMT->MoveTo(row);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Search
+
+void TF_main::StartReadingLibrary()
+{
+    if (!indexer_) return;
+    Quietly(L"starting to read the library for the search", [&] { indexer_->Start(GetTemplatesDir()); });
+    // Only the first reading is shown as such: later ones search the index before them meanwhile.
+    if (!index_) E_search.SetLabel(texts::kSearchReading);
+}
+
+// A reading has finished: the search goes on with it, and a query typed meanwhile runs now.
+void TF_main::LibraryRead(WPARAM number)
+{
+    std::unique_ptr<LibraryIndex> index = indexer_ ? indexer_->Take(number) : nullptr;
+    if (!index) return;
+    // The list may show what the old index found: that stays until the search below has
+    // refilled the list, and the old index with it.
+    std::unique_ptr<LibraryIndex> old = std::exchange(index_, std::move(index));
+    const bool wasShowing = shownQuery_.has_value();
+    shownQuery_.reset();  // nothing to narrow: the numbers are the new index's
+    E_search.SetLabel(u"");
+    try {
+        SearchChanged(wasShowing);
+    } catch (...) {
+        LB_text.Clear();
+        throw;
+    }
+}
+
+// The box's committed text changed (or the library was read again, with results on show).
+void TF_main::SearchChanged(bool refill)
+{
+    ostrel::SearchQuery query(E_search.Text(), NormalizeNfc);
+    if (query.Empty()) {
+        ShowCategoryAgain(refill);
+        E_search.SetLabel(index_ || !indexer_ || !indexer_->Reading() ? u"" : texts::kSearchReading);
+        return;
+    }
+    // Typed before the library has been read: it runs when the reading is in (LibraryRead).
+    if (!index_) return;
+    // A query that only adds to the one on show looks among what that one found.
+    if (shownQuery_ && query.Narrows(*shownQuery_)) {
+        std::vector<uint32_t> narrowed;
+        index_->snippets.Narrow(query, found_, narrowed);
+        found_ = std::move(narrowed);
+    } else {
+        index_->snippets.Find(query, found_);
+    }
+    // Set before the fill: should it fail half-way, the list shows some of what was found and is
+    // still refilled with the category when the box empties.
+    shownQuery_ = std::move(query);
+    const size_t shown = std::min(found_.size(), kResultsShown);
+    E_search.SetLabel(texts::SearchFound(found_.size(), shown));
+    ostrel::win::SnippetListView::Fill fill(LB_text, *index_);
+    fill.Reserve(shown);
+    for (size_t i = 0; i < shown; ++i) fill.Add(found_[i]);
+}
+
+// The list shows the category as it was before the search, from the snippets kept of it: when
+// it shows results, or when refill says it shows what a replaced index found.
+void TF_main::ShowCategoryAgain(bool refill)
+{
+    if (!shownQuery_ && !refill) return;
+    shownQuery_.reset();
+    ostrel::win::SnippetListView::Fill fill(LB_text, FSnippets);
+    fill.Reserve(FSnippets.Size());
+    for (size_t i = 0; i < FSnippets.Size(); ++i) fill.Add(i);
+}
+
+// The box emptied without a search (the palette hidden): the category comes back.
+void TF_main::ClearSearch()
+{
+    E_search.Clear();
+    Guarded([&] { ShowCategoryAgain(); });
+    if (index_) E_search.SetLabel(u"");
+}
+
+// A character typed in the grid or the list, or Ctrl+F: into the box.
+void TF_main::FocusSearch(wchar_t typed)
+{
+    E_search.Focus(typed == 0x06 ? 0 : typed);
+}
+
+// Down or Enter in the box: the first result selected in the list.
+void TF_main::SearchToResults()
+{
+    ::SetFocus(LB_text.Hwnd());
+    if (LB_text.Count() > 0) LB_text.Select(0);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -586,7 +711,11 @@ LRESULT TF_main::HandleMessage(UINT msg, WPARAM wp, LPARAM lp)
             FormCloseQuery(CanClose);
             return TRUE;
         }
+        case WM_LIBRARY_READ:
+            LibraryRead(wp);
+            return 0;
         case WM_COMMAND:
+            if (E_search.OnCommand(wp, lp)) return 0;  // its changes come as SearchChanged
             if (HIWORD(wp) == BN_CLICKED) {
                 switch (LOWORD(wp)) {
                     case IDC_B_add:

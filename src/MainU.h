@@ -9,7 +9,8 @@
 //   B_add           "再読込": reads the whole template library again
 //   B_del           "フォルダを開く": opens the template root in Explorer
 //   B_close         "閉じる": hides the palette
-//   Panel1          the tool bar the buttons sit on; Splitter1 the bar between grid and list
+//   Panel1          the tool bar the buttons (and the search box, E_search) sit on; Splitter1 the
+//                   bar between grid and list
 //   TrayIcon1, PopM the tray icon and its menu; e1 is that menu's one item, "終了(&e)" (Exit)
 //   F...            a field of the form (FBunruiMT, FExitApp, FSnippets); F_main the one TF_main
 //   ...Click, ...MouseDown, FormCreate, FormClose ...
@@ -18,9 +19,12 @@
 #include "core/CategoryTable.h"
 #include "core/KeyInsert.h"
 #include "core/OrderPrefix.h"
+#include "core/SearchIndex.h"
 #include "core/SnippetList.h"
 #include "platform/CategoryGrid.h"
 #include "platform/Input.h"
+#include "platform/LibraryIndexer.h"
+#include "platform/SearchBox.h"
 #include "platform/SnippetListView.h"
 #include "platform/Splitter.h"
 #include "platform/ToolBar.h"
@@ -55,6 +59,8 @@ enum : int {
     IDC_LB_text = 1020,
     IDC_Splitter1 = 1030,
     IDC_Panel1 = 1040,
+    IDC_E_search = 1050,  // the search box
+    IDC_L_found = 1051,   // beside it: how many snippets it found
 };
 
 // The object outlives its window: the window is made hidden by FormCreate and destroyed by the
@@ -121,6 +127,16 @@ private:
     void ShowCurrentCategory();
     void GridRowChanged(size_t row);
 
+    // Search: the box filters the whole library, read in the background; empty, the list shows
+    // the category as it was.
+    void StartReadingLibrary();
+    void LibraryRead(WPARAM number);
+    void SearchChanged(bool refill = false);
+    void ShowCategoryAgain(bool refill = false);
+    void ClearSearch();
+    void FocusSearch(wchar_t typed);
+    void SearchToResults();
+
     // Snippet list: the list view does the work.
     void LB_textMeasureItem(MEASUREITEMSTRUCT& mis);
     void LB_textDrawItem(const DRAWITEMSTRUCT& dis);
@@ -145,11 +161,19 @@ private:
     ostrel::win::CategoryGrid DBG_bunrui;
     ostrel::win::SnippetListView LB_text;
     ostrel::win::Splitter Splitter1;
+    ostrel::win::SearchBox E_search;
     std::unique_ptr<ostrel::win::TrayIcon> TrayIcon1;
     ostrel::win::UniqueMenu PopM;
     // The font of the grid, the snippet list (also where its items are measured and drawn) and
     // the reload and folder buttons; the close button's is a pixel larger.
     ostrel::win::UniqueFont controlFont_, closeButtonFont_;
+    ostrel::win::UniqueFont captionFont_;  // the category line above a search result
+    // The search: the library as last read, the query on show and what it found (the category's
+    // snippets stay in FSnippets for when the box empties).
+    std::unique_ptr<ostrel::win::LibraryIndexer> indexer_;
+    std::unique_ptr<ostrel::win::LibraryIndex> index_;
+    std::optional<ostrel::SearchQuery> shownQuery_;  // set while the list shows what it found
+    std::vector<uint32_t> found_;
     // The window in front when Pause was pressed, where a snippet chosen with the keys goes.
     ostrel::win::InsertTarget insertTarget_;
     HWND focused_ = nullptr;  // the control that had the keyboard focus when the palette was left

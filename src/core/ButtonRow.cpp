@@ -17,4 +17,17 @@ std::vector<ButtonBox> FitButtonRow(const std::vector<ButtonBox>& given, const s
     return boxes;
 }
 
+ButtonBox RestOfRow(const std::vector<ButtonBox>& buttons, int rowWidth, int gap, int margin, int height)
+{
+    int left = margin, top = margin, rowHeight = height;
+    if (!buttons.empty()) {
+        left = 0;
+        for (const ButtonBox& b : buttons) left = std::max(left, b.left + b.width);
+        left += gap;
+        top = buttons.front().top;
+        rowHeight = buttons.front().height;
+    }
+    return {left, top + (rowHeight - height) / 2, std::max(0, rowWidth - margin - left), height};
+}
+
 }  // namespace ostrel

@@ -15,4 +15,10 @@ struct ButtonBox {
 // between neighbours stay as given; where every caption fits, the given boxes stand.
 std::vector<ButtonBox> FitButtonRow(const std::vector<ButtonBox>& given, const std::vector<int>& needed);
 
+// The room right of a row of buttons in a row rowWidth wide, for controls that take the rest of
+// it (a search box): from gap after the right end of the buttons to margin before the row's end,
+// height high and centred on the buttons' height. Never less than 0 wide; with no buttons it
+// starts at margin.
+ButtonBox RestOfRow(const std::vector<ButtonBox>& buttons, int rowWidth, int gap, int margin, int height);
+
 }  // namespace ostrel

@@ -12,7 +12,18 @@
 
 namespace ostrel {
 
-class SnippetList {
+// Snippets as a list shows them: each one's text by its number, and a caption above it where the
+// snippets come from more than one category (a search's results name their category).
+class SnippetSource {
+public:
+    virtual std::u16string_view Text(size_t index) const noexcept = 0;
+    virtual std::u16string_view Caption(size_t) const noexcept { return {}; }
+
+protected:
+    ~SnippetSource() = default;
+};
+
+class SnippetList final : public SnippetSource {
 public:
     SnippetList() = default;
     SnippetList(const SnippetList&) = delete;
@@ -32,7 +43,7 @@ public:
     size_t Size() const noexcept { return items_.size(); }
     bool Has(size_t index) const noexcept { return index < items_.size(); }
     // The text at index, which must be < Size(). Valid until the next Clear.
-    std::u16string_view Text(size_t index) const noexcept { return items_[index]; }
+    std::u16string_view Text(size_t index) const noexcept override { return items_[index]; }
 
 private:
     // A block holds many short texts; a text of at least a quarter block gets a block of its own,

@@ -17,6 +17,26 @@ inline constexpr char16_t kOpenFolder[] = u"フォルダを開く";
 inline constexpr char16_t kClose[] = u"閉じる";
 inline constexpr char16_t kExit[] = u"終了(&e)";
 
+// The search box: its cue, and its label while the library is read and once something is found.
+inline constexpr char16_t kSearchCue[] = u"検索";
+inline constexpr char16_t kSearchReading[] = u"読み込み中…";
+// A count with a thousands separator: 19,734.
+inline std::u16string CountText(size_t n)
+{
+    std::u16string digits;
+    for (int i = 0; n > 0 || i == 0; ++i, n /= 10) {
+        if (i > 0 && i % 3 == 0) digits.insert(digits.begin(), u',');
+        digits.insert(digits.begin(), static_cast<char16_t>(u'0' + n % 10));
+    }
+    return digits;
+}
+// found snippets, of which the first shown are in the list (all of them when shown == found).
+inline std::u16string SearchFound(size_t found, size_t shown)
+{
+    if (shown >= found) return CountText(found) + u" 件";
+    return u"先頭 " + CountText(shown) + u" / " + CountText(found) + u" 件";
+}
+
 // The palette's window could not be made.
 inline constexpr char16_t kCannotCreateWindow[] = u"ウィンドウを作成できません";
 

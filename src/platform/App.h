@@ -63,6 +63,13 @@ bool Quietly(const wchar_t* what, F&& f) noexcept
 // insert a snippet) once per press. Returns when WM_QUIT arrives.
 void RunMessageLoop(HWND tabWindow);
 
+// A WM_CHAR that is typed text (not a control character such as Enter's, Escape's or Tab's), or
+// Ctrl+F's: in a list of the palette, either goes to the search box.
+inline bool IsTypedForSearch(WPARAM ch)
+{
+    return (ch >= 0x20 && ch != 0x7F) || ch == 0x06;
+}
+
 // A WM_KEYDOWN of a key that was already down: an auto-repeat of a held key (bit 30 of lParam).
 inline bool IsRepeatedKeyDown(LPARAM lp)
 {

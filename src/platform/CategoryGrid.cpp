@@ -175,6 +175,13 @@ LRESULT CALLBACK CategoryGrid::GridProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM l
             self->pressClicked_ = true;
             return result;
         }
+        case WM_CHAR:
+        case WM_IME_CHAR:  // a character the IME committed, which the control may read itself
+            if (self->events_.typed && IsTypedForSearch(wp)) {
+                Guarded([&] { self->events_.typed(static_cast<wchar_t>(wp)); });
+                return 0;
+            }
+            break;
         case WM_MOUSEWHEEL:
             // The wheel moves the current row, a row a notch, as the arrow keys do; the rows
             // scroll only as far as it needs to stay in sight.

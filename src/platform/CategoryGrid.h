@@ -21,6 +21,9 @@ public:
         std::function<void(size_t row)> rowChanged;
         // The left button was released over a name cell, after the row change it made.
         std::function<void()> cellClicked;
+        // A character typed (or Ctrl+F, as 0x06) while the grid has the focus: for the search box,
+        // not the list view's own search by a row's first letters. Unset, the list view has it.
+        std::function<void(wchar_t ch)> typed;
     };
 
     CategoryGrid() = default;

@@ -86,15 +86,20 @@ std::u16string ReadSnippetFile(const std::u16string& path)
     return SnippetText(file.bytes);
 }
 
-void ReadSnippets(const std::u16string& folder, const std::function<void(std::u16string&&)>& add,
-                  const std::function<void(size_t count)>& found)
+std::vector<std::u16string> SnippetFileNames(const std::u16string& folder)
 {
     SortedNameList names(CompareNames);
     // Every kind of file counts (hidden, system, read-only); only directories are left out.
     ForEachEntry(folder + u"*.txt", FindExSearchNameMatch, [&](std::u16string&& name, DWORD attr) {
         if (!(attr & FILE_ATTRIBUTE_DIRECTORY)) names.Add(std::move(name));
     });
-    const std::vector<std::u16string> ordered = names.TakeNames();
+    return names.TakeNames();
+}
+
+void ReadSnippets(const std::u16string& folder, const std::function<void(std::u16string&&)>& add,
+                  const std::function<void(size_t count)>& found)
+{
+    const std::vector<std::u16string> ordered = SnippetFileNames(folder);
     if (found) found(ordered.size());
     for (const auto& name : ordered) add(ReadSnippetFile(folder + name));
 }

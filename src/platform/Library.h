@@ -34,6 +34,10 @@ std::u16string ReadSnippetFile(const std::u16string& path);
 void ReadSnippets(const std::u16string& folder, const std::function<void(std::u16string&&)>& add,
                   const std::function<void(size_t count)>& found = {});
 
+// The names of the snippet files of a category folder (which ends with "\"), in the order
+// ReadSnippets reads them.
+std::vector<std::u16string> SnippetFileNames(const std::u16string& folder);
+
 // Creates the folder with every missing parent. True when the folder exists afterwards.
 bool ForceDirectories(const std::u16string& path) noexcept;
 

@@ -9,6 +9,11 @@ constexpr UINT WM_TRAY = WM_APP + 1;
 // Posted by the category grid to its parent when its row lost the selection; the parent passes it
 // back to the grid, which selects its current row again.
 constexpr UINT WM_RESELECT_GRID_ROW = WM_APP + 2;
+// Posted by the search box to itself when a composition has ended, to search once the committed
+// characters are in.
+constexpr UINT WM_SEARCH_COMMITTED = WM_APP + 3;
+// Posted by the library's reader to the palette when a reading has finished; wParam is its number.
+constexpr UINT WM_LIBRARY_READ = WM_APP + 4;
 // Sent by a splitter to its parent when a drag ends; wParam is the new width of the left control.
 constexpr UINT WM_SPLITTER_MOVED = WM_APP + 20;
 

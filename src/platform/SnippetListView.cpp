@@ -205,6 +205,17 @@ void SnippetListView::SetFont(HFONT font)
     measuredWidth_ = -1;
 }
 
+void SnippetListView::SetCaptionFont(HFONT font)
+{
+    captionFont_ = font;
+    ClientDC dc(hwnd_);
+    SelectGuard selected(dc.get(), font);
+    TEXTMETRICW tm{};
+    ::GetTextMetricsW(dc.get(), &tm);
+    captionLineHeight_ = static_cast<int>(tm.tmHeight);
+    measuredWidth_ = -1;
+}
+
 void SnippetListView::SetDpi(UINT dpi)
 {
     dpi_ = dpi;
@@ -223,7 +234,7 @@ void SnippetListView::Clear()
     dragText_.clear();
 }
 
-SnippetListView::Fill::Fill(SnippetListView& view, const ostrel::SnippetList& source)
+SnippetListView::Fill::Fill(SnippetListView& view, const ostrel::SnippetSource& source)
     : view_(view), update_(std::make_unique<Update>(view))
 {
     // Emptied first: whatever happens later, nothing of what was shown before remains.
@@ -300,9 +311,19 @@ int SnippetListView::TextWidth() const
     return std::max(1, static_cast<int>(client.right) - S(2 * kTextMarginX));
 }
 
-int SnippetListView::MaxTextHeight() const
+std::u16string_view SnippetListView::CaptionOf(int index) const
 {
-    return kMaxItemHeight - S(2 * kTextMarginY);
+    return source_->Caption(items_[static_cast<size_t>(index)]);
+}
+
+int SnippetListView::CaptionHeight(int index) const
+{
+    return captionFont_ && !CaptionOf(index).empty() ? captionLineHeight_ : 0;
+}
+
+int SnippetListView::MaxTextHeight(int index) const
+{
+    return kMaxItemHeight - S(2 * kTextMarginY) - CaptionHeight(index);
 }
 
 bool SnippetListView::OnMeasureItem(MEASUREITEMSTRUCT& mis)
@@ -337,11 +358,11 @@ void SnippetListView::MeasureItem(int index, UINT& height)
 {
     if (!ItemText(index)) return;
     const std::u16string_view text = TextOf(index);
-    const int maxText = MaxTextHeight();
+    const int maxText = MaxTextHeight(index);
     const int textHeight = Measuring([&](const TextMeasurer& m) { return m.LayOut(text, maxText).height; });
-    // The text and its margins, up to the tallest item there is; what does not fit is drawn as a
-    // start and an ellipsis (DrawItem).
-    height = static_cast<UINT>(std::min(textHeight, maxText) + S(2 * kTextMarginY));
+    // The caption, the text and the margins, up to the tallest item there is; what does not fit
+    // is drawn as a start and an ellipsis (DrawItem).
+    height = static_cast<UINT>(CaptionHeight(index) + std::min(textHeight, maxText) + S(2 * kTextMarginY));
 }
 
 // The start of a snippet too long for its item, with the ellipsis, in as many whole lines as fit
@@ -354,7 +375,7 @@ const SnippetListView::Ellipsized& SnippetListView::EllipsizedItem(int index, co
     if (found != ellipsized_.end()) return found->second;
     if (ellipsized_.size() >= kEllipsizedKept) ellipsized_.clear();  // scrolled through many: start over
     const std::u16string_view text = TextOf(index);
-    const int lines = std::max(1, std::min({textHeight, start.height, MaxTextHeight()}) / m.LineHeight());
+    const int lines = std::max(1, std::min({textHeight, start.height, MaxTextHeight(index)}) / m.LineHeight());
     const int room = lines * m.LineHeight();
     std::u16string shown = ostrel::EllipsizedStart(
         text.substr(0, start.length), [&](std::u16string_view candidate) { return m.Height(candidate) <= room; });
@@ -381,18 +402,30 @@ void SnippetListView::DrawItem(HDC dc, int index, const RECT& rect, bool selecte
     const std::u16string_view text = TextOf(index);
     RECT rc{rect.left + S(kTextMarginX), rect.top + S(kTextMarginY), rect.right - S(kTextMarginX),
             rect.bottom - S(kTextMarginY)};
+    int oldMode = ::SetBkMode(dc, TRANSPARENT);
+    if (const int captionHeight = CaptionHeight(index)) {
+        // The caption in grey (in the highlight's text colour on a selected item, where grey
+        // would not be read), on one line, cut with an ellipsis.
+        const std::u16string_view caption = CaptionOf(index);
+        RECT line{rc.left, rc.top, rc.right, rc.top + captionHeight};
+        SelectGuard captionFont(dc, captionFont_);
+        COLORREF oldInk = ::SetTextColor(dc, ::GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_GRAYTEXT));
+        ::DrawTextW(dc, W(caption.data()), static_cast<int>(caption.size()), &line,
+                    DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+        ::SetTextColor(dc, oldInk);
+        rc.top += captionHeight;
+    }
     // The layout decides, not the item's height: an item of the tallest height may show all of
     // its text or only the start. One that cannot show all shows the start that fits in whole
     // lines, its last line ending in an ellipsis.
     const TextMeasurer m(dc, font_, rc.right - rc.left);
-    const ostrel::PrefixLayout start = m.LayOut(text, MaxTextHeight());
+    const ostrel::PrefixLayout start = m.LayOut(text, MaxTextHeight(index));
     std::u16string_view shown = text;
     if (!start.whole) {
         const Ellipsized& e = EllipsizedItem(index, m, start, rc.bottom - rc.top);
         shown = e.shown;
         rc.bottom = std::min(rc.bottom, rc.top + e.lines * m.LineHeight());
     }
-    int oldMode = ::SetBkMode(dc, TRANSPARENT);
     COLORREF oldInk = ::SetTextColor(dc, ink);
     ::DrawTextW(dc, shown.empty() ? L"" : W(shown.data()), static_cast<int>(shown.size()), &rc, kDrawFlags);
     ::SetTextColor(dc, oldInk);
@@ -476,7 +509,7 @@ void SnippetListView::TrackTip(int x, int y)
     RECT tool{};
     if (item >= 0 && ItemText(item)) {
         const std::u16string_view text = TextOf(item);
-        const bool whole = Measuring([&](const TextMeasurer& m) { return m.LayOut(text, MaxTextHeight()).whole; });
+        const bool whole = Measuring([&](const TextMeasurer& m) { return m.LayOut(text, MaxTextHeight(item)).whole; });
         if (!whole && MakeTooltip()) tool = rect;
     }
     MoveTip(tool);
@@ -607,8 +640,13 @@ LRESULT CALLBACK SnippetListView::ListProc(HWND hwnd, UINT msg, WPARAM wp, LPARA
             }
             break;
         case WM_CHAR:
+        case WM_IME_CHAR:  // a character the IME committed, which the control may read itself
             // The character of Enter would otherwise look for an item starting with a line break.
             if (wp == L'\r') return 0;
+            if (self->events_.typed && IsTypedForSearch(wp)) {
+                Guarded([&] { self->events_.typed(static_cast<wchar_t>(wp)); });
+                return 0;
+            }
             break;
         case WM_NOTIFY: {
             auto* nm = reinterpret_cast<NMHDR*>(lp);

@@ -6,9 +6,10 @@
 //
 // The view measures and draws its items (wrapped text inside margins, capped at the tallest item a
 // list box can have, a long snippet's start ending in an ellipsis with the whole text in a
-// tooltip), re-measures them when its width or font changes, answers LB_GETTEXT/LB_GETTEXTLEN with
-// the whole snippet (for the program and for screen readers), and turns a press and a move past
-// the threshold into a drag start. What the user does with it is reported through Events.
+// tooltip; a caption in a small grey line above the text where the source gives one), re-measures them when its width
+// or font changes, answers LB_GETTEXT/LB_GETTEXTLEN with the whole snippet (for the program and for screen readers),
+// and turns a press and a move past the threshold into a drag start. What the user does with it is reported through
+// Events.
 #include "core/SnippetLayout.h"
 #include "core/SnippetList.h"
 #include "platform/Win.h"
@@ -41,8 +42,11 @@ public:
         // A press on an item and a move past the threshold: text is the item's whole snippet.
         // The gesture is over when this is called; a new press is needed for the next drag.
         std::function<void(const std::u16string& text)> dragStarted;
-        // Enter pressed while the list has the keyboard focus (the auto-repeat of a held key too).
+        // Enter pressed while the list has the keyboard focus (not the auto-repeats of a held key).
         std::function<void()> enter;
+        // A character typed (or Ctrl+F, as 0x06) while the list has the focus: for the search box,
+        // not the list box's own search by an item's first letter. Unset, the list box has it.
+        std::function<void(wchar_t ch)> typed;
     };
 
     SnippetListView();
@@ -60,6 +64,9 @@ public:
     // change of the list's size brings: a change of DPI sets both and resizes the list, and its
     // items are measured once.
     void SetFont(HFONT font);
+    // The smaller font of the captions above snippets that have one (a search result's
+    // category), owned by the caller as the font is; set before items with captions are shown.
+    void SetCaptionFont(HFONT font);
     void SetDpi(UINT dpi);
     // Measures every item again when the width their text wraps at (or the font) has changed
     // since they were measured; nothing otherwise.
@@ -73,7 +80,7 @@ public:
     // failure are on show when it is reported). source must outlive the items that show it.
     class Fill {
     public:
-        Fill(SnippetListView& view, const ostrel::SnippetList& source);
+        Fill(SnippetListView& view, const ostrel::SnippetSource& source);
         ~Fill();
         Fill(const Fill&) = delete;
         Fill& operator=(const Fill&) = delete;
@@ -126,7 +133,10 @@ private:
     std::u16string_view TextOf(int index) const;
     int S(int value96) const;
     int TextWidth() const;
-    int MaxTextHeight() const;
+    // The tallest text an item can show below its caption, if it has one.
+    int MaxTextHeight(int index) const;
+    int CaptionHeight(int index) const;
+    std::u16string_view CaptionOf(int index) const;
     void RemeasureItems(int textWidth);
     bool MakeTooltip();
     void TrackTip(int x, int y);
@@ -142,8 +152,10 @@ private:
     Events events_;
     UINT dpi_ = 96;
     HFONT font_ = nullptr;
+    HFONT captionFont_ = nullptr;
+    int captionLineHeight_ = 0;
     // What the items show: item i is snippet items_[i] of source_.
-    const ostrel::SnippetList* source_ = nullptr;
+    const ostrel::SnippetSource* source_ = nullptr;
     std::vector<uint32_t> items_;
     // The measurer of a fill or re-measure under way (one DC and font for all of its items).
     std::unique_ptr<TextMeasurer> measurer_;

@@ -2,6 +2,7 @@
 
 #include "platform/App.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -10,6 +11,14 @@ namespace ostrel::win {
 namespace {
 // Room on each side of a button's caption, inside its frame, at 96 DPI.
 constexpr int kCaptionPadding = 8;
+// The rest of the row: its gap after the buttons, its margin at the right end, the gap between
+// box and label and the box's height, at 96 DPI.
+constexpr int kRestGap = 12, kRestMargin = 9, kLabelGap = 6, kRestHeight = 25;
+
+void Place(HWND w, const ostrel::ButtonBox& b)
+{
+    ::SetWindowPos(w, nullptr, b.left, b.top, b.width, b.height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
 
 LRESULT CALLBACK PanelProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
 {
@@ -47,9 +56,34 @@ void ToolBar::SetDpi(UINT dpi)
 
 void ToolBar::PlaceGiven()
 {
-    for (const Button& b : buttons_)
-        ::SetWindowPos(ButtonHwnd(b.id), nullptr, S(b.place.left), S(b.place.top), S(b.place.width), S(b.place.height),
-                       SWP_NOZORDER | SWP_NOACTIVATE);
+    placed_.clear();
+    for (const Button& b : buttons_) {
+        placed_.push_back({S(b.place.left), S(b.place.top), S(b.place.width), S(b.place.height)});
+        Place(ButtonHwnd(b.id), placed_.back());
+    }
+    PlaceRest();
+}
+
+void ToolBar::SetRest(HWND box, HWND label, int labelWidth96)
+{
+    restBox_ = box;
+    restLabel_ = label;
+    restLabelWidth96_ = labelWidth96;
+    PlaceRest();
+}
+
+void ToolBar::PlaceRest()
+{
+    if (!restBox_ || !hwnd_) return;
+    RECT panel{};
+    ::GetClientRect(hwnd_, &panel);
+    ostrel::ButtonBox rest = ostrel::RestOfRow(placed_, panel.right, S(kRestGap), S(kRestMargin), S(kRestHeight));
+    if (restLabel_) {
+        const int label = std::min(rest.width, S(restLabelWidth96_));
+        Place(restLabel_, {rest.left + rest.width - label, rest.top, label, rest.height});
+        rest.width = std::max(0, rest.width - label - S(kLabelGap));
+    }
+    Place(restBox_, rest);
 }
 
 // A caption wider than its button in the font actually in use (a substitute for a missing face
@@ -62,11 +96,10 @@ void ToolBar::Fit()
         given.push_back({S(b.place.left), S(b.place.top), S(b.place.width), S(b.place.height)});
         needed.push_back(CaptionWidth(ButtonHwnd(b.id)) + S(2 * kCaptionPadding));
     }
-    const std::vector<ostrel::ButtonBox> boxes = ostrel::FitButtonRow(given, needed);
-    for (size_t i = 0; i < boxes.size(); ++i)
-        ::SetWindowPos(ButtonHwnd(buttons_[i].id), nullptr, boxes[i].left, boxes[i].top, boxes[i].width,
-                       boxes[i].height, SWP_NOZORDER | SWP_NOACTIVATE);
+    placed_ = ostrel::FitButtonRow(given, needed);
+    for (size_t i = 0; i < placed_.size(); ++i) Place(ButtonHwnd(buttons_[i].id), placed_[i]);
     fitted_ = true;
+    PlaceRest();
 }
 
 // The width of a button's caption in the button's font.

@@ -1,7 +1,7 @@
 #pragma once
-// A tool bar: a panel of push buttons at places given at 96 DPI, which passes their clicks on to
-// its parent. A button whose caption does not fit in the font in use is widened when the bar is
-// fitted, and the buttons to its right move along (FitButtonRow).
+// A tool bar: a panel of push buttons at places given at 96 DPI, and controls that take the rest
+// of the row, which passes their commands on to its parent. A button whose caption does not fit in the font in use is
+// widened when the bar is fitted, and the buttons to its right move along (FitButtonRow).
 #include "core/ButtonRow.h"
 #include "platform/Window.h"
 
@@ -38,6 +38,12 @@ public:
     void Fit();
     bool Fitted() const { return fitted_; }
 
+    // Controls (children of the panel) that take the rest of the row right of the buttons: box
+    // as wide as there is room, label labelWidth96 wide at the row's right end. Placed now, and
+    // again whenever the buttons or the panel's size change (Place).
+    void SetRest(HWND box, HWND label, int labelWidth96);
+    void PlaceRest();
+
 private:
     void PlaceGiven();
     int CaptionWidth(HWND button) const;
@@ -45,6 +51,9 @@ private:
 
     HWND hwnd_ = nullptr;
     std::vector<Button> buttons_;
+    std::vector<ostrel::ButtonBox> placed_;  // where the buttons are now
+    HWND restBox_ = nullptr, restLabel_ = nullptr;
+    int restLabelWidth96_ = 0;
     UINT dpi_ = 96;
     bool fitted_ = false;
 };

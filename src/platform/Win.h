@@ -81,6 +81,10 @@ inline void FindCloseFn(HANDLE h)
 {
     ::FindClose(h);
 }
+inline void FindCloseChangeNotificationFn(HANDLE h)
+{
+    ::FindCloseChangeNotification(h);
+}
 inline void GlobalFreeFn(HGLOBAL h)
 {
     ::GlobalFree(h);
@@ -101,6 +105,7 @@ inline void DestroyIconFn(HICON h)
 using UniqueHandle = Unique<HANDLE, NullTraits<HANDLE, CloseHandleFn>>;
 using UniqueFileHandle = Unique<HANDLE, InvalidValueTraits<CloseHandleFn>>;
 using UniqueFindHandle = Unique<HANDLE, InvalidValueTraits<FindCloseFn>>;
+using UniqueChangeNotification = Unique<HANDLE, InvalidValueTraits<FindCloseChangeNotificationFn>>;
 using UniqueGlobal = Unique<HGLOBAL, NullTraits<HGLOBAL, GlobalFreeFn>>;
 using UniqueFont = Unique<HFONT, NullTraits<HFONT, DeleteObjectFn>>;
 using UniqueBrush = Unique<HBRUSH, NullTraits<HBRUSH, DeleteObjectFn>>;

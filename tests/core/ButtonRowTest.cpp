@@ -4,6 +4,7 @@
 
 using ostrel::ButtonBox;
 using ostrel::FitButtonRow;
+using ostrel::RestOfRow;
 
 TEST(FitButtonRow, WidensOnlyWhatDoesNotFitAndKeepsTheGaps)
 {
@@ -29,4 +30,24 @@ TEST(FitButtonRow, WidensOnlyWhatDoesNotFitAndKeepsTheGaps)
                       row[i].left - (row[i - 1].left + row[i - 1].width))
                 << c.what << ": the gap before button " << i;
     }
+}
+
+TEST(RestOfRow, TakesWhatIsRightOfTheButtonsCentredOnThem)
+{
+    const std::vector<ButtonBox> row = {{9, 9, 88, 31}, {127, 9, 88, 31}, {244, 9, 72, 31}};
+    struct Case {
+        const char* what;
+        std::vector<ButtonBox> buttons;
+        int rowWidth;
+        ButtonBox expected;
+    } cases[] = {
+        {"after the last button, to the margin", row, 650, {328, 12, 313, 25}},
+        {"a button that grew pushes it along",
+         {{9, 9, 88, 31}, {127, 9, 110, 31}, {266, 9, 72, 31}},
+         650,
+         {350, 12, 291, 25}},
+        {"a row too narrow leaves it no width", row, 300, {328, 12, 0, 25}},
+        {"no buttons: from the margin", {}, 200, {9, 9, 182, 25}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(RestOfRow(c.buttons, c.rowWidth, 12, 9, 25), c.expected) << c.what;
 }

@@ -379,6 +379,21 @@ int CmdRect(int id)
                      .Bool("visible", IsWindowVisible(child)));
 }
 
+// The cue an edit of the palette shows while empty (EM_GETCUEBANNER, into the palette's memory).
+int CmdCue(int id)
+{
+    HWND top = Palette();
+    HWND edit = top ? ChildById(top, id) : nullptr;
+    if (!edit) return Fail(L"control not found");
+    constexpr size_t kChars = 128;
+    RemoteBuffer rb(edit, kChars * sizeof(wchar_t));
+    wchar_t cue[kChars] = {};
+    if (!rb.Ok() || !SendMessageW(edit, EM_GETCUEBANNER, reinterpret_cast<WPARAM>(rb.At(0)), kChars) ||
+        !rb.Read(0, cue, sizeof(cue) - sizeof(wchar_t)))
+        return Print(Json().Str("cue", L""));
+    return Print(Json().Str("cue", cue));
+}
+
 // The visible message boxes ("#32770") that belong to the palette's process.
 std::vector<HWND> MessageBoxes()
 {
@@ -918,6 +933,7 @@ int wmain(int argc, wchar_t** argv)
     if (cmd == L"list") return CmdList();
     if (cmd == L"lb-item-rect") return CmdListItemRect(arg(0));
     if (cmd == L"rect") return CmdRect(arg(0));
+    if (cmd == L"cue") return CmdCue(arg(0));
     if (cmd == L"msgbox") return CmdMsgbox();
     if (cmd == L"msgbox-ok") return CmdMsgboxOk();
     if (cmd == L"clipboard") return CmdClipboard();
