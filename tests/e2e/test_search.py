@@ -20,6 +20,7 @@ LIBRARY = {
 }
 PASTE_AT = (300, 200)
 PALETTE_AT = (600, 120)
+DROP_AT = (40, 400)  # the drop target is 400 x 300
 
 
 def read_text(path):
@@ -113,6 +114,35 @@ class Search(unittest.TestCase):
                 s.wait_focus(ID_SEARCH)
                 s.key("Escape")
                 wait_until(lambda: not s.window()["visible"], 10, what="the palette hidden")
+
+    def test_a_drag_from_a_result_arrives_exactly(self):
+        with Session("search-drag", files=LIBRARY) as s:
+            apps = env_path("OSTREL_APPS_DIR")
+            with step(self, "the drop target up, the palette shown, the library read"):
+                s.wait_window()
+                s.start_app("droptarget", os.path.join(apps, "droptarget.exe"), ["drop.txt", *DROP_AT],
+                            "OstrelDropTarget")
+                wait_until(lambda: self.found(s) == "", 20, what="the library read for the search")
+                s.show_at(*PALETTE_AT)
+            with step(self, "a query that finds a snippet of another category"):
+                s.click(*center_of(s.control_rect(ID_SEARCH)))
+                s.wait_focus(ID_SEARCH)
+                self.paste_in_box(s, "がいど")
+                wait_until(lambda: s.list_texts() == [GUIDE, LIBRARY["Templates/03_mac/1.txt"]], 10,
+                           what="the results")
+            with step(self, "the first result dragged onto the drop target arrives by the drop"):
+                left, top, right, bottom = s.probe("list")["items"][0]["rect"]
+                x, y = left + 40, (top + bottom) // 2
+                target = (DROP_AT[0] + 200, DROP_AT[1] + 150)
+                s.xdotool("mousemove", x, y, "sleep", 0.05, "mousedown", 1)
+                path = []
+                for i in range(1, 21):
+                    path += ["mousemove", x + (target[0] - x) * i // 20, y + (target[1] - y) * i // 20, "sleep", 0.01]
+                s.xdotool(*path)
+                s.xdotool("sleep", 0.05, "mouseup", 1)
+                drop_file = os.path.join(s.dir, "drop.txt")
+                wait_until(lambda: read_text(drop_file) == GUIDE, 10, what="the drop")
+                self.assertEqual(s.probe("clipboard")["text"], GUIDE)
 
     def test_a_file_added_and_reload_is_found(self):
         with Session("search-reload", files=LIBRARY) as s:
