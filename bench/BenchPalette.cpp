@@ -11,7 +11,12 @@
 //      against showing a bare window of the same size;
 //   4. a click on a category of one 50 MB snippet against reading that file once;
 //   5. private bytes of Ostrel.exe after start-up against the minimal program's, what showing
-//      20,000 snippets adds against the size of their texts, and the size of Ostrel.exe.
+//      20,000 snippets adds against the size of their texts, and the size of Ostrel.exe;
+//   6. the search over a library of 20,000 snippets of 100-500 characters in 40 categories: its
+//      reading on the worker thread against reading and decoding the same files, a query against a
+//      bare substring scan of the folded texts, a keystroke in the box to the results painted
+//      (a query that finds a handful, one that finds most of the library, the first keystroke in
+//      an empty box), and the index's memory against the texts' own size.
 //
 // Options: --quick (smaller library, fewer samples: a smoke run), --ostrel PATH and --minimal
 // PATH (the executables; by default where the build tree puts them), --only DIGITS (only these
@@ -21,14 +26,18 @@
 #include "MainU.h"
 #include "TempTree.h"
 #include "core/Error.h"
+#include "core/SearchIndex.h"
 #include "core/Utf8.h"
 #include "platform/Library.h"
+#include "platform/LibraryIndexer.h"
+#include "platform/Messages.h"
 #include "platform/Win.h"
 #include "support/win/PaletteDriver.h"
 
 #include <commctrl.h>
 #include <objbase.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -700,13 +709,189 @@ void HugeSnippet(const Plan& plan, Palette& palette, const Library& library)
     std::printf("\n");
 }
 
+// ---------------------------------------------------------------------------------------------
+// Figure 6: the search, on a library of its own
+
+// 40 categories of snippets of 100-500 characters, Japanese and English mixed, each ending in a
+// line with its own number ("管理番号 K01234"), which a query of a handful finds.
+class SearchLibrary {
+public:
+    explicit SearchLibrary(bool quick) : tree_(bench::TempTree::InTemp(u"bench_search"))
+    {
+        tree_.MakeFolder(Root());
+        const size_t perCategory = quick ? 25 : 500;
+        for (size_t c = 0; c < kCategories; ++c) {
+            const std::u16string folder = Root() + Digits(c + 1, 2) + u"_分類" + Digits(c + 1, 2) + u"\\";
+            tree_.MakeFolder(folder);
+            folders_.push_back(folder);
+            for (size_t i = 0; i < perCategory; ++i) {
+                const auto n = static_cast<uint32_t>(c * perCategory + i);
+                // 100 to 500 characters: the pieces take some 2.3 bytes a character.
+                const size_t chars = 100 + (n * 2654435761u >> 7) % 380;
+                std::string bytes = bench::MakeSnippet(chars * 23 / 10, bench::Mix::Mixed, n + 1);
+                char code[32];
+                std::snprintf(code, sizeof code, "K%05u", n);
+                bytes += "\xe7\xae\xa1\xe7\x90\x86\xe7\x95\xaa\xe5\x8f\xb7 " + std::string(code);  // 管理番号
+                tree_.WriteFile(folder + u"定型文_" + Digits(i, 5) + u".txt", bytes);
+                units_ += ostrel::SnippetText(bytes).size();
+                ++count_;
+            }
+        }
+    }
+    static constexpr size_t kCategories = 40;
+    std::u16string Root() const { return tree_.Root() + u"Templates\\"; }
+    PaletteConfig Config() const { return {Root(), ostrel::win::ToW(tree_.Root() + u"Ostrel.ini")}; }
+    const std::vector<std::u16string>& Folders() const { return folders_; }
+    size_t Count() const { return count_; }
+    size_t Units() const { return units_; }
+
+private:
+    bench::TempTree tree_;
+    std::vector<std::u16string> folders_;
+    size_t count_ = 0, units_ = 0;
+};
+
+// A message-only window for the reader's message of a reading done.
+class ReadingDone {
+public:
+    ReadingDone() : hwnd_(::CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr))
+    {
+    }
+    ~ReadingDone() { ::DestroyWindow(hwnd_); }
+    HWND Hwnd() const { return hwnd_; }
+    // Waits for the message, and gives its reading's number.
+    WPARAM Wait()
+    {
+        MSG msg;
+        while (::GetMessageW(&msg, hwnd_, 0, 0) > 0)
+            if (msg.message == ostrel::win::WM_LIBRARY_READ) return msg.wParam;
+        throw std::runtime_error("no reading came");
+    }
+
+private:
+    HWND hwnd_;
+};
+
+void Search(const Plan& plan, const bench::Options& options)
+{
+    const SearchLibrary library(options.quick);
+    std::printf("6. The search, over %zu snippets of 100-500 characters in %zu categories (%s of text as UTF-16)\n",
+                library.Count(), SearchLibrary::kCategories, Mb(2.0 * static_cast<double>(library.Units())).c_str());
+
+    // The reading on the worker thread, against reading and decoding the same files here.
+    ReadingDone done;
+    ostrel::win::LibraryIndexer indexer(done.Hwnd(), ostrel::win::WM_LIBRARY_READ);
+    std::unique_ptr<ostrel::win::LibraryIndex> index;
+    std::string buffer;
+    const bench::Result reading = bench::ComparePaired(
+        plan.samples,
+        [&] {
+            size_t units = 0;
+            const double t = bench::Seconds([&] {
+                for (const auto& folder : library.Folders()) units += ReadAndDecode(folder, buffer);
+            });
+            if (units != library.Units()) throw std::runtime_error("the floor read something else");
+            return t;
+        },
+        [&] {
+            const double t = bench::Seconds([&] {
+                indexer.Start(library.Root());
+                index = indexer.Take(done.Wait());
+            });
+            if (!index || index->snippets.Size() != library.Count())
+                throw std::runtime_error("the reading missed snippets");
+            return t;
+        });
+    Report("reading the library for the search", "reading and decoding the files", reading);
+    Summarise("6. reading for the search", bench::FormatTime(reading.subject), bench::FormatTime(reading.baseline),
+              reading.ratio, "<= 1.5x", reading.ratio <= 1.5);
+
+    const double memory = static_cast<double>(index->snippets.MemoryBytes());
+    const double texts = 2.0 * static_cast<double>(library.Units());
+    std::printf("  %-44s %12s\n  %-44s %12s   ratio %.2fx\n", "the texts (UTF-16)", Mb(texts).c_str(), "the index",
+                Mb(memory).c_str(), memory / texts);
+    Summarise("6. index memory / texts", Mb(memory), Mb(texts), memory / texts, "<= 2x", memory / texts <= 2.0);
+
+    // A query alone, against the bare scan: each folded text searched for the term.
+    std::vector<std::u16string> folded;
+    for (size_t i = 0; i < index->snippets.Size(); ++i)
+        folded.push_back(ostrel::FoldForSearch(index->Text(i), ostrel::win::NormalizeNfc));
+    struct Query {
+        const char* what;
+        std::u16string text;
+    };
+    const Query queries[] = {{"a handful (k0012)", u"k0012"}, {"most of the library (お願い)", u"お願い"}};
+    for (const Query& q : queries) {
+        const ostrel::SearchQuery query(q.text, ostrel::win::NormalizeNfc);
+        const std::u16string term = ostrel::FoldForSearch(q.text);
+        size_t bare = 0;
+        std::vector<uint32_t> found;
+        const bench::Result r = bench::Compare(
+            options,
+            [&] {
+                bare = 0;
+                for (const auto& t : folded) bare += t.find(term) != std::u16string::npos;
+            },
+            [&] { index->snippets.Find(query, found); });
+        if (found.size() != bare) throw std::runtime_error("the query found something else than the scan");
+        std::printf("  query finding %s: %zu snippets\n", q.what, found.size());
+        Report("the index's query", "bare substring scan of the folded texts", r);
+        Summarise(std::string("6. query, ") + q.what, bench::FormatTime(r.subject), bench::FormatTime(r.baseline),
+                  r.ratio, "<= 1.5x", r.ratio <= 1.5);
+    }
+
+    // A keystroke in the box to the results painted, through the palette.
+    Palette palette(library.Config());
+    if (!palette.WaitUntilSearchReady()) throw std::runtime_error("the palette did not read the library");
+    palette.Pause();
+    struct Keystroke {
+        const char* what;
+        const wchar_t* before;  // in the box, untimed
+        wchar_t typed;          // the keystroke timed
+    };
+    const Keystroke keystrokes[] = {
+        {"the last of k0012 (a handful)", L"k001", L'2'},
+        {"the last of お願い (most)", L"お願", L'い'},
+        {"a first one, お (most)", L"", L'お'},
+    };
+    for (const Keystroke& k : keystrokes) {
+        const std::u16string query = ostrel::win::FromW(std::wstring(k.before) + k.typed);
+        const std::u16string term = ostrel::FoldForSearch(query);
+        size_t matches = 0;
+        const bench::Result r = bench::ComparePaired(
+            plan.samples,
+            [&] {
+                return bench::Seconds([&] {
+                    matches = 0;
+                    for (const auto& t : folded) matches += t.find(term) != std::u16string::npos;
+                });
+            },
+            [&] {
+                palette.SetSearchText(L"");
+                palette.SetSearchText(k.before);
+                const double t = bench::Seconds([&] { palette.TypeInSearch(k.typed); });
+                if (palette.Count() != std::min<size_t>(matches, 300))
+                    throw std::runtime_error("the list does not show what the query finds");
+                return t;
+            });
+        std::printf("  keystroke: %s, %zu found (the list shows %zu; %s)\n", k.what, matches, palette.Count(),
+                    Utf8(FromW(palette.FoundLabel())).c_str());
+        Report("keystroke to the results painted", "bare substring scan of the folded texts", r);
+        Summarise(std::string("6. keystroke, ") + k.what, bench::FormatTime(r.subject), bench::FormatTime(r.baseline),
+                  r.ratio, "<= 50 ms", r.subject <= 0.050);
+    }
+    palette.SetSearchText(L"");
+    palette.Close();
+    std::printf("\n");
+}
+
 int Run(int argc, char** argv)
 {
     const bench::Options options = bench::ParseArgs(argc, argv);
     const Plan plan = MakePlan(options.quick);
     std::u16string ostrelExe = ostrel::win::ExeFolder() + u"..\\src\\Ostrel.exe";
     std::u16string minimalExe = ostrel::win::ExeFolder() + u"bench_minimal.exe";
-    std::string only = "12345";
+    std::string only = "123456";
     for (int i = 1; i + 1 < argc; ++i) {
         if (std::strcmp(argv[i], "--ostrel") == 0) ostrelExe = Path(argv[i + 1]);
         if (std::strcmp(argv[i], "--minimal") == 0) minimalExe = Path(argv[i + 1]);
@@ -737,6 +922,7 @@ int Run(int argc, char** argv)
         if (wanted('1')) Fills(plan, palette, library);
         if (wanted('4')) HugeSnippet(plan, palette, library);
     }
+    if (wanted('6')) Search(plan, options);
 
     std::printf("Summary (%s)\n", options.quick ? "quick smoke run: not figures" : "medians");
     std::printf("  %-44s %12s %18s %8s  %-22s %s\n", "figure", "measured", "baseline", "ratio", "target", "");

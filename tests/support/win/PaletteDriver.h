@@ -3,6 +3,7 @@
 // as the user's clicks and keys reach it, and read back as an outside observer reads it: the
 // tests of the palette and its benchmark share this.
 #include "MainU.h"
+#include "core/Texts.h"
 #include "platform/Win.h"
 #include "support/win/MessagePump.h"
 
@@ -102,6 +103,35 @@ public:
         RECT r{};
         ::GetWindowRect(hwnd_, &r);
         ::SetWindowPos(hwnd_, nullptr, 0, 0, width, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        pump_();
+    }
+
+    // The search box and the count beside it.
+    HWND SearchBox() const { return ::GetDlgItem(::GetDlgItem(hwnd_, IDC_Panel1), IDC_E_search); }
+    std::wstring FoundLabel() const
+    {
+        wchar_t text[64] = {};
+        ::GetWindowTextW(::GetDlgItem(::GetDlgItem(hwnd_, IDC_Panel1), IDC_L_found), text, 64);
+        return text;
+    }
+    // Waits (handling messages) until the library has been read for the search: the count beside
+    // the box no longer says it is reading. False after timeoutMs.
+    bool WaitUntilSearchReady(DWORD timeoutMs = 60000)
+    {
+        const std::wstring reading = ostrel::win::ToW(ostrel::texts::kSearchReading);
+        return PumpUntil([&] { return FoundLabel() != reading; }, timeoutMs);
+    }
+    // A character typed at the end of the search box, as the keyboard gives it.
+    void TypeInSearch(wchar_t ch)
+    {
+        const LRESULT end = ::GetWindowTextLengthW(SearchBox());
+        ::SendMessageW(SearchBox(), EM_SETSEL, end, end);
+        ::SendMessageW(SearchBox(), WM_CHAR, ch, 1);
+        pump_();
+    }
+    void SetSearchText(const wchar_t* text)
+    {
+        ::SetWindowTextW(SearchBox(), text);
         pump_();
     }
 
