@@ -27,6 +27,7 @@
 #include "TempTree.h"
 #include "core/Error.h"
 #include "core/SearchIndex.h"
+#include "core/Texts.h"
 #include "core/Utf8.h"
 #include "platform/Library.h"
 #include "platform/LibraryIndexer.h"
@@ -841,9 +842,16 @@ void Search(const Plan& plan, const bench::Options& options)
     }
 
     // A keystroke in the box to the results painted, through the palette.
+    // The palette answers while it reads: Pause and a category click, timed as the reading starts.
     Palette palette(library.Config());
+    const std::wstring readingLabel = ostrel::win::ToW(ostrel::texts::kSearchReading);
+    const double pause = bench::Seconds([&] { palette.Pause(); });
+    const double click = bench::Seconds([&] { palette.Click(1); });
+    const bool stillReading = palette.FoundLabel() == readingLabel;
+    std::printf("  while the palette reads the library: Pause to painted %s, a category click %s (%s)\n",
+                bench::FormatTime(pause).c_str(), bench::FormatTime(click).c_str(),
+                stillReading ? "the reading still under way" : "the reading was over already");
     if (!palette.WaitUntilSearchReady()) throw std::runtime_error("the palette did not read the library");
-    palette.Pause();
     struct Keystroke {
         const char* what;
         const wchar_t* before;  // in the box, untimed
