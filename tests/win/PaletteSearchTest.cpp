@@ -1,0 +1,96 @@
+// The search box of the palette made in this process, on a library of the test's own: what the
+// list shows while a query is in the box, and when the category comes back.
+#include "core/Texts.h"
+#include "support/win/PaletteDriver.h"
+#include "support/win/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using ostrel::test::PaletteDriver;
+using ostrel::test::TempFolder;
+
+namespace {
+
+class SearchLibrary {
+public:
+    SearchLibrary()
+    {
+        folder_.MakeFolder(L"Templates\\");
+        folder_.MakeFolder(L"Templates\\01_挨拶\\");
+        folder_.MakeFolder(L"Templates\\02_案内\\");
+        folder_.Write(L"Templates\\01_挨拶\\1.txt", "おはようございます。");
+        folder_.Write(L"Templates\\01_挨拶\\2.txt", "ガイドをお送りします");
+        folder_.Write(L"Templates\\02_案内\\1.txt", "ご利用ガイド");
+        folder_.Write(L"Templates\\02_案内\\2.txt", "USB");
+    }
+    PaletteConfig Config() const { return {folder_.Path16() + u"Templates\\", folder_.Path() + L"Ostrel.ini"}; }
+    const TempFolder& Folder() const { return folder_; }
+
+private:
+    TempFolder folder_{L"ostrel-search"};
+};
+
+const std::vector<std::wstring> kFirstCategory = {L"おはようございます。", L"ガイドをお送りします"};
+
+}  // namespace
+
+TEST(PaletteSearch, AQueryListsTheWholeLibraryUnderCategoryNamesUntilTheBoxEmptiesOrThePaletteHides)
+{
+    const SearchLibrary library;
+    PaletteDriver palette(library.Config());
+    ASSERT_TRUE(palette.WaitUntilSearchReady(20000));
+    palette.Pause();
+    EXPECT_EQ(palette.ItemTexts(), kFirstCategory);
+    const int plainHeight = palette.ItemHeight(1);
+
+    palette.SetSearchText(L"がいど");
+    EXPECT_EQ(palette.ItemTexts(), (std::vector<std::wstring>{L"ガイドをお送りします", L"ご利用ガイド"}));
+    EXPECT_EQ(palette.FoundLabel(), L"2 件");
+    // Each result has its category's name on a line of its own above it.
+    EXPECT_GT(palette.ItemHeight(0), plainHeight);
+
+    // A word more narrows; emptied, the box gives the category back as it was.
+    palette.TypeInSearch(L' ');
+    palette.TypeInSearch(L'ご');
+    EXPECT_EQ(palette.ItemTexts(), std::vector<std::wstring>{L"ご利用ガイド"});
+    palette.SetSearchText(L"");
+    EXPECT_EQ(palette.ItemTexts(), kFirstCategory);
+    EXPECT_EQ(palette.ItemHeight(1), plainHeight);
+    EXPECT_EQ(palette.FoundLabel(), L"");
+
+    // Hidden, the palette empties the box: the next Pause shows the category.
+    palette.SetSearchText(L"usb");
+    EXPECT_EQ(palette.ItemTexts(), std::vector<std::wstring>{L"USB"});
+    palette.ClickClose();
+    EXPECT_EQ(::GetWindowTextLengthW(palette.SearchBox()), 0);
+    palette.Pause();
+    EXPECT_EQ(palette.ItemTexts(), kFirstCategory);
+
+    // A category click ends the search on show: the box empties and the category is listed.
+    palette.SetSearchText(L"usb");
+    palette.ClickRow(1);
+    EXPECT_EQ(::GetWindowTextLengthW(palette.SearchBox()), 0);
+    EXPECT_EQ(palette.ItemTexts(), (std::vector<std::wstring>{L"ご利用ガイド", L"USB"}));
+}
+
+TEST(PaletteSearch, AQueryTypedWhileTheLibraryIsReadRunsWhenItIsInAndReloadReadsItAgain)
+{
+    const SearchLibrary library;
+    PaletteDriver palette(library.Config());
+    // Typed at once, before the reading is in: it waits, then runs.
+    palette.SetSearchText(L"ＵＳＢ");
+    ASSERT_TRUE(palette.WaitUntilSearchReady(20000));
+    ASSERT_TRUE(ostrel::test::PumpUntil([&] { return palette.FoundLabel() == L"1 件"; }, 20000));
+    EXPECT_EQ(palette.ItemTexts(), std::vector<std::wstring>{L"USB"});
+
+    // A file added and "再読込": read again, and found.
+    palette.SetSearchText(L"");
+    library.Folder().Write(L"Templates\\02_案内\\3.txt", "usb ケーブル");
+    palette.ClickReload();
+    palette.SetSearchText(L"usb");
+    ASSERT_TRUE(ostrel::test::PumpUntil([&] { return palette.FoundLabel() == L"2 件"; }, 20000));
+    EXPECT_EQ(palette.ItemTexts(), (std::vector<std::wstring>{L"USB", L"usb ケーブル"}));
+}
