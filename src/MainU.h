@@ -93,6 +93,7 @@ private:
     void HandleNeeded();
     void RegisterPaletteHotkey();
     void Notify(const std::u16string& text);
+    void Notify(const std::u16string& title, const std::u16string& text);
     void WMHotKey(WPARAM id);
     void ShowAtCursor();
     void MoveToCursor();
@@ -110,6 +111,7 @@ private:
     // Keyboard insertion.
     void KeyPressed(ostrel::PaletteKey key);
     void InsertSelectedSnippet();
+    void NotifyInsert(ostrel::InsertNotice notice, const ostrel::win::TargetProcess& target);
 
     // Category pane and library.
     void B_addClick();
