@@ -12,6 +12,7 @@ pkgs=(
     fonts-noto-cjk             # Japanese text in the Wine prefixes
     xvfb x11-utils             # private X displays (Xvfb) and the check that one answers (xdpyinfo)
     xdotool                    # end-to-end tests: real X input
+    x11-xserver-utils          # end-to-end tests: the keyboard's repeat delay (xset)
     imagemagick                # end-to-end tests: screenshots (import) and their pixels (convert)
     e2fsprogs                  # end-to-end tests: an unwritable settings file (chattr +i)
     python3                    # end-to-end harness and the check of the dist zip

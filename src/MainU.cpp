@@ -29,6 +29,8 @@ constexpr wchar_t kOwnerClassName[] = L"TF_mainOwner";
 constexpr wchar_t kFontFace[] = L"Meiryo UI";
 
 constexpr int kHotkeyId = 1;
+// How long an insert waits for the Enter that chose the snippet to be let go.
+constexpr DWORD kEnterReleaseWaitMs = 500;
 constexpr UINT kExitCommand = 100;
 // The timer that offers the tray icon again while the shell does not take it.
 constexpr UINT_PTR kTrayRetryTimer = 1;
@@ -155,10 +157,16 @@ void TF_main::RegisterPaletteHotkey()
 }
 
 // A notice for the user: a warning balloon from the tray icon, also written to the debugger output.
+// Without a title it is the hotkey's.
 void TF_main::Notify(const std::u16string& text)
 {
+    Notify(texts::kHotkeyNoticeTitle, text);
+}
+
+void TF_main::Notify(const std::u16string& title, const std::u16string& text)
+{
     ::OutputDebugStringW(ToW(u"Ostrel: " + text).c_str());
-    if (TrayIcon1) TrayIcon1->ShowNotice(ToW(texts::kHotkeyNoticeTitle), ToW(text));
+    if (TrayIcon1) TrayIcon1->ShowNotice(ToW(title), ToW(text));
 }
 
 void TF_main::DestroyWnd()
@@ -277,10 +285,18 @@ void TF_main::WMHotKey(WPARAM id)
 {
     if (id != kHotkeyId) return;
     // The window the user was typing in, for a snippet chosen with the keys; with the palette
-    // already in front, the window remembered before stays.
+    // already in front, the window remembered before stays; with nothing in front, none is.
     const InsertTarget front = ForegroundTarget();
-    if (ostrel::RememberForeground(front.window != nullptr, front.window && IsOwnWindow(front.window)))
-        insertTarget_ = front;
+    switch (ostrel::ForegroundAtHotkey(front.window != nullptr, front.window && IsOwnWindow(front.window))) {
+        case ostrel::AtHotkey::Remember:
+            insertTarget_ = front;
+            break;
+        case ostrel::AtHotkey::Forget:
+            insertTarget_ = {};
+            break;
+        case ostrel::AtHotkey::Keep:
+            break;
+    }
     // The search reads the library again when something in it changed since the last reading.
     if (indexer_ && !indexer_->Reading() && indexer_->Changed()) StartReadingLibrary();
     ShowAtCursor();
@@ -364,16 +380,34 @@ void TF_main::InsertSelectedSnippet()
     const auto selected = LB_text.ItemText(LB_text.Selected());
     const bool has = selected.has_value();
     const std::u16string text = has ? std::u16string(*selected) : std::u16string();
-    const bool alive = insertTarget_.window && ::IsWindow(insertTarget_.window);
-    const ostrel::InsertSteps steps = ostrel::DecideInsert(has, text.empty(), alive);
-    if (steps == ostrel::InsertSteps::Nothing) return;
+    const TargetProcess target = InspectTarget(insertTarget_.window);
+    const ostrel::InsertDecision decision = ostrel::DecideInsert(has, text.empty(), target.state);
+    if (decision.steps == ostrel::InsertSteps::Nothing) return;
     // The same first step as a drag: a clipboard that cannot be opened is reported, and then
     // nothing else happens.
     SetClipboardText(text);
-    const bool back = steps == ostrel::InsertSteps::ClipboardHidePaste && GiveForegroundBack(insertTarget_);
-    B_closeClick();
-    // A posted WM_PASTE reaches only standard edit controls; Ctrl+V is understood everywhere.
-    if (back) SendPaste();
+    ostrel::InsertNotice notice = decision.notice;
+    if (decision.steps == ostrel::InsertSteps::ClipboardOnly) {
+        B_closeClick();
+    } else {
+        // The Enter that chose the snippet is let go first: its repeats and its release would
+        // otherwise reach the window that gets the foreground (bounded: a key held on goes on).
+        WaitForKeyUp(VK_RETURN, kEnterReleaseWaitMs);
+        const bool back = GiveForegroundBack(insertTarget_);
+        B_closeClick();
+        // A posted WM_PASTE reaches only standard edit controls; the chord is understood
+        // everywhere. Keys go only to the window that came to the front.
+        if (decision.steps == ostrel::InsertSteps::ClipboardPaste)
+            notice = ostrel::NoticeAfterPaste(back, back && SendPaste(PasteChordFor(insertTarget_)));
+    }
+    NotifyInsert(notice, target);
+}
+
+// Tells the user why the text waits on the clipboard, if it does.
+void TF_main::NotifyInsert(ostrel::InsertNotice notice, const TargetProcess& target)
+{
+    if (notice == ostrel::InsertNotice::None) return;
+    Notify(texts::kInsertNoticeTitle, ostrel::InsertNoticeText(notice, target.imagePath, target.windowTitle));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -423,8 +457,11 @@ void TF_main::FormClose()
 void TF_main::Hide()
 {
     ::ShowWindow(Hwnd(), SW_HIDE);
-    // The next show starts with an empty box and the category as it was.
-    ClearSearch();
+    // The next show starts with an empty box and the category as it was. The list is filled
+    // again once the step that hid the palette is over: an insert sends its keys first.
+    E_search.Clear();
+    if (shownQuery_) ::PostMessageW(Hwnd(), WM_SEARCH_ENDED, 0, 0);
+    if (index_) E_search.SetLabel(u"");
 }
 
 void TF_main::SetShowInTaskBar(bool show)
@@ -618,14 +655,6 @@ void TF_main::ShowCategoryAgain(bool refill)
     for (size_t i = 0; i < FSnippets.Size(); ++i) fill.Add(i);
 }
 
-// The box emptied without a search (the palette hidden): the category comes back.
-void TF_main::ClearSearch()
-{
-    E_search.Clear();
-    Guarded([&] { ShowCategoryAgain(); });
-    if (index_) E_search.SetLabel(u"");
-}
-
 // A character typed in the grid or the list, or Ctrl+F: into the box.
 void TF_main::FocusSearch(wchar_t typed)
 {
@@ -670,7 +699,12 @@ void TF_main::LB_textMouseUp()
 
 void TF_main::LB_textStartDrag(const std::u16string& text)
 {
-    ostrel::StartTextDrag(text);
+    // The paste is posted whatever the window; Windows drops it silently at an administrator's
+    // window, so the user is told that the text waits on the clipboard.
+    if (const HWND pasted = ostrel::StartTextDrag(text)) {
+        const TargetProcess target = InspectTarget(pasted);
+        NotifyInsert(ostrel::NoticeAfterDragPaste(target.state), target);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -713,6 +747,10 @@ LRESULT TF_main::HandleMessage(UINT msg, WPARAM wp, LPARAM lp)
         }
         case WM_LIBRARY_READ:
             LibraryRead(wp);
+            return 0;
+        case WM_SEARCH_ENDED:
+            // The palette was hidden with results on show (and nothing typed since).
+            if (E_search.Text().empty()) ShowCategoryAgain();
             return 0;
         case WM_COMMAND:
             if (E_search.OnCommand(wp, lp)) return 0;  // its changes come as SearchChanged

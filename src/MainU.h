@@ -99,6 +99,7 @@ private:
     void HandleNeeded();
     void RegisterPaletteHotkey();
     void Notify(const std::u16string& text);
+    void Notify(const std::u16string& title, const std::u16string& text);
     void WMHotKey(WPARAM id);
     void ShowAtCursor();
     void MoveToCursor();
@@ -116,6 +117,7 @@ private:
     // Keyboard insertion.
     void KeyPressed(ostrel::PaletteKey key);
     void InsertSelectedSnippet();
+    void NotifyInsert(ostrel::InsertNotice notice, const ostrel::win::TargetProcess& target);
 
     // Category pane and library.
     void B_addClick();
@@ -133,7 +135,6 @@ private:
     void LibraryRead(WPARAM number);
     void SearchChanged(bool refill = false);
     void ShowCategoryAgain(bool refill = false);
-    void ClearSearch();
     void FocusSearch(wchar_t typed);
     void SearchToResults();
 

@@ -57,9 +57,9 @@ void CreateTextDataObject(const std::u16string& text, ComPtr<IDataObject>& out, 
     block.release();  // the data object frees it now
 }
 
-void StartTextDrag(const std::u16string& text, DragFunction drag)
+HWND StartTextDrag(const std::u16string& text, DragFunction drag)
 {
-    if (text.empty()) return;
+    if (text.empty()) return nullptr;
 
     // The clipboard comes first: the paste fallback after the drag relies on the text being
     // there. A failure here ends the operation before any COM object exists.
@@ -67,7 +67,7 @@ void StartTextDrag(const std::u16string& text, DragFunction drag)
 
     ComPtr<IDataObject> data;
     detail::CreateTextDataObject(text, data, win::CreateEmptyDataObject);
-    if (!data) return;
+    if (!data) return nullptr;
     // The drop source is released before the data object (declared after it).
     ComPtr<IDropSource> source(new TTextDropSource());
 
@@ -92,8 +92,9 @@ void StartTextDrag(const std::u16string& text, DragFunction drag)
         case AfterDrag::Paste:
             // To the control under the cursor, not its top-level window, which would ignore it.
             ::PostMessageW(under, WM_PASTE, 0, 0);
-            break;
+            return under;
     }
+    return nullptr;
 }
 
 }  // namespace detail
@@ -103,9 +104,9 @@ void CreateTextDataObject(const std::u16string& text, ComPtr<IDataObject>& out)
     detail::CreateTextDataObject(text, out, win::CreateEmptyDataObject);
 }
 
-void StartTextDrag(const std::u16string& text)
+HWND StartTextDrag(const std::u16string& text)
 {
-    detail::StartTextDrag(text, ::DoDragDrop);
+    return detail::StartTextDrag(text, ::DoDragDrop);
 }
 
 STDMETHODIMP TTextDropSource::QueryContinueDrag(BOOL fEscapePressed, DWORD grfKeyState)

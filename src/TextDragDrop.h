@@ -29,8 +29,9 @@ private:
 // clipboard passes to the caller and nothing else happens), runs the modal drag with
 // DROPEFFECT_COPY, and when no target took the text brings the top-level window under the
 // cursor forward and posts WM_PASTE to the window under the cursor. An empty text does nothing.
-// Call on a thread where OLE is initialised.
-void StartTextDrag(const std::u16string& text);
+// Returns the window the paste was posted to, null when none was: the caller may tell the user
+// when that window's program cannot be reached. Call on a thread where OLE is initialised.
+HWND StartTextDrag(const std::u16string& text);
 
 namespace detail {
 // The pieces a test substitutes where a live drag or a failing data object is wanted.
@@ -39,7 +40,7 @@ using DragFunction = HRESULT(WINAPI*)(IDataObject*, IDropSource*, DWORD, DWORD*)
 
 void CreateTextDataObject(const std::u16string& text, Microsoft::WRL::ComPtr<IDataObject>& out,
                           DataObjectFactory makeEmpty);
-void StartTextDrag(const std::u16string& text, DragFunction drag);
+HWND StartTextDrag(const std::u16string& text, DragFunction drag);
 }  // namespace detail
 
 }  // namespace ostrel

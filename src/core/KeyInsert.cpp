@@ -1,5 +1,9 @@
 #include "core/KeyInsert.h"
 
+#include "core/Texts.h"
+
+#include <utility>
+
 namespace ostrel {
 
 KeyAction PaletteKeyAction(PaletteFocus focus, PaletteKey key)
@@ -16,22 +20,148 @@ KeyAction PaletteKeyAction(PaletteFocus focus, PaletteKey key)
     return KeyAction::None;
 }
 
-bool RememberForeground(bool foregroundExists, bool ownWindow)
+AtHotkey ForegroundAtHotkey(bool foregroundExists, bool ownWindow)
 {
-    return foregroundExists && !ownWindow;
+    if (!foregroundExists) return AtHotkey::Forget;
+    return ownWindow ? AtHotkey::Keep : AtHotkey::Remember;
 }
 
-InsertSteps DecideInsert(bool snippetSelected, bool textEmpty, bool targetAlive)
+TargetState CompareIntegrity(Integrity ours, Integrity target)
 {
-    if (!snippetSelected || textEmpty) return InsertSteps::Nothing;
-    return targetAlive ? InsertSteps::ClipboardHidePaste : InsertSteps::ClipboardAndHide;
+    switch (target.read) {
+        case IntegrityRead::Denied:
+            return TargetState::NotQueryable;
+        case IntegrityRead::NotSupported:
+            return TargetState::Reachable;
+        case IntegrityRead::Level:
+            break;
+    }
+    const std::uint32_t own = ours.read == IntegrityRead::Level ? ours.rid : kMediumIntegrity;
+    return target.rid > own ? TargetState::Elevated : TargetState::Reachable;
 }
 
-std::vector<KeyStroke> PasteKeystrokes(const std::vector<std::uint16_t>& heldModifiers)
+InsertDecision DecideInsert(bool snippetSelected, bool textEmpty, TargetState target)
+{
+    if (!snippetSelected || textEmpty) return {InsertSteps::Nothing, InsertNotice::None};
+    switch (target) {
+        case TargetState::None:
+        case TargetState::Gone:
+            return {InsertSteps::ClipboardOnly, InsertNotice::NoTarget};
+        case TargetState::Elevated:
+        case TargetState::NotQueryable:
+            // Keys sent there would be dropped without a word; the window comes back to the front
+            // all the same, where the user's own Ctrl+V pastes the text.
+            return {InsertSteps::ClipboardGiveBack, InsertNotice::RunsAsAdmin};
+        case TargetState::Reachable:
+            break;
+    }
+    return {InsertSteps::ClipboardPaste, InsertNotice::None};
+}
+
+InsertNotice NoticeAfterPaste(bool switched, bool allKeysSent)
+{
+    if (!switched) return InsertNotice::SwitchFailed;
+    return allKeysSent ? InsertNotice::None : InsertNotice::KeysNotSent;
+}
+
+InsertNotice NoticeAfterDragPaste(TargetState target)
+{
+    return target == TargetState::Elevated || target == TargetState::NotQueryable ? InsertNotice::RunsAsAdmin
+                                                                                  : InsertNotice::None;
+}
+
+namespace {
+
+std::u16string FileNameOf(std::u16string_view path)
+{
+    const size_t slash = path.find_last_of(u"\\/");
+    return std::u16string(slash == std::u16string_view::npos ? path : path.substr(slash + 1));
+}
+
+}  // namespace
+
+std::u16string InsertNoticeText(InsertNotice notice, std::u16string_view imagePath, std::u16string_view windowTitle)
+{
+    switch (notice) {
+        case InsertNotice::None:
+            break;
+        case InsertNotice::NoTarget:
+            return texts::InsertNoTarget();
+        case InsertNotice::SwitchFailed:
+            return texts::InsertSwitchFailed();
+        case InsertNotice::KeysNotSent:
+            return texts::InsertKeysNotSent();
+        case InsertNotice::RunsAsAdmin: {
+            std::u16string name = FileNameOf(imagePath);
+            if (name.empty()) name = windowTitle;
+            return texts::InsertRunsAsAdmin(name.empty() ? std::u16string(texts::kSomeProgram) : name);
+        }
+    }
+    return {};
+}
+
+namespace {
+
+bool EqualsIgnoringAsciiCase(std::u16string_view a, std::u16string_view b)
+{
+    if (a.size() != b.size()) return false;
+    const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 0x20) : c; };
+    for (size_t i = 0; i < a.size(); ++i)
+        if (lower(a[i]) != lower(b[i])) return false;
+    return true;
+}
+
+// The set-1 scan codes of the paste's keys, 0xE0 in the high byte for the extended ones.
+struct FixedScan {
+    std::uint16_t vk;
+    std::uint16_t scan;
+};
+constexpr FixedScan kFixedScans[] = {
+    {kVkShift, 0x2A},    {kVkLShift, 0x2A},     {kVkRShift, 0x36}, {kVkControl, 0x1D},
+    {kVkLControl, 0x1D}, {kVkRControl, 0xE01D}, {kVkLMenu, 0x38},  {kVkRMenu, 0xE038},
+    {kVkLWin, 0xE05B},   {kVkRWin, 0xE05C},     {kVkV, 0x2F},      {kVkInsert, 0xE052},
+};
+
+std::uint16_t FixedScanOf(std::uint16_t vk)
+{
+    for (const FixedScan& f : kFixedScans)
+        if (f.vk == vk) return f.scan;
+    return 0;
+}
+
+bool HasExtendedPrefix(std::uint32_t scan)
+{
+    const std::uint32_t prefix = (scan >> 8) & 0xFF;
+    return prefix == 0xE0 || prefix == 0xE1;
+}
+
+}  // namespace
+
+PasteChord PasteChordForClass(std::u16string_view windowClass)
+{
+    for (std::u16string_view terminal : {std::u16string_view(u"PuTTY"), std::u16string_view(u"mintty")})
+        if (EqualsIgnoringAsciiCase(windowClass, terminal)) return PasteChord::ShiftInsert;
+    return PasteChord::CtrlV;
+}
+
+KeyStroke Keystroke(std::uint16_t vk, bool up, const ScanMapping& scanOf)
+{
+    const std::uint32_t fixed = FixedScanOf(vk);
+    const std::uint32_t mapped = scanOf ? scanOf(vk) : 0;
+    const std::uint32_t scan = (mapped & 0xFF) ? mapped : fixed;
+    return {vk, static_cast<std::uint16_t>(scan & 0xFF), HasExtendedPrefix(scan) || HasExtendedPrefix(fixed), up};
+}
+
+std::vector<KeyStroke> PasteKeystrokes(const std::vector<std::uint16_t>& heldModifiers, PasteChord chord,
+                                       const ScanMapping& scanOf)
 {
     std::vector<KeyStroke> keys;
-    for (std::uint16_t vk : heldModifiers) keys.push_back({vk, true});
-    keys.insert(keys.end(), {{kVkControl, false}, {kVkV, false}, {kVkV, true}, {kVkControl, true}});
+    for (std::uint16_t vk : heldModifiers) keys.push_back(Keystroke(vk, true, scanOf));
+    const std::uint16_t modifier = chord == PasteChord::ShiftInsert ? kVkShift : kVkControl;
+    const std::uint16_t key = chord == PasteChord::ShiftInsert ? kVkInsert : kVkV;
+    for (auto [vk, up] :
+         {std::pair{modifier, false}, std::pair{key, false}, std::pair{key, true}, std::pair{modifier, true}})
+        keys.push_back(Keystroke(vk, up, scanOf));
     return keys;
 }
 

@@ -89,17 +89,21 @@ inline std::u16string HotkeyTaken(const std::u16string& name)
            u"」は他のプログラムが使用しています。"
            u"Ostrel.ini の [Hotkey] の Key= に別のキー(例: Ctrl+Shift+Space)を書いて、Ostrel を起動し直してください。";
 }
+// A value quoted in a notice: one longer than `limit` characters is quoted by its start and an
+// ellipsis, `limit` characters in all, never cut inside a surrogate pair.
+inline std::u16string Shortened(const std::u16string& value, size_t limit)
+{
+    if (value.size() <= limit) return value;
+    size_t cut = limit - 1;
+    if (value[cut - 1] >= u'\xD800' && value[cut - 1] <= u'\xDBFF') --cut;
+    return value.substr(0, cut) + u"\u2026";
+}
 // A value longer than kHotkeyValueShown characters is quoted by its start and an ellipsis.
 inline constexpr size_t kHotkeyValueShown = 40;
 inline std::u16string HotkeyInvalid(const std::u16string& value, const std::u16string& reason)
 {
-    std::u16string shown = value;
-    if (shown.size() > kHotkeyValueShown) {
-        size_t cut = kHotkeyValueShown - 1;
-        if (shown[cut - 1] >= u'\xD800' && shown[cut - 1] <= u'\xDBFF') --cut;  // not inside a surrogate pair
-        shown = shown.substr(0, cut) + u"\u2026";
-    }
-    return u"ホットキーの設定「" + shown + u"」は使えません(" + reason + u")。代わりに Pause を使います。" +
+    return u"ホットキーの設定「" + Shortened(value, kHotkeyValueShown) + u"」は使えません(" + reason +
+           u")。代わりに Pause を使います。" +
            u"Ostrel.ini の [Hotkey] の Key= を直して、Ostrel を起動し直してください。";
 }
 // Why a value cannot be used, one per HotkeyProblem (HotkeyProblemReason).
@@ -108,5 +112,32 @@ inline constexpr char16_t kHotkeyNoKey[] = u"Ctrl などのほかにキーが必
 inline constexpr char16_t kHotkeyTwoKeys[] = u"キーが 2 つ以上あります";
 inline constexpr char16_t kHotkeyF12Alone[] = u"F12 単独はデバッガー用に予約されています";
 inline constexpr char16_t kHotkeyTypingKey[] = u"文字を入力するキーには Ctrl、Alt、Win のどれかが必要です";
+
+// An insert that leaves the text on the clipboard instead of pasting it, told in a tray balloon.
+inline constexpr char16_t kInsertNoticeTitle[] = u"Ostrel: 貼り付け";
+inline constexpr char16_t kOnClipboard[] = u"テキストはクリップボードにあります。Ctrl+V で貼り付けてください。";
+inline std::u16string InsertNoTarget()
+{
+    return std::u16string(u"貼り付け先のウィンドウが見つかりません。") + kOnClipboard;
+}
+inline std::u16string InsertSwitchFailed()
+{
+    return std::u16string(u"貼り付け先のウィンドウに切り替えられませんでした。") + kOnClipboard;
+}
+inline std::u16string InsertKeysNotSent()
+{
+    return std::u16string(u"貼り付けのキー入力を送れませんでした。") + kOnClipboard;
+}
+// The program by the file name of its executable or its window's title, a long one shortened to
+// kProgramNameShown characters; kSomeProgram where neither is known.
+inline constexpr size_t kProgramNameShown = 60;
+inline constexpr char16_t kSomeProgram[] = u"貼り付け先のプログラム";
+inline std::u16string InsertRunsAsAdmin(const std::u16string& program)
+{
+    std::u16string text = u"「";
+    text += Shortened(program, kProgramNameShown);
+    text += u"」は管理者として実行されているため、貼り付けられません。";
+    return text + kOnClipboard;
+}
 
 }  // namespace ostrel::texts

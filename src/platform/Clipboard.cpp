@@ -4,13 +4,16 @@
 #include "core/Texts.h"
 #include "platform/Win.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace ostrel::win {
 namespace {
 
-constexpr int kOpenTries = 10;
-constexpr DWORD kOpenRetryDelayMs = 10;
+// A busy clipboard is tried again for about a second, first soon, then at growing intervals.
+constexpr DWORD kOpenRetryTotalMs = 1000;
+constexpr DWORD kOpenFirstDelayMs = 10;
+constexpr DWORD kOpenLongestDelayMs = 200;
 
 // A message-only window that owns the clipboard while the text is set: the clipboard's owner
 // should be a window. Where none can be made (no desktop), the clipboard is opened without one.
@@ -62,16 +65,18 @@ void SetClipboardText(const std::u16string& text)
     }
 
     ClipboardOwner owner;
-    // Another program may hold the clipboard open for a moment (clipboard viewers and managers
-    // read it right after every change), so a busy clipboard is tried a few times.
-    DWORD openError = ERROR_SUCCESS;
-    bool opened = false;
-    for (int i = 0; i < kOpenTries && !opened; ++i) {
-        if (i > 0) ::Sleep(kOpenRetryDelayMs);
+    // Another program may hold the clipboard open for a while: clipboard viewers and managers read
+    // it right after every change, and the remote-desktop clipboard or an office program can keep
+    // it for hundreds of milliseconds. So a busy clipboard is tried again for about a second.
+    bool opened = ::OpenClipboard(owner.get()) != FALSE;
+    for (DWORD waited = 0, delay = kOpenFirstDelayMs; !opened && waited < kOpenRetryTotalMs;
+         delay = std::min(delay * 2, kOpenLongestDelayMs)) {
+        const DWORD wait = std::min(delay, kOpenRetryTotalMs - waited);
+        ::Sleep(wait);
+        waited += wait;
         opened = ::OpenClipboard(owner.get()) != FALSE;
-        if (!opened) openError = ::GetLastError();
     }
-    if (!opened) throw Error(texts::ClipboardCannotOpen(FromW(SystemErrorText(openError))));
+    if (!opened) throw Error(texts::ClipboardCannotOpen(FromW(SystemErrorText(::GetLastError()))));
 
     OpenClipboardGuard close;
     if (!::EmptyClipboard()) ThrowResourcesExhausted();

@@ -1,13 +1,58 @@
 #include "platform/Input.h"
 
-#include "core/KeyInsert.h"
-
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 namespace ostrel::win {
 
-static_assert(kVkShift == VK_SHIFT && kVkControl == VK_CONTROL && kVkMenu == VK_MENU && kVkLWin == VK_LWIN &&
-              kVkRWin == VK_RWIN && kVkV == 'V');
+static_assert(kVkShift == VK_SHIFT && kVkControl == VK_CONTROL && kVkReturn == VK_RETURN && kVkInsert == VK_INSERT &&
+              kVkV == 'V' && kVkLWin == VK_LWIN && kVkRWin == VK_RWIN && kVkLShift == VK_LSHIFT &&
+              kVkRShift == VK_RSHIFT && kVkLControl == VK_LCONTROL && kVkRControl == VK_RCONTROL &&
+              kVkLMenu == VK_LMENU && kVkRMenu == VK_RMENU);
+static_assert(kMediumIntegrity == SECURITY_MANDATORY_MEDIUM_RID);
+
+namespace {
+
+// How long an insert waits for the foreground, polling at kPollMs.
+constexpr DWORD kForegroundWaitMs = 500;
+constexpr DWORD kPollMs = 10;
+
+HWND RootOf(HWND window)
+{
+    HWND root = ::GetAncestor(window, GA_ROOT);
+    return root ? root : window;
+}
+
+// Errors that say the system has no such query, as opposed to refusing it.
+bool IsNotSupported(DWORD error)
+{
+    return error == ERROR_INVALID_PARAMETER || error == ERROR_NOT_SUPPORTED || error == ERROR_CALL_NOT_IMPLEMENTED ||
+           error == ERROR_INVALID_FUNCTION;
+}
+
+ostrel::Integrity Failed(DWORD error)
+{
+    return {IsNotSupported(error) ? IntegrityRead::NotSupported : IntegrityRead::Denied};
+}
+
+std::u16string ImagePathOf(HANDLE process)
+{
+    wchar_t path[MAX_PATH * 2];
+    DWORD size = static_cast<DWORD>(std::size(path));
+    if (!::QueryFullProcessImageNameW(process, 0, path, &size)) return {};
+    return FromW(std::wstring(path, size));
+}
+
+std::u16string TitleOf(HWND window)
+{
+    // The caption as the system keeps it: no message goes to a program that may hang.
+    wchar_t title[256]{};
+    const int n = ::GetWindowTextW(window, title, static_cast<int>(std::size(title)));
+    return FromW(std::wstring(title, n > 0 ? static_cast<size_t>(n) : 0));
+}
+
+}  // namespace
 
 InsertTarget ForegroundTarget()
 {
@@ -21,31 +66,109 @@ bool IsOwnWindow(HWND window)
     return pid == ::GetCurrentProcessId();
 }
 
-bool GiveForegroundBack(const InsertTarget& target)
+ostrel::Integrity IntegrityOf(HANDLE process)
 {
-    if (!target.window || !::IsWindow(target.window)) return false;
-    ::SetForegroundWindow(target.window);
-    // The other program takes the activation in its own time; keystrokes sent before it has
-    // would go nowhere. A short bounded wait covers it.
-    for (int i = 0; i < 50 && ::GetForegroundWindow() != target.window; ++i) ::Sleep(10);
+    HANDLE raw = nullptr;
+    if (!::OpenProcessToken(process, TOKEN_QUERY, &raw)) return Failed(::GetLastError());
+    const UniqueHandle token(raw);
+    DWORD size = 0;
+    if (!::GetTokenInformation(token.get(), TokenIntegrityLevel, nullptr, 0, &size) &&
+        ::GetLastError() != ERROR_INSUFFICIENT_BUFFER)
+        return Failed(::GetLastError());
+    std::vector<unsigned char> buffer(std::max<size_t>(size, sizeof(TOKEN_MANDATORY_LABEL)));
+    if (!::GetTokenInformation(token.get(), TokenIntegrityLevel, buffer.data(), static_cast<DWORD>(buffer.size()),
+                               &size))
+        return Failed(::GetLastError());
+    PSID sid = reinterpret_cast<const TOKEN_MANDATORY_LABEL*>(buffer.data())->Label.Sid;
+    const UCHAR count = sid && ::IsValidSid(sid) ? *::GetSidSubAuthorityCount(sid) : 0;
+    if (count == 0) return {IntegrityRead::NotSupported};
+    return {IntegrityRead::Level, *::GetSidSubAuthority(sid, count - 1)};
+}
+
+TargetProcess InspectTarget(HWND window)
+{
+    TargetProcess target;
+    if (!window) return target;
+    if (!::IsWindow(window)) {
+        target.state = TargetState::Gone;
+        return target;
+    }
+    target.windowTitle = TitleOf(RootOf(window));
+    DWORD pid = 0;
+    if (!::GetWindowThreadProcessId(window, &pid) || !pid) {
+        target.state = TargetState::Gone;  // closed just now
+        return target;
+    }
+    if (pid == ::GetCurrentProcessId()) {
+        target.state = TargetState::Reachable;
+        return target;
+    }
+    // A process that cannot even be opened for this least of rights is a protected one or
+    // another user's: keys are not sent there either.
+    const UniqueHandle process(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
+    if (!process) {
+        target.state = TargetState::NotQueryable;
+        return target;
+    }
+    target.imagePath = ImagePathOf(process.get());
+    static const ostrel::Integrity ours = IntegrityOf(::GetCurrentProcess());
+    target.state = CompareIntegrity(ours, IntegrityOf(process.get()));
+    return target;
+}
+
+bool WaitForKeyUp(int vk, DWORD timeoutMs)
+{
+    const DWORD start = ::GetTickCount();
+    while (::GetAsyncKeyState(vk) & 0x8000) {
+        if (::GetTickCount() - start >= timeoutMs) return false;
+        ::Sleep(kPollMs);
+    }
     return true;
 }
 
-void SendPaste()
+bool GiveForegroundBack(const InsertTarget& target)
+{
+    if (!target.window || !::IsWindow(target.window)) return false;
+    const HWND root = RootOf(target.window);
+    ::SetForegroundWindow(root);
+    // The other program takes the activation in its own time; keystrokes sent before it has
+    // would go nowhere, or to whatever else is in front.
+    const DWORD start = ::GetTickCount();
+    while (::GetForegroundWindow() != root) {
+        if (::GetTickCount() - start >= kForegroundWaitMs || !::IsWindow(root)) return false;
+        ::Sleep(kPollMs);
+    }
+    return true;
+}
+
+PasteChord PasteChordFor(const InsertTarget& target)
+{
+    wchar_t name[256]{};
+    const int n = target.window ? ::GetClassNameW(RootOf(target.window), name, static_cast<int>(std::size(name))) : 0;
+    return PasteChordForClass(std::u16string_view(reinterpret_cast<const char16_t*>(name), n > 0 ? n : 0));
+}
+
+bool SendPaste(PasteChord chord, SendInputFn send)
 {
     std::vector<std::uint16_t> held;
-    for (std::uint16_t vk : {kVkShift, kVkControl, kVkMenu, kVkLWin, kVkRWin})
+    for (std::uint16_t vk : kSideModifiers)
         if (::GetAsyncKeyState(vk) & 0x8000) held.push_back(vk);
 
+    const auto scanOf = [](std::uint16_t vk) -> std::uint32_t { return ::MapVirtualKeyW(vk, MAPVK_VK_TO_VSC_EX); };
     std::vector<INPUT> inputs;
-    for (const KeyStroke& k : PasteKeystrokes(held)) {
+    for (const KeyStroke& k : PasteKeystrokes(held, chord, scanOf)) {
         INPUT in{};
         in.type = INPUT_KEYBOARD;
+        // The virtual key is what programs read; the scan code is what remote-desktop and
+        // virtual-machine windows pass on, and they drop a key without one.
         in.ki.wVk = k.vk;
-        in.ki.dwFlags = k.up ? KEYEVENTF_KEYUP : 0;
+        in.ki.wScan = k.scan;
+        in.ki.dwFlags = (k.up ? KEYEVENTF_KEYUP : 0) | (k.extended ? KEYEVENTF_EXTENDEDKEY : 0);
         inputs.push_back(in);
     }
-    ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+    // Fewer keys taken than given: the input was blocked (another desktop in front, such as a
+    // locked screen or a UAC prompt), and the paste may be half typed.
+    return send(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)) == inputs.size();
 }
 
 }  // namespace ostrel::win

@@ -1,6 +1,10 @@
 #pragma once
-// The window a snippet is inserted into, and the keystrokes that paste it there.
+// The window a snippet is inserted into, what can be learnt of its process, and the keystrokes
+// that paste it there.
+#include "core/KeyInsert.h"
 #include "platform/Win.h"
+
+#include <string>
 
 namespace ostrel::win {
 
@@ -17,12 +21,42 @@ InsertTarget ForegroundTarget();
 // True when the window belongs to this process.
 bool IsOwnWindow(HWND window);
 
-// Brings target's window to the front, where the program puts the focus back on its control;
-// false when the window no longer exists. Waits a short while for the switch, so that
-// keystrokes sent next reach it.
+// The integrity level of a process, read from its token (OpenProcessToken with TOKEN_QUERY, then
+// TokenIntegrityLevel). A token that cannot be opened or read for lack of access is Denied; a
+// system that does not support the query gives NotSupported.
+ostrel::Integrity IntegrityOf(HANDLE process);
+
+// The process behind a window, as the insert needs to know it.
+struct TargetProcess {
+    ostrel::TargetState state = ostrel::TargetState::None;
+    std::u16string imagePath;    // its executable's full path, where the process could be opened
+    std::u16string windowTitle;  // the title of the window's top-level window
+};
+
+// The window's state (None for none, Gone for a closed one) and, for a live one, whether keys
+// sent from here reach its process: a process that cannot be opened with
+// PROCESS_QUERY_LIMITED_INFORMATION, or whose integrity level is refused or higher than ours,
+// gets none. A window of this process is always reachable.
+TargetProcess InspectTarget(HWND window);
+
+// Waits, at most timeoutMs, until the key is up; false when it is still down then. An insert
+// waits for the Enter that chose the snippet, so that neither its repeats nor its release reach
+// the window that gets the foreground next.
+bool WaitForKeyUp(int vk, DWORD timeoutMs);
+
+// Brings target's top-level window to the front, where the program puts the focus back on its
+// control, and waits, at most about half a second, until it is the foreground window: keystrokes
+// sent before would go elsewhere. False when there is no window, it has been closed, or it did
+// not come to the front in that time.
 bool GiveForegroundBack(const InsertTarget& target);
 
-// Sends Ctrl+V to whatever has the focus, releasing first any modifier the user still holds.
-void SendPaste();
+// The chord the window pastes with (its top-level window's class decides).
+ostrel::PasteChord PasteChordFor(const InsertTarget& target);
+
+// Sends the chord to whatever has the focus, releasing first every modifier the user still holds
+// (each side on its own), each key with its virtual-key code and its scan code. True when the
+// system took every key; SendInput is the system's, or a test's stand-in.
+using SendInputFn = UINT(WINAPI*)(UINT, LPINPUT, int);
+bool SendPaste(ostrel::PasteChord chord, SendInputFn send = ::SendInput);
 
 }  // namespace ostrel::win

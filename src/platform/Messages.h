@@ -14,6 +14,9 @@ constexpr UINT WM_RESELECT_GRID_ROW = WM_APP + 2;
 constexpr UINT WM_SEARCH_COMMITTED = WM_APP + 3;
 // Posted by the library's reader to the palette when a reading has finished; wParam is its number.
 constexpr UINT WM_LIBRARY_READ = WM_APP + 4;
+// Posted by the palette to itself when it hid with search results on show: the category is
+// listed again once the step that hid it is over.
+constexpr UINT WM_SEARCH_ENDED = WM_APP + 5;
 // Sent by a splitter to its parent when a drag ends; wParam is the new width of the left control.
 constexpr UINT WM_SPLITTER_MOVED = WM_APP + 20;
 

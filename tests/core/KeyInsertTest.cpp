@@ -1,6 +1,10 @@
 #include "core/KeyInsert.h"
 
+#include "core/Texts.h"
+
 #include <gtest/gtest.h>
+
+#include <string>
 
 using namespace ostrel;
 
@@ -23,32 +27,190 @@ TEST(PaletteKeyAction, EnterActsWhereTheFocusIsAndEscapeAlwaysGivesBack)
             << "focus " << static_cast<int>(c.focus) << " key " << static_cast<int>(c.key);
 }
 
-TEST(KeyInsert, RemembersOnlyAnotherProgramsWindowAndInsertsOnlyWhatThereIs)
+TEST(KeyInsert, TheHotkeyRemembersAnotherProgramsWindowKeepsItOverThePaletteAndForgetsItOverNothing)
 {
-    EXPECT_TRUE(RememberForeground(true, false));
-    EXPECT_FALSE(RememberForeground(true, true));  // the palette itself, already in front
-    EXPECT_FALSE(RememberForeground(false, false));
-
-    struct Case {
-        bool selected, empty, alive;
-        InsertSteps steps;
-    } cases[] = {
-        {true, false, true, InsertSteps::ClipboardHidePaste},
-        {true, false, false, InsertSteps::ClipboardAndHide},  // the window was closed meanwhile
-        {true, true, true, InsertSteps::Nothing},             // an empty snippet
-        {false, false, true, InsertSteps::Nothing},           // no snippet selected
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(DecideInsert(c.selected, c.empty, c.alive), c.steps)
-            << "selected " << c.selected << " empty " << c.empty << " alive " << c.alive;
+    EXPECT_EQ(ForegroundAtHotkey(true, false), AtHotkey::Remember);
+    EXPECT_EQ(ForegroundAtHotkey(true, true), AtHotkey::Keep);  // the palette itself, already in front
+    EXPECT_EQ(ForegroundAtHotkey(false, false), AtHotkey::Forget);
 }
 
-TEST(PasteKeystrokes, ReleaseHeldModifiersFirstThenCtrlV)
+TEST(KeyInsert, KeysGoOnlyToAProcessNoHigherThanOursAndARefusedQueryCountsAsHigher)
 {
-    const std::vector<KeyStroke> ctrlV = {{kVkControl, false}, {kVkV, false}, {kVkV, true}, {kVkControl, true}};
-    EXPECT_EQ(PasteKeystrokes({}), ctrlV);
+    const Integrity medium{IntegrityRead::Level, 0x2000}, high{IntegrityRead::Level, 0x3000},
+        system{IntegrityRead::Level, 0x4000}, low{IntegrityRead::Level, 0x1000},
+        unsupported{IntegrityRead::NotSupported}, denied{IntegrityRead::Denied};
+    struct Case {
+        const char* name;
+        Integrity ours, target;
+        TargetState state;
+    } cases[] = {
+        {"same level", medium, medium, TargetState::Reachable},
+        {"lower", medium, low, TargetState::Reachable},
+        {"an administrator's", medium, high, TargetState::Elevated},
+        {"a service's", high, system, TargetState::Elevated},
+        {"ours elevated too", high, high, TargetState::Reachable},
+        {"token refused", medium, denied, TargetState::NotQueryable},
+        {"token refused, ours unknown", unsupported, denied, TargetState::NotQueryable},
+        // A system without levels (the query not supported) has none that could stop the keys.
+        {"no levels", unsupported, unsupported, TargetState::Reachable},
+        {"no level for the target", medium, unsupported, TargetState::Reachable},
+        // Our own level unread: taken as medium.
+        {"ours unread, target high", unsupported, high, TargetState::Elevated},
+        {"ours unread, target medium", denied, medium, TargetState::Reachable},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CompareIntegrity(c.ours, c.target), c.state) << c.name;
+}
 
-    std::vector<KeyStroke> withShiftAndAlt = {{kVkShift, true}, {kVkMenu, true}};
-    withShiftAndAlt.insert(withShiftAndAlt.end(), ctrlV.begin(), ctrlV.end());
-    EXPECT_EQ(PasteKeystrokes({kVkShift, kVkMenu}), withShiftAndAlt);
+TEST(KeyInsert, EachInsertPastesOrLeavesTheTextOnTheClipboardAndSaysWhy)
+{
+    using S = InsertSteps;
+    using N = InsertNotice;
+    struct Case {
+        const char* name;
+        bool selected, empty;
+        TargetState target;
+        InsertDecision decision;
+    } cases[] = {
+        {"a window to paste into", true, false, TargetState::Reachable, {S::ClipboardPaste, N::None}},
+        {"nothing in front at the hotkey", true, false, TargetState::None, {S::ClipboardOnly, N::NoTarget}},
+        {"the window closed meanwhile", true, false, TargetState::Gone, {S::ClipboardOnly, N::NoTarget}},
+        {"an administrator's window", true, false, TargetState::Elevated, {S::ClipboardGiveBack, N::RunsAsAdmin}},
+        {"a process that cannot be queried",
+         true,
+         false,
+         TargetState::NotQueryable,
+         {S::ClipboardGiveBack, N::RunsAsAdmin}},
+        {"an empty snippet", true, true, TargetState::Reachable, {S::Nothing, N::None}},
+        {"an empty snippet, no window", true, true, TargetState::None, {S::Nothing, N::None}},
+        {"no snippet selected", false, false, TargetState::Elevated, {S::Nothing, N::None}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(DecideInsert(c.selected, c.empty, c.target), c.decision) << c.name;
+
+    // After the switch: the keys are sent only to a window that came to the front.
+    EXPECT_EQ(NoticeAfterPaste(true, true), N::None);
+    EXPECT_EQ(NoticeAfterPaste(false, false), N::SwitchFailed);
+    EXPECT_EQ(NoticeAfterPaste(true, false), N::KeysNotSent);
+
+    // The drag's fallback pastes whatever the window, and tells only of an administrator's.
+    EXPECT_EQ(NoticeAfterDragPaste(TargetState::Reachable), N::None);
+    EXPECT_EQ(NoticeAfterDragPaste(TargetState::Elevated), N::RunsAsAdmin);
+    EXPECT_EQ(NoticeAfterDragPaste(TargetState::NotQueryable), N::RunsAsAdmin);
+}
+
+TEST(KeyInsert, TheAdministratorNoticeNamesTheProgramByItsFileThenItsTitle)
+{
+    const auto admin = [](std::u16string_view path, std::u16string_view title) {
+        return InsertNoticeText(InsertNotice::RunsAsAdmin, path, title);
+    };
+    EXPECT_EQ(admin(u"C:\\Program Files\\Tool\\regedit.exe", u"Registry Editor"),
+              u"「regedit.exe」は管理者として実行されているため、貼り付けられません。"
+              u"テキストはクリップボードにあります。Ctrl+V で貼り付けてください。");
+    EXPECT_EQ(admin(u"", u"管理者: コマンド プロンプト"), texts::InsertRunsAsAdmin(u"管理者: コマンド プロンプト"));
+    EXPECT_EQ(admin(u"Z:/opt/tool.exe", u""), texts::InsertRunsAsAdmin(u"tool.exe"));
+    EXPECT_EQ(admin(u"", u""), texts::InsertRunsAsAdmin(texts::kSomeProgram));
+    // A long name is shortened; the sentence after it stays whole within a balloon's 255.
+    const std::u16string longText = admin(std::u16string(300, u'x') + u".exe", u"");
+    EXPECT_LE(longText.size(), 255u);
+    EXPECT_NE(longText.find(u"x\u2026」は管理者"), std::u16string::npos);
+
+    EXPECT_EQ(InsertNoticeText(InsertNotice::SwitchFailed, u"a.exe", u"A"),
+              u"貼り付け先のウィンドウに切り替えられませんでした。"
+              u"テキストはクリップボードにあります。Ctrl+V で貼り付けてください。");
+    for (InsertNotice n : {InsertNotice::NoTarget, InsertNotice::KeysNotSent}) {
+        const std::u16string text = InsertNoticeText(n, u"", u"");
+        EXPECT_NE(text.find(texts::kOnClipboard), std::u16string::npos) << static_cast<int>(n);
+    }
+    EXPECT_EQ(InsertNoticeText(InsertNotice::None, u"a.exe", u"A"), u"");
+}
+
+TEST(PasteChordForClass, TerminalsThatTypeCtrlVGetShiftInsert)
+{
+    for (std::u16string_view c : {u"PuTTY", u"putty", u"PUTTY", u"mintty", u"MinTTY"})
+        EXPECT_EQ(PasteChordForClass(c), PasteChord::ShiftInsert);
+    for (std::u16string_view c : {u"Notepad", u"Edit", u"PuTTYConfigBox", u"xPuTTY", u"ConsoleWindowClass",
+                                  u"CASCADIA_HOSTING_WINDOW_CLASS", u""})
+        EXPECT_EQ(PasteChordForClass(c), PasteChord::CtrlV);
+}
+
+namespace {
+
+// A layout that knows no key: every scan code comes from the fixed table.
+std::uint32_t NoLayout(std::uint16_t)
+{
+    return 0;
+}
+
+KeyStroke Up(std::uint16_t vk, std::uint16_t scan, bool extended = false)
+{
+    return {vk, scan, extended, true};
+}
+KeyStroke Down(std::uint16_t vk, std::uint16_t scan, bool extended = false)
+{
+    return {vk, scan, extended, false};
+}
+
+const std::vector<KeyStroke> kCtrlV = {Down(kVkControl, 0x1D), Down(kVkV, 0x2F), Up(kVkV, 0x2F), Up(kVkControl, 0x1D)};
+const std::vector<KeyStroke> kShiftInsert = {Down(kVkShift, 0x2A), Down(kVkInsert, 0x52, true),
+                                             Up(kVkInsert, 0x52, true), Up(kVkShift, 0x2A)};
+
+std::vector<KeyStroke> Then(std::vector<KeyStroke> first, const std::vector<KeyStroke>& chord)
+{
+    first.insert(first.end(), chord.begin(), chord.end());
+    return first;
+}
+
+}  // namespace
+
+TEST(PasteKeystrokes, EachHeldModifierIsReleasedByItsOwnSideThenTheChordIsTyped)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::uint16_t> held;
+        std::vector<KeyStroke> releases;
+    } cases[] = {
+        {"none held", {}, {}},
+        {"left Shift", {kVkLShift}, {Up(kVkLShift, 0x2A)}},
+        {"right Shift", {kVkRShift}, {Up(kVkRShift, 0x36)}},
+        {"right Ctrl", {kVkRControl}, {Up(kVkRControl, 0x1D, true)}},
+        {"AltGr: right Alt with left Ctrl", {kVkLControl, kVkRMenu}, {Up(kVkLControl, 0x1D), Up(kVkRMenu, 0x38, true)}},
+        {"left Alt", {kVkLMenu}, {Up(kVkLMenu, 0x38)}},
+        {"left Win", {kVkLWin}, {Up(kVkLWin, 0x5B, true)}},
+        {"right Win", {kVkRWin}, {Up(kVkRWin, 0x5C, true)}},
+        {"both Shifts and right Ctrl",
+         {kVkLShift, kVkRShift, kVkRControl},
+         {Up(kVkLShift, 0x2A), Up(kVkRShift, 0x36), Up(kVkRControl, 0x1D, true)}},
+        {"Shift, Alt and Win",
+         {kVkRShift, kVkLMenu, kVkLWin},
+         {Up(kVkRShift, 0x36), Up(kVkLMenu, 0x38), Up(kVkLWin, 0x5B, true)}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(PasteKeystrokes(c.held, PasteChord::CtrlV, NoLayout), Then(c.releases, kCtrlV)) << c.name;
+        EXPECT_EQ(PasteKeystrokes(c.held, PasteChord::ShiftInsert, NoLayout), Then(c.releases, kShiftInsert)) << c.name;
+    }
+}
+
+TEST(PasteKeystrokes, TheLayoutsScanCodesComeFirstAndInsertStaysTheExtendedKey)
+{
+    // A layout where V sits elsewhere (Dvorak: 0x34), right Ctrl reported with its 0xE0 prefix,
+    // and Insert without it (the number pad's 0 shares the code).
+    const ScanMapping layout = [](std::uint16_t vk) -> std::uint32_t {
+        switch (vk) {
+            case kVkV:
+                return 0x34;
+            case kVkRControl:
+                return 0xE01D;
+            case kVkInsert:
+                return 0x52;
+            case kVkControl:
+                return 0x1D;
+            default:
+                return 0;
+        }
+    };
+    EXPECT_EQ(PasteKeystrokes({kVkRControl}, PasteChord::CtrlV, layout),
+              (std::vector<KeyStroke>{Up(kVkRControl, 0x1D, true), Down(kVkControl, 0x1D), Down(kVkV, 0x34),
+                                      Up(kVkV, 0x34), Up(kVkControl, 0x1D)}));
+    EXPECT_EQ(PasteKeystrokes({}, PasteChord::ShiftInsert, layout), kShiftInsert);
+    // The fixed table also stands in when no mapping is given.
+    EXPECT_EQ(PasteKeystrokes({}, PasteChord::CtrlV, nullptr), kCtrlV);
 }

@@ -1,10 +1,12 @@
 """Keyboard-only insertion: Pause, Enter on a category, Enter on a snippet puts it where the user
-was typing; Escape goes back there; a window closed meanwhile gets nothing."""
+was typing; Escape goes back there; a window closed meanwhile gets nothing, and the user is told
+that the text waits on the clipboard."""
 
 import os
 import unittest
 
 from harness import ID_GRID, ID_LIST, Session, env_path, step, wait_until
+from test_reach import balloons
 
 SECOND = "お世話になっております。\r\nAlpha & Beta\r\n山田"
 LIBRARY = {
@@ -16,6 +18,7 @@ LIBRARY = {
 PASTE_AT = (300, 200)
 PALETTE_AT = (630, 120)  # the palette (650 wide) ends at the right edge of the screen
 PASTE_APP_EDIT = 1  # the control ID of the paste app's edit
+NO_TARGET = "貼り付け先のウィンドウが見つかりません。テキストはクリップボードにあります。Ctrl+V で貼り付けてください。"
 
 
 def read_text(path):
@@ -116,12 +119,13 @@ class Keys(unittest.TestCase):
                 s.probe("--class", "OstrelPasteApp", "--title", "PasteApp", "close")
                 wait_until(lambda: not any(w["class"] == "OstrelPasteApp" for w in s.probe("windows")["windows"]), 10,
                            what="the paste app closed")
-            with step(self, "Enter, Enter: the palette hides, the text waits on the clipboard, no message"):
+            with step(self, "Enter, Enter: the palette hides, the text waits on the clipboard, a notice says so"):
                 s.key("Return")
                 s.wait_focus(ID_LIST)
                 s.key("Return")
                 wait_until(lambda: not s.window()["visible"], 10, what="the palette hidden")
                 self.assertEqual(s.probe("clipboard")["text"], "おはようございます。")
+                wait_until(lambda: NO_TARGET in balloons(s), 20, what="the notice in a tray balloon")
                 self.assertEqual(s.message_boxes(), [])
                 self.assertIsNone(s.program.poll())
 

@@ -50,7 +50,7 @@ TEST_F(ClipboardText, ReportsAClipboardHeldOpenLongerThanTheRetriesAndLeavesItAl
 TEST_F(ClipboardText, WaitsForAClipboardHeldOpenBriefly)
 {
     SetClipboardText(u"before");
-    ClipboardHolder holder(20);  // lets go well inside the retries
+    ClipboardHolder holder(600);  // lets go inside the second of retries, as a clipboard manager may
     ASSERT_TRUE(holder.held());
     EXPECT_NO_THROW(SetClipboardText(u"after"));
     EXPECT_EQ(ReadClipboard(), u"after");

@@ -6,6 +6,7 @@
 #include "platform/Clipboard.h"
 #include "platform/DataObject.h"
 #include "support/win/Clipboard.h"
+#include "support/win/EditWindow.h"
 #include "support/win/MessagePump.h"
 #include "support/win/OleThread.h"
 #include "support/win/TextMedium.h"
@@ -254,31 +255,15 @@ struct FakeDrag {
 };
 
 // A top-level window with an EDIT that fills it, under the cursor.
-class EditUnderCursor {
+class EditUnderCursor : public ostrel::test::EditWindow {
 public:
-    EditUnderCursor()
+    EditUnderCursor() : EditWindow(L"paste here", 200, 200)
     {
-        top_ = ::CreateWindowExW(WS_EX_TOPMOST, L"STATIC", L"paste here", WS_POPUP | WS_VISIBLE, 200, 200, 300, 200,
-                                 nullptr, nullptr, nullptr, nullptr);
-        edit_ = ::CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | ES_MULTILINE, 0, 0, 300, 200, top_, nullptr,
-                                  nullptr, nullptr);
         ::SetCursorPos(kDropPoint.x, kDropPoint.y);
         Pump([] { return false; }, 100);
     }
-    ~EditUnderCursor() { ::DestroyWindow(top_); }
-    HWND top() const { return top_; }
-    HWND edit() const { return edit_; }
-    std::u16string Text() const
-    {
-        wchar_t buf[256]{};
-        ::GetWindowTextW(edit_, buf, 256);
-        return reinterpret_cast<const char16_t*>(buf);
-    }
     // Handles this thread's messages until the condition holds or the time is up.
     static bool Pump(const std::function<bool()>& done, DWORD timeoutMs) { return PumpUntil(done, timeoutMs); }
-
-private:
-    HWND top_ = nullptr, edit_ = nullptr;
 };
 
 }  // namespace
@@ -287,7 +272,7 @@ TEST_F(TextDrag, WithEmptyTextDoesNothing)
 {
     SetClipboardText(u"unchanged");
     FakeDrag::Reset(DROPEFFECT_NONE);
-    ostrel::detail::StartTextDrag(u"", FakeDrag::Run);
+    EXPECT_EQ(ostrel::detail::StartTextDrag(u"", FakeDrag::Run), nullptr);
     EXPECT_EQ(FakeDrag::calls, 0);
     EXPECT_EQ(ReadClipboard(), u"unchanged");
 }
@@ -309,7 +294,7 @@ TEST_F(TextDrag, TakenByATargetPastesNothing)
     EditUnderCursor edit;
     const std::u16string text = u"ドロップされた文";
     FakeDrag::Reset(DROPEFFECT_COPY);
-    ostrel::detail::StartTextDrag(text, FakeDrag::Run);
+    EXPECT_EQ(ostrel::detail::StartTextDrag(text, FakeDrag::Run), nullptr);  // nothing was pasted
 
     EXPECT_EQ(FakeDrag::calls, 1);
     EXPECT_EQ(FakeDrag::allowed, static_cast<DWORD>(DROPEFFECT_COPY));
@@ -331,7 +316,8 @@ TEST_F(TextDrag, NotTakenPastesIntoTheControlUnderTheCursor)
 
     const std::u16string text = u"貼り付けられた文";
     FakeDrag::Reset(DROPEFFECT_NONE);
-    ostrel::detail::StartTextDrag(text, FakeDrag::Run);
+    // The window the paste went to comes back, for the caller to check.
+    EXPECT_EQ(ostrel::detail::StartTextDrag(text, FakeDrag::Run), edit.edit());
     EXPECT_EQ(FakeDrag::calls, 1);
     EXPECT_EQ(FakeDrag::data.Reset(), 0u);
     EXPECT_TRUE(EditUnderCursor::Pump([&] { return edit.Text() == text; }, 5000))
@@ -345,7 +331,7 @@ TEST_F(TextDrag, CancelledLeavesTheTextOnTheClipboardAndPastesNothing)
     HWND before = ::GetForegroundWindow();
     const std::u16string text = u"取り消された文";
     FakeDrag::Reset(DROPEFFECT_NONE, DRAGDROP_S_CANCEL);
-    ostrel::detail::StartTextDrag(text, FakeDrag::Run);
+    EXPECT_EQ(ostrel::detail::StartTextDrag(text, FakeDrag::Run), nullptr);
     EXPECT_EQ(FakeDrag::calls, 1);
     EXPECT_EQ(FakeDrag::data.Reset(), 0u);
     EXPECT_EQ(ReadClipboard(), text);

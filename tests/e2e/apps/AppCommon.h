@@ -12,9 +12,12 @@ struct Options {
     std::wstring outFile;
     int x = 0, y = 0;
     bool refuse = false;
+    std::wstring windowClass;  // the window class to register, where the app takes one
+    bool denyProcess = false, denyToken = false;
 };
 
-// APP OUTFILE [X Y] [--refuse]: flags may stand anywhere; false if OUTFILE is missing.
+// APP OUTFILE [X Y] [--refuse] [--class NAME] [--deny-process] [--deny-token]: flags may stand
+// anywhere; false if OUTFILE is missing.
 inline bool ParseOptions(int argc, wchar_t** argv, int defaultX, int defaultY, Options& o)
 {
     o.x = defaultX;
@@ -23,6 +26,18 @@ inline bool ParseOptions(int argc, wchar_t** argv, int defaultX, int defaultY, O
     for (int i = 1; i < argc; ++i) {
         if (std::wcscmp(argv[i], L"--refuse") == 0) {
             o.refuse = true;
+            continue;
+        }
+        if (std::wcscmp(argv[i], L"--deny-process") == 0) {
+            o.denyProcess = true;
+            continue;
+        }
+        if (std::wcscmp(argv[i], L"--deny-token") == 0) {
+            o.denyToken = true;
+            continue;
+        }
+        if (std::wcscmp(argv[i], L"--class") == 0 && i + 1 < argc) {
+            o.windowClass = argv[++i];
             continue;
         }
         switch (positional++) {
@@ -69,15 +84,20 @@ inline void WriteFileWhole(const std::wstring& path, const std::string& bytes)
     if (ok) ::MoveFileExW(tmp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING);
 }
 
-// Adds one line to OUTFILE.log.
-inline void AppendLog(const std::wstring& outFile, const char* line)
+// Adds one line to the file at path.
+inline void AppendLine(const std::wstring& path, const char* line)
 {
-    const std::wstring path = outFile + L".log";
     HANDLE f = ::CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
                              FILE_ATTRIBUTE_NORMAL, nullptr);
     if (f == INVALID_HANDLE_VALUE) return;
     WriteAll(f, std::string(line) + "\n");
     ::CloseHandle(f);
+}
+
+// Adds one line to OUTFILE.log.
+inline void AppendLog(const std::wstring& outFile, const char* line)
+{
+    AppendLine(outFile + L".log", line);
 }
 
 // The app's one top-level window, 400x300 at the options' position, shown. The object lives in

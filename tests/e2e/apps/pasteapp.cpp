@@ -1,8 +1,17 @@
-// pasteapp.exe OUTFILE [X Y]
-// A window "PasteApp" holding one multi-line edit and no drop target. Whenever the edit's text
-// changes, the whole text is written as UTF-8 to OUTFILE.
+// pasteapp.exe OUTFILE [X Y] [--class NAME] [--deny-process] [--deny-token]
+// A window "PasteApp" (of class OstrelPasteApp, or NAME) holding one multi-line edit and no drop
+// target. Whenever the edit's text changes, the whole text is written as UTF-8 to OUTFILE; every
+// key message the app's thread receives is added to OUTFILE.keys as one JSON line:
+//   {"msg":"down"|"up"|"sysdown"|"sysup","vk":N,"scan":N,"ext":B,"repeat":B}
+// (repeat: a key-down of a key already down, as the keyboard's auto-repeat sends it).
+// --deny-process and --deny-token take every right away from other programs on the app's process
+// or its token, as an administrator's process stands to a program that is not one; under Wine,
+// which keeps no integrity levels, that is how an insert meets one.
 #include "AppCommon.h"
 
+#include <aclapi.h>
+
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -51,14 +60,68 @@ private:
     HWND edit_ = nullptr;
 };
 
+// An empty, protected access list on the object: nobody else may open it for anything.
+bool DenyEveryone(HANDLE object)
+{
+    ACL acl;
+    if (!::InitializeAcl(&acl, sizeof acl, ACL_REVISION)) return false;
+    return ::SetSecurityInfo(object, SE_KERNEL_OBJECT, DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
+                             nullptr, nullptr, &acl, nullptr) == ERROR_SUCCESS;
+}
+
+bool DenyToken()
+{
+    HANDLE token = nullptr;
+    if (!::OpenProcessToken(::GetCurrentProcess(), READ_CONTROL | WRITE_DAC, &token)) return false;
+    const bool denied = DenyEveryone(token);
+    ::CloseHandle(token);
+    return denied;
+}
+
+const char* KeyMessageName(UINT msg)
+{
+    switch (msg) {
+        case WM_KEYDOWN:
+            return "down";
+        case WM_KEYUP:
+            return "up";
+        case WM_SYSKEYDOWN:
+            return "sysdown";
+        case WM_SYSKEYUP:
+            return "sysup";
+    }
+    return nullptr;
+}
+
+void RecordKey(const std::wstring& path, const MSG& msg, const char* name)
+{
+    const bool down = msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN;
+    char line[160];
+    std::snprintf(line, sizeof line, R"({"msg":"%s","vk":%u,"scan":%u,"ext":%s,"repeat":%s})", name,
+                  static_cast<unsigned>(msg.wParam), static_cast<unsigned>((msg.lParam >> 16) & 0xFF),
+                  (msg.lParam & (1 << 24)) ? "true" : "false", down && (msg.lParam & (1 << 30)) ? "true" : "false");
+    e2e::AppendLine(path, line);
+}
+
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
 {
     e2e::Options options;
     if (!e2e::ParseOptions(__argc, __wargv, 700, 450, options)) return 2;
+    if (options.denyProcess && !DenyEveryone(::GetCurrentProcess())) return 5;
+    if (options.denyToken && !DenyToken()) return 5;
 
     PasteWindow window(options.outFile);
-    if (!window.Create(L"OstrelPasteApp", L"PasteApp", options)) return 4;
-    return e2e::RunMessageLoop();
+    const std::wstring windowClass = options.windowClass.empty() ? L"OstrelPasteApp" : options.windowClass;
+    if (!window.Create(windowClass.c_str(), L"PasteApp", options)) return 4;
+
+    const std::wstring keysFile = options.outFile + L".keys";
+    MSG msg;
+    while (::GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        if (const char* name = KeyMessageName(msg.message)) RecordKey(keysFile, msg, name);
+        ::TranslateMessage(&msg);
+        ::DispatchMessageW(&msg);
+    }
+    return 0;
 }

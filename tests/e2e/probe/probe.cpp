@@ -282,6 +282,26 @@ int CmdWatch(int ms)
     return 0;
 }
 
+// Watches, for MS milliseconds, whether Enter is down and which window class is in front, and
+// prints a line at the start and at every change of either, so that a scenario can tell which
+// came first.
+int CmdWatchEnter(int ms)
+{
+    std::string last;
+    const DWORD start = GetTickCount();
+    while (GetTickCount() - start < static_cast<DWORD>(ms)) {
+        HWND h = GetForegroundWindow();
+        Json j;
+        j.Bool("enter", (GetAsyncKeyState(VK_RETURN) & 0x8000) != 0).Str("foreground", h ? ClassOf(h) : L"");
+        if (j.Text() != last) {
+            last = j.Text();
+            Print(j);
+        }
+        Sleep(2);
+    }
+    return 0;
+}
+
 int CmdForeground()
 {
     HWND h = GetForegroundWindow();
@@ -607,6 +627,34 @@ int CmdInputState()
                      .Bool("answered", answered != 0));
 }
 
+// Types one key (down and up) with SendInput, into the same input queue as the X keyboard's keys:
+// a key that arrives after it was typed before it.
+int CmdSendKey(WORD vk)
+{
+    INPUT in[2]{};
+    for (INPUT& k : in) {
+        k.type = INPUT_KEYBOARD;
+        k.ki.wVk = vk;
+    }
+    in[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    const UINT sent = SendInput(2, in, sizeof(INPUT));
+    return Print(Json().Int("sent", sent), sent == 2 ? 0 : 1);
+}
+
+// The keys among Enter and the modifiers (generic and side-specific) that are down now, as
+// GetAsyncKeyState tells them, by their virtual-key codes.
+int CmdKeyState()
+{
+    std::string down = "[";
+    for (int vk : {VK_RETURN, VK_SHIFT, VK_CONTROL, VK_MENU, VK_LSHIFT, VK_RSHIFT, VK_LCONTROL, VK_RCONTROL, VK_LMENU,
+                   VK_RMENU, VK_LWIN, VK_RWIN}) {
+        if (!(GetAsyncKeyState(vk) & 0x8000)) continue;
+        if (down.size() > 1) down += ',';
+        down += std::to_string(vk);
+    }
+    return Print(Json().Raw("down", down + "]"));
+}
+
 // Minimises or maximises the palette from outside, as Win+D, Win+M or the caption buttons do.
 int CmdShow(int how)
 {
@@ -898,7 +946,7 @@ int Usage()
         "hold-clipboard MS|hold-hotkey [MODIFIERS VK]|close|syscommand-close|queryendsession|minimize|maximize|"
         "rect ID|lb-item-rect I|grid-row-rect I|set-clipboard TEXT|watch-clipboard MS|syscolor N|input-state|"
         "edit-text|load-library NAME|hold-file PATH MS|release-file|resources|workarea|resize W H|"
-        "endsession [0|1]|start-minimized PATH|booted\n",
+        "endsession [0|1]|start-minimized PATH|booted|send-key VK|key-state|watch-enter MS\n",
         stderr);
     return 1;
 }
@@ -962,5 +1010,8 @@ int wmain(int argc, wchar_t** argv)
     if (cmd == L"endsession") return CmdEndSession(arg(1));
     if (cmd == L"start-minimized") return CmdStartMinimized(i + 1 < argc ? argv[i + 1] : L"");
     if (cmd == L"booted") return CmdBooted();
+    if (cmd == L"send-key") return CmdSendKey(static_cast<WORD>(arg(0)));
+    if (cmd == L"key-state") return CmdKeyState();
+    if (cmd == L"watch-enter") return CmdWatchEnter(arg(60000));
     return Usage();
 }

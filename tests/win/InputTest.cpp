@@ -1,0 +1,218 @@
+// What the insert learns of a window's process and what it sends there (src/platform/Input): the
+// integrity query on this process, on an ordinary other one and on one that refuses it; the
+// keys of the paste as SendInput is given them, and as a window of this process receives them;
+// the foreground given back.
+#include "platform/Input.h"
+
+#include "platform/Clipboard.h"
+#include "support/win/EditWindow.h"
+#include "support/win/MessagePump.h"
+#include "support/win/OleThread.h"
+
+#include <gtest/gtest.h>
+
+#include <aclapi.h>
+
+#include <string>
+#include <vector>
+
+using ostrel::Integrity;
+using ostrel::IntegrityRead;
+using ostrel::PasteChord;
+using ostrel::TargetState;
+using ostrel::test::PumpUntil;
+using ostrel::win::UniqueHandle;
+
+namespace {
+
+// This test program started again, suspended: an ordinary process of the same user, stopped by
+// the destructor.
+class SuspendedChild {
+public:
+    SuspendedChild()
+    {
+        wchar_t path[MAX_PATH]{};
+        ::GetModuleFileNameW(nullptr, path, MAX_PATH);
+        std::wstring command = L"\"" + std::wstring(path) + L"\" --gtest_list_tests";
+        STARTUPINFOW si{};
+        si.cb = sizeof si;
+        PROCESS_INFORMATION pi{};
+        if (::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr, nullptr, &si,
+                             &pi)) {
+            process_.reset(pi.hProcess);
+            ::CloseHandle(pi.hThread);
+            pid_ = pi.dwProcessId;
+        }
+    }
+    ~SuspendedChild()
+    {
+        if (process_) ::TerminateProcess(process_.get(), 0);
+    }
+    SuspendedChild(const SuspendedChild&) = delete;
+    SuspendedChild& operator=(const SuspendedChild&) = delete;
+
+    HANDLE full() const { return process_.get(); }
+    // The process opened as another program would open it.
+    UniqueHandle Open(DWORD access) const { return UniqueHandle(::OpenProcess(access, FALSE, pid_)); }
+
+private:
+    UniqueHandle process_;
+    DWORD pid_ = 0;
+};
+
+// Takes every right on the child's token away from everybody, as an administrator's token stands
+// to a program that is not one.
+bool CloseToken(HANDLE process)
+{
+    HANDLE raw = nullptr;
+    if (!::OpenProcessToken(process, READ_CONTROL | WRITE_DAC, &raw)) return false;
+    UniqueHandle token(raw);
+    ACL empty;
+    ::InitializeAcl(&empty, sizeof empty, ACL_REVISION);
+    return ::SetSecurityInfo(token.get(), SE_KERNEL_OBJECT,
+                             DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, nullptr, nullptr, &empty,
+                             nullptr) == ERROR_SUCCESS;
+}
+
+}  // namespace
+
+TEST(ProcessIntegrity, ThisProcessAndAnOrdinaryOtherReadAlikeAndARefusedQueryIsDenied)
+{
+    const Integrity ours = ostrel::win::IntegrityOf(::GetCurrentProcess());
+    // Wine keeps no integrity levels but answers the query, with the same level for every process.
+    ASSERT_EQ(ours.read, IntegrityRead::Level);
+    EXPECT_GE(ours.rid, static_cast<std::uint32_t>(SECURITY_MANDATORY_LOW_RID));
+
+    SuspendedChild child;
+    ASSERT_TRUE(child.full());
+    {
+        const UniqueHandle limited = child.Open(PROCESS_QUERY_LIMITED_INFORMATION);
+        ASSERT_TRUE(limited);
+        const Integrity theirs = ostrel::win::IntegrityOf(limited.get());
+        ASSERT_EQ(theirs.read, IntegrityRead::Level);
+        EXPECT_EQ(theirs.rid, ours.rid);
+        EXPECT_EQ(ostrel::CompareIntegrity(ours, theirs), TargetState::Reachable);
+    }
+    // The process opens, its token does not: what meets a program at an administrator's process.
+    ASSERT_TRUE(CloseToken(child.full()));
+    const UniqueHandle limited = child.Open(PROCESS_QUERY_LIMITED_INFORMATION);
+    ASSERT_TRUE(limited);
+    const Integrity refused = ostrel::win::IntegrityOf(limited.get());
+    EXPECT_EQ(refused.read, IntegrityRead::Denied);
+    EXPECT_EQ(ostrel::CompareIntegrity(ours, refused), TargetState::NotQueryable);
+}
+
+namespace {
+
+class InsertInput : public ostrel::test::SharedDesktop {};
+
+// A top-level window with an EDIT that fills it, in front with the focus in the edit.
+class EditInFront : public ostrel::test::EditWindow {
+public:
+    EditInFront() : EditWindow(L"Insert here", 100, 100)
+    {
+        ::SetForegroundWindow(top());
+        ::SetFocus(edit());
+        PumpUntil([this] { return ::GetForegroundWindow() == top(); }, 2000);
+    }
+};
+
+// SendInput's stand-in: keeps what it is given and takes all of it, or one key fewer.
+struct FakeSend {
+    static inline std::vector<INPUT> given;
+    static inline bool shortByOne = false;
+    static UINT WINAPI Send(UINT n, LPINPUT inputs, int size)
+    {
+        if (size != static_cast<int>(sizeof(INPUT))) return 0;
+        given.assign(inputs, inputs + n);
+        return shortByOne ? n - 1 : n;
+    }
+};
+
+}  // namespace
+
+TEST_F(InsertInput, SendPasteGivesEveryKeyItsScanCodeAndTellsWhetherAllWereTaken)
+{
+    for (int vk : ostrel::kSideModifiers)
+        if (::GetAsyncKeyState(vk) & 0x8000) GTEST_SKIP() << "a modifier is held on this desktop: " << vk;
+    struct Expected {
+        WORD vk;
+        bool up, extended;
+    };
+    const struct {
+        PasteChord chord;
+        std::vector<Expected> keys;
+    } chords[] = {
+        {PasteChord::CtrlV,
+         {{VK_CONTROL, false, false}, {'V', false, false}, {'V', true, false}, {VK_CONTROL, true, false}}},
+        {PasteChord::ShiftInsert,
+         {{VK_SHIFT, false, false}, {VK_INSERT, false, true}, {VK_INSERT, true, true}, {VK_SHIFT, true, false}}},
+    };
+    for (const auto& c : chords) {
+        SCOPED_TRACE(static_cast<int>(c.chord));
+        FakeSend::shortByOne = false;
+        EXPECT_TRUE(ostrel::win::SendPaste(c.chord, FakeSend::Send));
+        ASSERT_EQ(FakeSend::given.size(), c.keys.size());
+        for (size_t i = 0; i < c.keys.size(); ++i) {
+            const KEYBDINPUT& k = FakeSend::given[i].ki;
+            EXPECT_EQ(FakeSend::given[i].type, static_cast<DWORD>(INPUT_KEYBOARD));
+            EXPECT_EQ(k.wVk, c.keys[i].vk) << i;
+            // The layout's scan code, never none: a remote desktop drops a key without one.
+            const UINT mapped = ::MapVirtualKeyW(c.keys[i].vk, MAPVK_VK_TO_VSC_EX) & 0xFF;
+            EXPECT_NE(k.wScan, 0) << i;
+            if (mapped) {
+                EXPECT_EQ(k.wScan, mapped) << i;
+            }
+            // The virtual key stays what programs read: no KEYEVENTF_SCANCODE, no KEYEVENTF_UNICODE.
+            const DWORD flags = (c.keys[i].up ? KEYEVENTF_KEYUP : 0) | (c.keys[i].extended ? KEYEVENTF_EXTENDEDKEY : 0);
+            EXPECT_EQ(k.dwFlags, flags) << i;
+        }
+    }
+    FakeSend::shortByOne = true;
+    EXPECT_FALSE(ostrel::win::SendPaste(PasteChord::CtrlV, FakeSend::Send));
+}
+
+TEST_F(InsertInput, BothChordsPasteIntoTheFocusedEdit)
+{
+    EditInFront edit;
+    ASSERT_EQ(::GetForegroundWindow(), edit.top());
+    for (PasteChord chord : {PasteChord::CtrlV, PasteChord::ShiftInsert}) {
+        SCOPED_TRACE(static_cast<int>(chord));
+        ::SetWindowTextW(edit.edit(), L"");
+        ostrel::win::SetClipboardText(u"挿入された文");
+        EXPECT_TRUE(ostrel::win::SendPaste(chord));
+        EXPECT_TRUE(PumpUntil([&] { return edit.Text() == u"挿入された文"; }, 5000))
+            << "edit holds " << edit.Text().size() << " characters";
+    }
+}
+
+TEST_F(InsertInput, TheForegroundGoesBackToTheTargetsTopLevelWindowAndNotToAClosedOne)
+{
+    EditInFront target;
+    EditInFront other;  // in front now
+    ASSERT_EQ(::GetForegroundWindow(), other.top());
+    EXPECT_TRUE(ostrel::win::GiveForegroundBack({target.edit()}));  // a control: its top-level window comes
+    EXPECT_EQ(::GetForegroundWindow(), target.top());
+
+    HWND closed = nullptr;
+    {
+        EditInFront gone;
+        closed = gone.top();
+    }
+    EXPECT_FALSE(ostrel::win::GiveForegroundBack({closed}));
+    EXPECT_FALSE(ostrel::win::GiveForegroundBack({}));
+}
+
+TEST_F(InsertInput, TheTargetIsNoneGoneOrOurOwnAndReachable)
+{
+    EXPECT_EQ(ostrel::win::InspectTarget(nullptr).state, TargetState::None);
+    HWND closed = nullptr;
+    {
+        EditInFront gone;
+        closed = gone.top();
+        const ostrel::win::TargetProcess own = ostrel::win::InspectTarget(gone.edit());
+        EXPECT_EQ(own.state, TargetState::Reachable);
+        EXPECT_EQ(own.windowTitle, u"Insert here");  // the top-level window's, for a control
+    }
+    EXPECT_EQ(ostrel::win::InspectTarget(closed).state, TargetState::Gone);
+}
