@@ -349,8 +349,12 @@ bool SnippetListView::OnDrawItem(const DRAWITEMSTRUCT& dis)
     // nothing selected. It is drawn by inverting: a focus change alone inverts it again, a redrawn
     // item gets it anew. Hidden while the system hides focus cues (until a key is used).
     const bool focused = (dis.itemState & ODS_FOCUS) && !(dis.itemState & ODS_NOFOCUSRECT);
-    if ((dis.itemAction & ODA_FOCUS) ? !(dis.itemState & ODS_NOFOCUSRECT) : (redrawn && focused))
-        ::DrawFocusRect(dis.hDC, &dis.rcItem);
+    if ((dis.itemAction & ODA_FOCUS) ? !(dis.itemState & ODS_NOFOCUSRECT) : (redrawn && focused)) {
+        // Inside the item, above its separator.
+        RECT rect = dis.rcItem;
+        rect.bottom = std::max(rect.top, rect.bottom - 1);
+        ::DrawFocusRect(dis.hDC, &rect);
+    }
     return true;
 }
 

@@ -305,15 +305,26 @@ class SnippetList(unittest.TestCase):
                     with check(self, item=i):
                         fill = highlight if i == SELECTED else window
                         self.assertEqual({screen.at(x, bottom - 1) for x in range(left, right)}, {SILVER})
+                        focus_edge = set()
+                        if i == SELECTED:
+                            # The item with the keyboard focus carries the dotted focus rectangle on
+                            # its edge, above the separator; the margins inside it hold only the fill.
+                            self.assertNotEqual({screen.at(x, top) for x in range(left, right)}, {fill},
+                                                "the focus rectangle")
+                            focus_edge = {(x, y) for x in range(left, right) for y in range(top, bottom - 1)
+                                          if x in (left, right - 1) or y in (top, bottom - 2)}
+
+                        def ink(l, t, r, b):
+                            return [p for p in screen.ink(l, t, r, b, fill) if p not in focus_edge]
                         # Nothing but the fill in the margins: 6 pixels at the sides, 4 above, and 4 below
                         # of which the last is the separator.
-                        self.assertEqual(screen.ink(left, top, left + 6, bottom - 1, fill), [])
-                        self.assertEqual(screen.ink(right - 6, top, right, bottom - 1, fill), [])
-                        self.assertEqual(screen.ink(left, top, right, top + 4, fill), [])
-                        self.assertEqual(screen.ink(left, bottom - 4, right, bottom - 1, fill), [])
+                        self.assertEqual(ink(left, top, left + 6, bottom - 1), [])
+                        self.assertEqual(ink(right - 6, top, right, bottom - 1), [])
+                        self.assertEqual(ink(left, top, right, top + 4), [])
+                        self.assertEqual(ink(left, bottom - 4, right, bottom - 1), [])
                         # The text starts at the margins: its first ink lies within a glyph's side bearing
                         # of the left margin and within the font's internal leading of the top one.
-                        ink = screen.ink(left, top, right, bottom - 1, fill)
+                        ink = ink(left, top, right, bottom - 1)
                         self.assertLessEqual(min(x for x, _ in ink) - left, 6 + 2)
                         self.assertLessEqual(min(y for _, y in ink) - top, 4 + line // 4)
 
