@@ -630,11 +630,16 @@ void Fills(const Plan& plan, Palette& palette, const Library& library)
 
         {
             // The reload shows the first category: this one, for the time of the measurement.
+            // No file of the library is open for the search while its folder is renamed.
+            palette.WaitUntilSearchReady();
             bench::Renamed first(library.Root() + c.folderName, library.Root() + u"0_first");
             const std::u16string path = library.Root() + u"0_first\\";
             const bench::Result reload = bench::ComparePaired(plan.samples, floor(path), [&] {
                 const double t = bench::Seconds([&] { palette.Reload(); });
                 loaded();
+                // The reading for the search that a reload starts, over before the next sample
+                // (and before the folder is renamed back), untimed.
+                palette.WaitUntilSearchReady();
                 return t;
             });
             Report("reload, shown", "floor", reload);
@@ -642,6 +647,7 @@ void Fills(const Plan& plan, Palette& palette, const Library& library)
                       bench::FormatTime(reload.baseline), reload.ratio, "<= 1.5x", reload.ratio <= 1.5);
         }
         palette.Reload();  // the grid's rows as the folders are named again
+        palette.WaitUntilSearchReady();
         palette.Click(library.Row(library.Small()));
     }
     if (perSnippet.size() >= 2) {
@@ -923,6 +929,8 @@ int Run(int argc, char** argv)
     const Library library(plan);
     {
         Palette palette(library.Config());
+        // The figures below are of a palette that has read its library for the search.
+        if (!palette.WaitUntilSearchReady()) throw std::runtime_error("the palette did not read the library");
         palette.Pause();
         if (wanted('5')) Memory(plan, palette, library, ostrelExe);
         palette.Close();

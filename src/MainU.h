@@ -75,6 +75,10 @@ public:
     // The creation step: OLE, the settings, the template root, the library, the hidden window.
     void FormCreate();
 
+    // Whether the library is being read for the search in the background (each of its files is
+    // open for a moment then).
+    bool ReadingLibrary() const { return indexer_ && indexer_->Reading(); }
+
 private:
     // The template root this palette works on (the configuration's).
     std::u16string GetTemplatesDir() const { return config_.templateRoot; }

@@ -114,12 +114,13 @@ public:
         ::GetWindowTextW(::GetDlgItem(::GetDlgItem(hwnd_, IDC_Panel1), IDC_L_found), text, 64);
         return text;
     }
-    // Waits (handling messages) until the library has been read for the search: the count beside
-    // the box no longer says it is reading. False after timeoutMs.
+    // Waits (handling messages) until the library has been read for the search and the palette
+    // has the index: no reading under way, and the count beside the box no longer says it is
+    // reading. False after timeoutMs.
     bool WaitUntilSearchReady(DWORD timeoutMs = 60000)
     {
         const std::wstring reading = ostrel::win::ToW(ostrel::texts::kSearchReading);
-        return PumpUntil([&] { return FoundLabel() != reading; }, timeoutMs);
+        return PumpUntil([&] { return !form_.ReadingLibrary() && FoundLabel() != reading; }, timeoutMs);
     }
     // A character typed at the end of the search box, as the keyboard gives it.
     void TypeInSearch(wchar_t ch)
