@@ -135,6 +135,19 @@ TEST(LibraryIndexer, ReadsEveryReadableSnippetInLibraryOrderAndNoticesChanges)
     root.Write(L"2_b\\2.txt", "\xff\xfe not UTF-8");  // left out
     root.Write(L"2_b\\3.txt", "b-three");
     root.Write(L"01_a\\x.txt", "\xe3\x82\xab\xe3\x82\x99");  // カ and the combining voiced mark
+    // Written an hour ago, as a library is: on Linux a file read in the same clock tick as it was
+    // written would have its access time set again by the next reading, which Wine reports as a
+    // change of the tree.
+    for (const wchar_t* name : {L"2_b\\1.txt", L"2_b\\2.txt", L"2_b\\3.txt", L"01_a\\x.txt"}) {
+        ostrel::win::UniqueFileHandle file(
+            ::CreateFileW((root.Path() + name).c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+        FILETIME now{};
+        ::GetSystemTimeAsFileTime(&now);
+        ULARGE_INTEGER t{{now.dwLowDateTime, now.dwHighDateTime}};
+        t.QuadPart -= 36'000'000'000ULL;  // an hour, in 100 ns
+        const FILETIME hourAgo{t.LowPart, t.HighPart};
+        ASSERT_TRUE(::SetFileTime(file.get(), nullptr, &hourAgo, &hourAgo));
+    }
 
     ReadHost host;
     ostrel::win::LibraryIndexer indexer(host.Hwnd(), ostrel::win::WM_LIBRARY_READ);
