@@ -779,6 +779,14 @@ private:
     HWND hwnd_;
 };
 
+// The baseline of a query: every folded text searched for the folded term; how many hold it.
+size_t CountContaining(const std::vector<std::u16string>& folded, const std::u16string& term)
+{
+    size_t count = 0;
+    for (const auto& t : folded) count += t.find(term) != std::u16string::npos;
+    return count;
+}
+
 void Search(const Plan& plan, const bench::Options& options)
 {
     const SearchLibrary library(options.quick);
@@ -834,12 +842,7 @@ void Search(const Plan& plan, const bench::Options& options)
         size_t bare = 0;
         std::vector<uint32_t> found;
         const bench::Result r = bench::Compare(
-            options,
-            [&] {
-                bare = 0;
-                for (const auto& t : folded) bare += t.find(term) != std::u16string::npos;
-            },
-            [&] { index->snippets.Find(query, found); });
+            options, [&] { bare = CountContaining(folded, term); }, [&] { index->snippets.Find(query, found); });
         if (found.size() != bare) throw std::runtime_error("the query found something else than the scan");
         std::printf("  query finding %s: %zu snippets\n", q.what, found.size());
         Report("the index's query", "bare substring scan of the folded texts", r);
@@ -873,13 +876,7 @@ void Search(const Plan& plan, const bench::Options& options)
         const std::u16string term = ostrel::FoldForSearch(query);
         size_t matches = 0;
         const bench::Result r = bench::ComparePaired(
-            plan.samples,
-            [&] {
-                return bench::Seconds([&] {
-                    matches = 0;
-                    for (const auto& t : folded) matches += t.find(term) != std::u16string::npos;
-                });
-            },
+            plan.samples, [&] { return bench::Seconds([&] { matches = CountContaining(folded, term); }); },
             [&] {
                 palette.SetSearchText(L"");
                 palette.SetSearchText(k.before);

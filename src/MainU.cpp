@@ -153,16 +153,10 @@ void TF_main::RegisterPaletteHotkey()
     // A value that cannot be used is the thing to mend first, whether or not Pause was free.
     if (setting.problem != ostrel::HotkeyProblem::None)
         notice = texts::HotkeyInvalid(hotkeyValue_, ostrel::HotkeyProblemReason(setting.problem));
-    if (!notice.empty()) Notify(notice);
+    if (!notice.empty()) Notify(texts::kHotkeyNoticeTitle, notice);
 }
 
 // A notice for the user: a warning balloon from the tray icon, also written to the debugger output.
-// Without a title it is the hotkey's.
-void TF_main::Notify(const std::u16string& text)
-{
-    Notify(texts::kHotkeyNoticeTitle, text);
-}
-
 void TF_main::Notify(const std::u16string& title, const std::u16string& text)
 {
     ::OutputDebugStringW(ToW(u"Ostrel: " + text).c_str());
@@ -236,7 +230,7 @@ void TF_main::MakeFonts()
     set(B_close, closeButtonFont);
     UniqueFont captionFont = MakeFont(kFontFace, -12, Dpi());
     LB_text.SetCaptionFont(captionFont.get());
-    if (E_search.Hwnd()) E_search.SetFont(controlFont.get());
+    E_search.SetFont(controlFont.get());
     controlFont_ = std::move(controlFont);
     closeButtonFont_ = std::move(closeButtonFont);
     captionFont_ = std::move(captionFont);

@@ -102,7 +102,6 @@ private:
     void DestroyWnd();
     void HandleNeeded();
     void RegisterPaletteHotkey();
-    void Notify(const std::u16string& text);
     void Notify(const std::u16string& title, const std::u16string& text);
     void WMHotKey(WPARAM id);
     void ShowAtCursor();

@@ -109,8 +109,10 @@ LRESULT CALLBACK SearchBox::BoxProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, U
             switch (ostrel::SearchBoxKeyAction(key, self->composing_, wp == VK_PROCESSKEY, IsRepeatedKeyDown(lp),
                                                ::GetWindowTextLengthW(hwnd) == 0)) {
                 case ostrel::SearchBoxAction::None:
-                    if (key == ostrel::SearchBoxKey::Other || self->composing_ || wp == VK_PROCESSKEY) break;
-                    return 0;  // a repeat of Enter or Down
+                    // The IME's keys and every other key are the edit's; a repeat of Enter or Down
+                    // is nobody's.
+                    if (key != ostrel::SearchBoxKey::Other && !self->composing_ && wp != VK_PROCESSKEY) return 0;
+                    break;
                 case ostrel::SearchBoxAction::ToResults:
                     if (self->events_.toResults) Guarded([&] { self->events_.toResults(); });
                     return 0;

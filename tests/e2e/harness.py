@@ -133,6 +133,16 @@ def center(rect):
     return (left + right) // 2, (top + bottom) // 2
 
 
+def read_text(path):
+    """A file a helper application wrote, as UTF-8 with its line breaks as they are; None while
+    it does not exist."""
+    try:
+        with open(path, encoding="utf-8", newline="") as f:
+            return f.read()
+    except FileNotFoundError:
+        return None
+
+
 def _kill_pid(proc, grace=3.0):
     """Stops one process we started: SIGTERM, then SIGKILL after the grace period."""
     if proc is None or proc.poll() is not None:

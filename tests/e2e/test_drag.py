@@ -6,7 +6,7 @@ import os
 import subprocess
 import unittest
 
-from harness import ID_LIST, HarnessError, Session, center, check, env_path, step, wait_until
+from harness import ID_LIST, HarnessError, Session, center, check, env_path, read_text, step, wait_until
 
 # The drag category, in file-name order. Each text is recognisable wherever it arrives.
 JAPANESE = "件名：ご確認のお願い & 日程\r\n山田様\r\n\r\nよろしくお願いします。"
@@ -41,14 +41,6 @@ SILVER = (192, 192, 192)
 
 def window_center(at):
     return at[0] + 200, at[1] + 150
-
-
-def read_text(path):
-    try:
-        with open(path, "rb") as f:
-            return f.read().decode("utf-8")
-    except FileNotFoundError:
-        return None
 
 
 def read_lines(path):

@@ -18,7 +18,7 @@ import os
 import subprocess
 import unittest
 
-from harness import ID_GRID, ID_LIST, HarnessError, Session, env_path, step, wait_until
+from harness import ID_GRID, ID_LIST, HarnessError, Session, env_path, read_text, step, wait_until
 from test_drag import Pointer
 from test_reach import balloons, logged_form
 
@@ -49,14 +49,6 @@ SHIFT_INSERT = [key("down", VK_SHIFT, 0x2A), key("down", VK_INSERT, 0x52, True),
 def admin_notice(name):
     return (f"「{name}」は管理者として実行されているため、貼り付けられません。"
             "テキストはクリップボードにあります。Ctrl+V で貼り付けてください。")
-
-
-def read_text(path):
-    try:
-        with open(path, encoding="utf-8", newline="") as f:
-            return f.read()
-    except FileNotFoundError:
-        return None
 
 
 class PasteApp:

@@ -5,7 +5,7 @@ that the text waits on the clipboard."""
 import os
 import unittest
 
-from harness import ID_GRID, ID_LIST, Session, env_path, step, wait_until
+from harness import ID_GRID, ID_LIST, Session, env_path, read_text, step, wait_until
 from test_reach import balloons
 
 SECOND = "お世話になっております。\r\nAlpha & Beta\r\n山田"
@@ -19,13 +19,6 @@ PASTE_AT = (300, 200)
 PALETTE_AT = (630, 120)  # the palette (650 wide) ends at the right edge of the screen
 PASTE_APP_EDIT = 1  # the control ID of the paste app's edit
 NO_TARGET = "貼り付け先のウィンドウが見つかりません。テキストはクリップボードにあります。Ctrl+V で貼り付けてください。"
-
-
-def read_text(path):
-    if not os.path.exists(path):
-        return None
-    with open(path, encoding="utf-8", newline="") as f:
-        return f.read()
 
 
 class Keys(unittest.TestCase):

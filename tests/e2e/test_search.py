@@ -5,7 +5,8 @@ is found."""
 import os
 import unittest
 
-from harness import ID_GRID, ID_LIST, ID_RELOAD, Session, env_path, step, wait_until
+from harness import ID_GRID, ID_LIST, ID_RELOAD, Session, center, env_path, read_text, step, wait_until
+from test_drag import Pointer, window_center
 
 ID_SEARCH, ID_FOUND = 1050, 1051
 GUIDE = "ご利用ガイドをお送りします。"
@@ -21,13 +22,6 @@ LIBRARY = {
 PASTE_AT = (300, 200)
 PALETTE_AT = (600, 120)
 DROP_AT = (40, 400)  # the drop target is 400 x 300
-
-
-def read_text(path):
-    if not os.path.exists(path):
-        return None
-    with open(path, encoding="utf-8", newline="") as f:
-        return f.read()
 
 
 class Search(unittest.TestCase):
@@ -110,7 +104,7 @@ class Search(unittest.TestCase):
                 self.assertEqual(s.list_texts(), LIBRARY_FIRST)
 
             with step(self, "Escape in the empty box hides the palette"):
-                s.click(*center_of(s.control_rect(ID_SEARCH)))
+                s.click(*center(s.control_rect(ID_SEARCH)))
                 s.wait_focus(ID_SEARCH)
                 s.key("Escape")
                 wait_until(lambda: not s.window()["visible"], 10, what="the palette hidden")
@@ -125,21 +119,17 @@ class Search(unittest.TestCase):
                 wait_until(lambda: self.found(s) == "", 20, what="the library read for the search")
                 s.show_at(*PALETTE_AT)
             with step(self, "a query that finds a snippet of another category"):
-                s.click(*center_of(s.control_rect(ID_SEARCH)))
+                s.click(*center(s.control_rect(ID_SEARCH)))
                 s.wait_focus(ID_SEARCH)
                 self.paste_in_box(s, "がいど")
                 wait_until(lambda: s.list_texts() == [GUIDE, LIBRARY["Templates/03_mac/1.txt"]], 10,
                            what="the results")
             with step(self, "the first result dragged onto the drop target arrives by the drop"):
                 left, top, right, bottom = s.probe("list")["items"][0]["rect"]
-                x, y = left + 40, (top + bottom) // 2
-                target = (DROP_AT[0] + 200, DROP_AT[1] + 150)
-                s.xdotool("mousemove", x, y, "sleep", 0.05, "mousedown", 1)
-                path = []
-                for i in range(1, 21):
-                    path += ["mousemove", x + (target[0] - x) * i // 20, y + (target[1] - y) * i // 20, "sleep", 0.01]
-                s.xdotool(*path)
-                s.xdotool("sleep", 0.05, "mouseup", 1)
+                m = Pointer(s)
+                m.press(left + 40, (top + bottom) // 2)
+                m.glide(*window_center(DROP_AT))
+                m.release()
                 drop_file = os.path.join(s.dir, "drop.txt")
                 wait_until(lambda: read_text(drop_file) == GUIDE, 10, what="the drop")
                 self.assertEqual(s.probe("clipboard")["text"], GUIDE)
@@ -151,7 +141,7 @@ class Search(unittest.TestCase):
                 wait_until(lambda: self.found(s) == "", 20, what="the library read for the search")
                 s.show_at(*PALETTE_AT)
             with step(self, "a query that finds nothing"):
-                s.click(*center_of(s.control_rect(ID_SEARCH)))
+                s.click(*center(s.control_rect(ID_SEARCH)))
                 self.type_in_box(s, "kestrel")
                 wait_until(lambda: self.found(s) == "0 件", 10, what="nothing found")
                 self.assertEqual(s.list_texts(), [])
@@ -160,16 +150,12 @@ class Search(unittest.TestCase):
                     f.write("Kestrel の資料")
                 s.click_control(ID_RELOAD)
                 wait_until(lambda: self.box(s) == "" and s.list_texts() == LIBRARY_FIRST, 10, what="the reload")
-                s.click(*center_of(s.control_rect(ID_SEARCH)))
+                s.click(*center(s.control_rect(ID_SEARCH)))
                 self.type_in_box(s, "KESTREL")
                 wait_until(lambda: s.list_texts() == ["Kestrel の資料"], 20, what="the new file found")
 
 
 LIBRARY_FIRST = ["おはようございます。", "社外向け挨拶:いつもお世話になっております。"]
-
-
-def center_of(rect):
-    return (rect[0] + rect[2]) // 2, (rect[1] + rect[3]) // 2
 
 
 if __name__ == "__main__":
