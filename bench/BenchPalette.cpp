@@ -779,12 +779,16 @@ private:
     HWND hwnd_;
 };
 
-// The baseline of a query: every folded text searched for the folded term; how many hold it.
-size_t CountContaining(const std::vector<std::u16string>& folded, const std::u16string& term)
+// The baseline of a query: every folded text searched for the folded term, the numbers of those
+// that hold it written out as the index's Find writes its own (which also keeps the compiler from
+// taking the scan out of a timed batch, as it may with a count that is the same every time).
+size_t FindContaining(const std::vector<std::u16string>& folded, const std::u16string& term,
+                      std::vector<uint32_t>& found)
 {
-    size_t count = 0;
-    for (const auto& t : folded) count += t.find(term) != std::u16string::npos;
-    return count;
+    found.clear();
+    for (size_t i = 0; i < folded.size(); ++i)
+        if (folded[i].find(term) != std::u16string::npos) found.push_back(static_cast<uint32_t>(i));
+    return found.size();
 }
 
 void Search(const Plan& plan, const bench::Options& options)
@@ -839,11 +843,10 @@ void Search(const Plan& plan, const bench::Options& options)
     for (const Query& q : queries) {
         const ostrel::SearchQuery query(q.text, ostrel::win::NormalizeNfc);
         const std::u16string term = ostrel::FoldForSearch(q.text);
-        size_t bare = 0;
-        std::vector<uint32_t> found;
+        std::vector<uint32_t> bare, found;
         const bench::Result r = bench::Compare(
-            options, [&] { bare = CountContaining(folded, term); }, [&] { index->snippets.Find(query, found); });
-        if (found.size() != bare) throw std::runtime_error("the query found something else than the scan");
+            options, [&] { FindContaining(folded, term, bare); }, [&] { index->snippets.Find(query, found); });
+        if (found != bare) throw std::runtime_error("the query found something else than the scan");
         std::printf("  query finding %s: %zu snippets\n", q.what, found.size());
         Report("the index's query", "bare substring scan of the folded texts", r);
         Summarise(std::string("6. query, ") + q.what, bench::FormatTime(r.subject), bench::FormatTime(r.baseline),
@@ -875,8 +878,9 @@ void Search(const Plan& plan, const bench::Options& options)
         const std::u16string query = ostrel::win::FromW(std::wstring(k.before) + k.typed);
         const std::u16string term = ostrel::FoldForSearch(query);
         size_t matches = 0;
+        std::vector<uint32_t> scanned;
         const bench::Result r = bench::ComparePaired(
-            plan.samples, [&] { return bench::Seconds([&] { matches = CountContaining(folded, term); }); },
+            plan.samples, [&] { return bench::Seconds([&] { matches = FindContaining(folded, term, scanned); }); },
             [&] {
                 palette.SetSearchText(L"");
                 palette.SetSearchText(k.before);
