@@ -1,5 +1,5 @@
 # The commands of the README. Each installs what is missing first (Debian; as root, or through sudo).
-.PHONY: all setup build build-native build-native-asan build-windows run test check-format fuzz soak dist clean
+.PHONY: all setup build build-native build-native-asan build-native-tsan build-windows run test check-format fuzz soak dist clean
 
 all: build
 
@@ -15,6 +15,11 @@ build-native-asan: setup
 	cmake --preset native-asan >/dev/null
 	cmake --build --preset native-asan
 
+# The core tests under ThreadSanitizer: the background reader's threads.
+build-native-tsan: setup
+	cmake --preset native-tsan >/dev/null
+	cmake --build --preset native-tsan
+
 build-windows: setup
 	cmake --preset windows >/dev/null
 	cmake --build --preset windows
@@ -29,9 +34,10 @@ check-format: setup
 
 # The format check first: it takes seconds, the rest minutes.
 test: check-format
-	$(MAKE) --no-print-directory build build-native-asan
+	$(MAKE) --no-print-directory build build-native-asan build-native-tsan
 	ctest --preset native
 	ctest --preset native-asan
+	ctest --preset native-tsan
 	bash scripts/with-display.sh ctest --preset windows
 
 # Each fuzz target for FUZZ_SECONDS (60) seconds; not part of `make test`.

@@ -17,3 +17,11 @@ if(OSTREL_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
     add_link_options(-fsanitize=address,undefined)
 endif()
+
+# The native-tsan tree: the core tests under ThreadSanitizer, run as one test through
+# scripts/tsan-run.sh (which skips where the kernel's address layout keeps TSan from starting).
+option(OSTREL_TSAN "Build every target with ThreadSanitizer" OFF)
+if(OSTREL_TSAN)
+    add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=thread)
+endif()

@@ -92,6 +92,7 @@ void TF_main::FormCreate()
         const Settings settings = ReadSettings(config_.settingsPath);
         width_ = settings.size.width;
         height_ = settings.size.height;
+        storedSize_ = settings.size;
         hotkeyValue_ = settings.hotkey;
     });
 
@@ -106,9 +107,14 @@ void TF_main::FormCreate()
     StartReadingLibrary();
 }
 
+bool TF_main::StopReadingLibrary(DWORD timeoutMs)
+{
+    return !indexer_ || indexer_->Stop(timeoutMs);
+}
+
 void TF_main::FormDestroy()
 {
-    // A reading under way stops before the window it reports to goes.
+    // A reading under way is abandoned, not waited for; it announces nothing from now on.
     indexer_.reset();
     ole_.reset();
     DBG_bunrui.Show(nullptr);
@@ -415,6 +421,11 @@ void TF_main::Close()
     // A size that cannot be written is reported, and the program ends all the same: Exit must
     // always end it. The file stays as it was.
     Guarded([&] { FormClose(); });
+    // The tray icon and the hotkey are given back at once: a new start while this process ends
+    // finds its key free.
+    TrayIcon1.reset();
+    if (hotkeyRegistered_) ::UnregisterHotKey(Hwnd(), kHotkeyId);
+    hotkeyRegistered_ = false;
     ::PostQuitMessage(0);
 }
 
@@ -431,6 +442,23 @@ void TF_main::FormCloseQuery(bool& CanClose)
 
 void TF_main::FormClose()
 {
+    const WindowSize size = SizeToKeep();
+    WriteSize(config_.settingsPath, size.width, size.height);
+    storedSize_ = size;
+}
+
+// At the end of the session the size is written only when it is not what the file holds (as read
+// at start-up or last written): a file that nothing changed stays as it is, byte for byte, and a
+// size the user typed into it meanwhile is not overwritten by a palette that was never resized.
+void TF_main::SessionEnding()
+{
+    const WindowSize size = SizeToKeep();
+    if (size.width == storedSize_.width && size.height == storedSize_.height) return;
+    FormClose();
+}
+
+WindowSize TF_main::SizeToKeep() const
+{
     // Minimised or maximised, the size to keep is the normal one the palette returns to, not
     // the minimised bar's or the screen's.
     RECT rc;
@@ -444,8 +472,8 @@ void TF_main::FormClose()
     }
     // In pixels at the DPI the next start makes the window at: a palette last shown on a monitor
     // of another scaling comes back at the size it had there.
-    WriteSize(config_.settingsPath, ostrel::ScaleDpi(rc.right - rc.left, creationDpi_, Dpi()),
-              ostrel::ScaleDpi(rc.bottom - rc.top, creationDpi_, Dpi()));
+    return {ostrel::ScaleDpi(rc.right - rc.left, creationDpi_, Dpi()),
+            ostrel::ScaleDpi(rc.bottom - rc.top, creationDpi_, Dpi())};
 }
 
 void TF_main::Hide()
@@ -487,8 +515,10 @@ void TF_main::e1Click()
 
 void TF_main::B_addClick()
 {
-    ReloadAll();
+    // The search's reading starts first: a category that reports a file it cannot read (and
+    // waits for the user on its message box) does not keep it from starting.
     StartReadingLibrary();
+    ReloadAll();
 }
 
 void TF_main::B_delClick()
@@ -585,9 +615,22 @@ void TF_main::GridRowChanged(size_t row)
 void TF_main::StartReadingLibrary()
 {
     if (!indexer_) return;
-    Quietly(L"starting to read the library for the search", [&] { indexer_->Start(GetTemplatesDir()); });
+    bool started = false;
+    Quietly(L"starting to read the library for the search", [&] { started = indexer_->Start(GetTemplatesDir()); });
+    if (!started) {
+        LibraryReadFailed();
+        return;
+    }
     // Only the first reading is shown as such: later ones search the index before them meanwhile.
     if (!index_) E_search.SetLabel(texts::kSearchReading);
+}
+
+// The reading could not start, or failed as a whole: the search goes on with the index it has,
+// and the next reload or a show after a change tries again.
+void TF_main::LibraryReadFailed()
+{
+    ::OutputDebugStringW(L"Ostrel: the library could not be read for the search");
+    if (E_search.Text().empty()) E_search.SetLabel(u"");
 }
 
 // A reading has finished: the search goes on with it, and a query typed meanwhile runs now.
@@ -731,7 +774,7 @@ LRESULT TF_main::HandleMessage(UINT msg, WPARAM wp, LPARAM lp)
         case WM_ENDSESSION:
             // Most users never choose Exit: the size is kept as Exit keeps it when the session
             // ends. No message box at the end of a session: a failure goes to the debugger output.
-            if (wp) Quietly(L"writing the size at the end of the session", [&] { FormClose(); });
+            if (wp) Quietly(L"writing the size at the end of the session", [&] { SessionEnding(); });
             return 0;
         case WM_QUERYENDSESSION: {
             // The palette hides as for any close, but log-off and shut-down are never held up.
@@ -740,7 +783,11 @@ LRESULT TF_main::HandleMessage(UINT msg, WPARAM wp, LPARAM lp)
             return TRUE;
         }
         case WM_LIBRARY_READ:
-            LibraryRead(wp);
+            // Only the latest reading is announced; one that failed while none newer runs is over.
+            if (lp)
+                LibraryRead(wp);
+            else if (indexer_ && !indexer_->Reading())
+                LibraryReadFailed();
             return 0;
         case WM_SEARCH_ENDED:
             // The palette was hidden with results on show (and nothing typed since).

@@ -25,6 +25,7 @@
 #include "platform/Input.h"
 #include "platform/LibraryIndexer.h"
 #include "platform/SearchBox.h"
+#include "platform/Settings.h"
 #include "platform/SnippetListView.h"
 #include "platform/Splitter.h"
 #include "platform/ToolBar.h"
@@ -78,6 +79,8 @@ public:
     // Whether the library is being read for the search in the background (each of its files is
     // open for a moment then).
     bool ReadingLibrary() const { return indexer_ && indexer_->Reading(); }
+    // Abandons the library's reading and waits for it at most timeoutMs: whether it has ended.
+    bool StopReadingLibrary(DWORD timeoutMs);
 
 private:
     // The template root this palette works on (the configuration's).
@@ -111,6 +114,8 @@ private:
     void Close();
     void FormCloseQuery(bool& CanClose);
     void FormClose();
+    void SessionEnding();
+    ostrel::win::WindowSize SizeToKeep() const;
     void FormDestroy();
     void Hide();
     void SetShowInTaskBar(bool show);
@@ -136,6 +141,7 @@ private:
     // the category as it was.
     void StartReadingLibrary();
     void LibraryRead(WPARAM number);
+    void LibraryReadFailed();
     void SearchChanged(bool refill = false);
     void ShowCategoryAgain(bool refill = false);
     void FocusSearch(wchar_t typed);
@@ -183,6 +189,8 @@ private:
     HWND focused_ = nullptr;  // the control that had the keyboard focus when the palette was left
     int gridWidth_ = 0;       // the grid's width in pixels at Dpi()
     int width_ = 650, height_ = 350;
+    // The size the settings file holds, as read at start-up or last written.
+    ostrel::win::WindowSize storedSize_{650, 350};
     std::u16string hotkeyValue_;  // the hotkey setting as written; empty: Pause
     bool hotkeyRegistered_ = false;
     UINT creationDpi_ = 96;  // the DPI the window was made at, which the size is written at

@@ -27,7 +27,10 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
     ostrel::win::Guarded([&] { F_main.FormCreate(); });
     // Without its window the program has no tray icon and no hotkey: nothing to run.
     if (F_main.Hwnd()) ostrel::win::RunMessageLoop(F_main.Hwnd());
-    // The guard is given back before the palette goes.
+    // Exit gave back the tray icon and the hotkey; then the guard, before the palette goes. The
+    // library's reading (it only reads) is waited for a moment; one that hangs on a slow share is
+    // not run into by the process's end.
     instance.Release();
+    if (!F_main.StopReadingLibrary(1000)) ::ExitProcess(0);
     return 0;
 }

@@ -6,10 +6,17 @@ namespace ostrel::win {
 
 FileBytes ReadWholeFile(const wchar_t* path, std::uint64_t maxBytes)
 {
+    ReadOptions options;
+    options.maxBytes = maxBytes;
+    return ReadWholeFile(path, options);
+}
+
+FileBytes ReadWholeFile(const wchar_t* path, const ReadOptions& options)
+{
     using Outcome = FileBytes::Outcome;
     FileBytes result;
     UniqueFileHandle file(
-        ::CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        ::CreateFileW(path, GENERIC_READ, options.share, nullptr, OPEN_EXISTING, options.flags, nullptr));
     if (!file) {
         result.error = ::GetLastError();
         const bool missing = result.error == ERROR_FILE_NOT_FOUND || result.error == ERROR_PATH_NOT_FOUND;
@@ -22,16 +29,22 @@ FileBytes ReadWholeFile(const wchar_t* path, std::uint64_t maxBytes)
         result.outcome = Outcome::CannotRead;
         return result;
     }
-    if (static_cast<std::uint64_t>(size.QuadPart) > maxBytes) {
+    if (static_cast<std::uint64_t>(size.QuadPart) > options.maxBytes) {
         result.outcome = Outcome::TooLong;
         return result;
     }
+    if (options.whileOpen) options.whileOpen();
 
     std::string& bytes = result.bytes;
     bytes.resize(static_cast<size_t>(size.QuadPart));
     size_t done = 0;
     while (done < bytes.size()) {
-        const DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 30));
+        if (options.stopped && options.stopped()) {
+            result.outcome = Outcome::Stopped;
+            bytes.clear();
+            return result;
+        }
+        const DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, options.chunk));
         DWORD got = 0;
         if (!::ReadFile(file.get(), bytes.data() + done, chunk, &got, nullptr)) {
             result.error = ::GetLastError();

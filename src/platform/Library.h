@@ -3,6 +3,7 @@
 // files of one category.
 #include "core/Categories.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -37,6 +38,30 @@ void ReadSnippets(const std::u16string& folder, const std::function<void(std::u1
 // The names of the snippet files of a category folder (which ends with "\"), in the order
 // ReadSnippets reads them.
 std::vector<std::u16string> SnippetFileNames(const std::u16string& folder);
+
+// Stops a listing or a read when it answers true; a stopped one throws ostrel::ReadingStopped.
+using Stopped = std::function<bool()>;
+
+// ScanCategories, asking stopped between two entries and while sorting them.
+std::vector<ostrel::Category> ScanCategories(const std::u16string& root, const Stopped& stopped);
+
+// A snippet file as the folder's listing gives it.
+struct SnippetFileEntry {
+    std::u16string name;
+    uint32_t attributes = 0;
+    uint64_t size = 0;
+};
+// The snippet files of a category folder in the order ReadSnippets reads them, with their
+// attributes and sizes, asking stopped between two entries and while sorting them.
+std::vector<SnippetFileEntry> ListSnippetFiles(const std::u16string& folder, const Stopped& stopped);
+
+// The snippet text of one file as the background reading for the search reads it: shared with
+// every other program (a file being saved or renamed meanwhile), never recalled from the cloud,
+// in chunks with stopped asked before each. Throws ostrel::Error as ReadSnippetFile does (a file
+// over ostrel::kSearchFileLimit is too long), ostrel::ReadingStopped when stopped. whileOpen: see
+// ReadOptions.
+std::u16string ReadSnippetForSearch(const std::u16string& path, const Stopped& stopped,
+                                    const std::function<void()>& whileOpen = {});
 
 // Creates the folder with every missing parent. True when the folder exists afterwards.
 bool ForceDirectories(const std::u16string& path) noexcept;

@@ -1,7 +1,6 @@
 #include "platform/LibraryIndexer.h"
 
-#include "core/Error.h"
-#include "platform/App.h"
+#include "core/SearchReading.h"
 #include "platform/Library.h"
 
 #include <utility>
@@ -28,66 +27,62 @@ std::u16string NormalizeNfc(std::u16string_view text)
     return std::u16string(text);
 }
 
-void LibraryIndexer::Start(const std::u16string& root)
+std::unique_ptr<LibraryIndex> ReadLibraryForSearch(const std::u16string& root, const SearchFileReader& read,
+                                                   const ostrel::ReadingStop& stop)
 {
-    // The abandoned reading ends at its next file; nothing it made is handed over.
-    worker_ = {};
-    reading_ = true;
-    {
-        std::lock_guard<std::mutex> held(lock_);
-        done_.reset();
+    const Stopped stopped = [&stop] { return stop.Requested(); };
+    auto index = std::make_unique<LibraryIndex>();
+    for (const ostrel::Category& category : ScanCategories(root, stopped)) {
+        const auto id = static_cast<uint32_t>(index->categories.size());
+        index->categories.push_back(category.displayName);
+        for (const SnippetFileEntry& file : ListSnippetFiles(category.folderPath, stopped)) {
+            if (stop.Requested()) throw ostrel::ReadingStopped{};
+            if (ostrel::SkipForSearch(file.attributes, file.size) != ostrel::SearchSkip::None) continue;
+            // Whatever fails with one file (it cannot be read or decoded, it is too long for the
+            // index, memory runs short for it) leaves that file out; the reading goes on.
+            try {
+                index->snippets.Add(id, read(category.folderPath + file.name, stop));
+            } catch (const ostrel::ReadingStopped&) {
+                throw;
+            } catch (...) {
+                continue;
+            }
+        }
     }
+    index->snippets.ShrinkToFit();
+    return index;
+}
+
+LibraryIndexer::LibraryIndexer(HWND window, UINT message, SearchFileReader read)
+    : read_(read ? std::move(read) : SearchFileReader([](const std::u16string& path, const ostrel::ReadingStop& stop) {
+          return ReadSnippetForSearch(path, [&stop] { return stop.Requested(); });
+      })),
+      reader_([window, message](uint64_t number, bool succeeded) {
+          ::PostMessageW(window, message, static_cast<WPARAM>(number), succeeded ? 1 : 0);
+      })
+{
+}
+
+bool LibraryIndexer::Start(const std::u16string& root)
+{
     // Watched from before the reading starts, so that a change while it reads is not missed.
     watch_.reset(::FindFirstChangeNotificationW(W(root), TRUE,
                                                 FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_NAME |
                                                     FILE_NOTIFY_CHANGE_SIZE | FILE_NOTIFY_CHANGE_LAST_WRITE));
-    worker_ = std::jthread([this, root, number = ++started_](std::stop_token stop) { Read(stop, root, number); });
+    lastStart_ = ::GetTickCount64();
+    // The reading owns what it reads with: the root and the reader, copied.
+    return reader_.Start([root, read = read_](const ostrel::ReadingStop& stop) {
+        // Its disk and processor use yield to the user's programs (the call fails harmlessly
+        // on a thread that is already in background mode, when a start reuses it).
+        ::SetThreadPriority(::GetCurrentThread(), THREAD_MODE_BACKGROUND_BEGIN);
+        return ReadLibraryForSearch(root, read, stop);
+    }) != 0;
 }
 
 bool LibraryIndexer::Changed() const
 {
-    return !watch_ || ::WaitForSingleObject(watch_.get(), 0) == WAIT_OBJECT_0;
-}
-
-std::unique_ptr<LibraryIndex> LibraryIndexer::Take(WPARAM number)
-{
-    std::lock_guard<std::mutex> held(lock_);
-    if (number != doneNumber_) return nullptr;
-    return std::move(done_);
-}
-
-// On the worker thread. A file that cannot be read or decoded is left out of the search (a click
-// on its category reports it); anything else that fails ends the reading with no index, noted in
-// the debugger output.
-void LibraryIndexer::Read(std::stop_token stop, std::u16string root, WPARAM number)
-{
-    Quietly(L"reading the library for the search", [&] {
-        auto index = std::make_unique<LibraryIndex>();
-        for (const ostrel::Category& category : ScanCategories(root)) {
-            const auto id = static_cast<uint32_t>(index->categories.size());
-            index->categories.push_back(category.displayName);
-            for (const std::u16string& name : SnippetFileNames(category.folderPath)) {
-                if (stop.stop_requested()) return;
-                std::u16string text;
-                try {
-                    text = ReadSnippetFile(category.folderPath + name);
-                } catch (const ostrel::Error&) {
-                    continue;
-                }
-                index->snippets.Add(id, text);
-            }
-        }
-        index->snippets.ShrinkToFit();
-        {
-            std::lock_guard<std::mutex> held(lock_);
-            done_ = std::move(index);
-            doneNumber_ = number;
-        }
-        reading_ = false;
-        ::PostMessageW(window_, message_, number, 0);
-    });
-    // A reading that failed is over too; one abandoned leaves the flag to the next.
-    if (!stop.stop_requested()) reading_ = false;
+    const bool changed = watch_ && ::WaitForSingleObject(watch_.get(), 0) == WAIT_OBJECT_0;
+    return ostrel::RereadAtShow(static_cast<bool>(watch_), changed, ::GetTickCount64() - lastStart_);
 }
 
 }  // namespace ostrel::win

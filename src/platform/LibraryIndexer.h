@@ -1,15 +1,14 @@
 #pragma once
 // The whole library as the search reads it, read on a worker thread so that the palette never
 // waits for it: every category's display name and every snippet that can be read and decoded.
+#include "core/BackgroundReader.h"
 #include "core/SearchIndex.h"
 #include "core/SnippetList.h"
 #include "platform/Win.h"
 
-#include <atomic>
+#include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace ostrel::win {
@@ -28,38 +27,46 @@ struct LibraryIndex final : ostrel::SnippetSource {
     std::u16string_view Caption(size_t index) const noexcept override { return categories[snippets.Category(index)]; }
 };
 
+// How the reading reads one snippet file (ReadSnippetForSearch; tests give their own). It throws
+// for a file that is left out, ostrel::ReadingStopped when stop is requested meanwhile.
+using SearchFileReader = std::function<std::u16string(const std::u16string& path, const ostrel::ReadingStop& stop)>;
+
+// Reads the whole library under root for the search, looking at stop between two entries of a
+// folder and between two chunks of a file. Each file that cannot be read, decoded or added is
+// left out, and so is every file that is not on this computer (a cloud placeholder) or over
+// ostrel::kSearchFileLimit. Throws ostrel::ReadingStopped when stopped.
+std::unique_ptr<LibraryIndex> ReadLibraryForSearch(const std::u16string& root, const SearchFileReader& read,
+                                                   const ostrel::ReadingStop& stop);
+
 class LibraryIndexer {
 public:
-    // Each finished reading is announced by posting message to window, its number in wParam.
-    LibraryIndexer(HWND window, UINT message) : window_(window), message_(message) {}
-    // A reading under way is abandoned (between two files) and waited for.
+    // Each reading that ends is announced by posting message to window: its number in wParam,
+    // lParam 1 when it has an index to take, 0 when it failed as a whole.
+    LibraryIndexer(HWND window, UINT message, SearchFileReader read = {});
+    // Abandons a reading under way without waiting for it.
     ~LibraryIndexer() = default;
     LibraryIndexer(const LibraryIndexer&) = delete;
     LibraryIndexer& operator=(const LibraryIndexer&) = delete;
 
-    // Starts reading the library under root (ending in "\") anew, abandoning a reading under way,
-    // and watches the folder tree from now on.
-    void Start(const std::u16string& root);
+    // Starts reading the library under root (ending in "\") anew, abandoning a reading under way
+    // without waiting for it, and watches the folder tree from now on. False when no reading could
+    // be started.
+    bool Start(const std::u16string& root);
     // The index of the reading numbered number, once its message has come, handed over once;
     // nothing for a reading that was abandoned since or has been taken.
-    std::unique_ptr<LibraryIndex> Take(WPARAM number);
-    bool Reading() const { return reading_; }
-    // Whether something under the root was added, removed, renamed or written since the last
-    // Start; true when the tree cannot be watched (or nothing was started).
+    std::unique_ptr<LibraryIndex> Take(WPARAM number) { return reader_.Take(number); }
+    bool Reading() const { return reader_.Reading(); }
+    // Whether a show should read the library again: something under the root was added, removed,
+    // renamed or written since the last Start; when the tree cannot be watched, a minute since.
     bool Changed() const;
+    // Abandons the reading and waits at most timeoutMs for its threads; whether they have ended.
+    bool Stop(DWORD timeoutMs) { return reader_.Stop(std::chrono::milliseconds(timeoutMs)); }
 
 private:
-    void Read(std::stop_token stop, std::u16string root, WPARAM number);
-
-    HWND window_;
-    UINT message_;
+    SearchFileReader read_;
     UniqueChangeNotification watch_;
-    std::mutex lock_;
-    std::unique_ptr<LibraryIndex> done_;  // the latest finished reading, until taken
-    WPARAM doneNumber_ = 0;
-    WPARAM started_ = 0;
-    std::atomic<bool> reading_{false};
-    std::jthread worker_;  // last: it goes first, and stops and joins before the rest goes
+    ULONGLONG lastStart_ = 0;
+    ostrel::BackgroundReader<LibraryIndex> reader_;
 };
 
 }  // namespace ostrel::win

@@ -73,6 +73,7 @@ std::optional<std::string> ReadBytes(const std::wstring& path)
             return std::nullopt;
         case FileBytes::Outcome::CannotOpen:
         case FileBytes::Outcome::TooLong:  // no limit is given
+        case FileBytes::Outcome::Stopped:  // nor a stop
         case FileBytes::Outcome::CannotRead:
             break;
     }

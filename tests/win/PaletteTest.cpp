@@ -1,5 +1,6 @@
 // The palette made in this process on a small library of the test's own: its layout at 96 DPI
 // and again after the window has moved to a monitor of 144 DPI, its buttons, and its snippet list.
+#include "platform/File.h"
 #include "platform/Settings.h"
 #include "support/win/PaletteDriver.h"
 #include "support/win/TempFolder.h"
@@ -184,7 +185,13 @@ TEST(Palette, AReloadThatFindsNoCategoryLeavesNoSnippetBehind)
     PaletteDriver palette(library.Config());
     ASSERT_EQ(palette.ItemTexts(), (std::vector<std::wstring>{L"one", L"two"}));
 
-    TempFolder::RemoveTree(library.Folder().Path() + L"Templates\\01_a\\");
+    // Removed as a file manager removes it once the palette is up. (A folder that holds a file
+    // open cannot be removed, whatever the sharing: the search's reading keeps each file open only
+    // while it reads it, and shares deleting with others meanwhile.)
+    ASSERT_TRUE(palette.WaitUntilSearchReady());
+    const std::wstring folder = library.Folder().Path() + L"Templates\\01_a\\";
+    TempFolder::RemoveTree(folder);
+    ASSERT_EQ(::GetFileAttributesW(folder.c_str()), INVALID_FILE_ATTRIBUTES) << "the folder could not be removed";
     palette.ClickReload();
     EXPECT_EQ(palette.Count(), 0u);
     // No reader of the list gets a text of the category that was shown.
@@ -257,4 +264,34 @@ TEST(Palette, TheEndOfASessionWritesTheSizeAtTheDpiTheNextStartMakesTheWindowAt)
     ::SendMessageW(h, WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
     ::SendMessageW(h, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
     EXPECT_EQ(written(), std::pair(650, 350));
+}
+
+TEST(Palette, TheEndOfASessionLeavesTheFileAsItIsWhenTheSizeIsWhatItHolds)
+{
+    const Library library;
+    const std::string mine = "; my settings\r\n[MainForm]\r\nWidth=700\r\nHeight=400\r\n\r\n[Hotkey]\r\n; Key=F9\r\n";
+    library.WriteSettings(mine);
+    const PaletteDriver palette(library.Config());
+    HWND h = palette.Hwnd();
+    ASSERT_TRUE(h);
+    if (::GetDpiForWindow(h) != 96) GTEST_SKIP() << "the test display is not at 96 DPI";
+    const std::wstring ini = library.Folder().Path() + L"Ostrel.ini";
+    const auto bytes = [&] {
+        ostrel::win::FileBytes file = ostrel::win::ReadWholeFile(ini.c_str());
+        return file.bytes;
+    };
+
+    // Never resized: the file stays byte for byte, comments and blank lines included.
+    ::SendMessageW(h, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+    EXPECT_EQ(bytes(), mine);
+    // A size the user typed into the file meanwhile is not overwritten either.
+    const std::string typed = "[MainForm]\r\nWidth=800\r\nHeight=500\r\n";
+    library.WriteSettings(typed);
+    ::SendMessageW(h, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+    EXPECT_EQ(bytes(), typed);
+    // Resized: the new size is written.
+    ::SetWindowPos(h, nullptr, 0, 0, 720, 420, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ::SendMessageW(h, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+    const ostrel::win::Settings settings = ostrel::win::ReadSettings(ini);
+    EXPECT_EQ(std::pair(settings.size.width, settings.size.height), std::pair(720, 420));
 }

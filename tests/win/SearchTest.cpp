@@ -1,6 +1,8 @@
 // The search's pieces over real Win32: the box in a window of this process (what it reports,
 // and what it keeps from the palette while the IME composes), and the library read on the
 // worker thread from a folder tree on disk.
+#include "core/SearchReading.h"
+#include "platform/Library.h"
 #include "platform/LibraryIndexer.h"
 #include "platform/Messages.h"
 #include "platform/SearchBox.h"
@@ -10,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -107,11 +111,15 @@ public:
     }
     ~ReadHost() { Destroy(); }
     std::vector<WPARAM> read;
+    std::vector<bool> succeeded;
 
 private:
     LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override
     {
-        if (msg == ostrel::win::WM_LIBRARY_READ) read.push_back(wp);
+        if (msg == ostrel::win::WM_LIBRARY_READ) {
+            read.push_back(wp);
+            succeeded.push_back(lp != 0);
+        }
         return DefaultHandling(msg, wp, lp);
     }
 };
@@ -182,4 +190,74 @@ TEST(LibraryIndexer, ReadsEveryReadableSnippetInLibraryOrderAndNoticesChanges)
     index = indexer.Take(host.read.back());
     ASSERT_TRUE(index);
     EXPECT_EQ(index->snippets.Size(), 4u);
+}
+
+TEST(LibraryIndexer, AFileThatFailsInAnyWayIsLeftOutAndTheReadingGoesOn)
+{
+    ostrel::test::TempFolder root(L"ostrel-index-faults");
+    root.MakeFolder(L"a");
+    for (const wchar_t* name : {L"a\\1.txt", L"a\\2.txt", L"a\\3.txt", L"a\\4.txt"}) root.Write(name, "text");
+    root.Write(L"a\\5.txt", std::string(ostrel::kSearchFileLimit + 1, 'x'));  // over the limit
+    ReadHost host;
+    // The real reading, but for two files whose reading fails as no file of the library can.
+    ostrel::win::LibraryIndexer indexer(
+        host.Hwnd(), ostrel::win::WM_LIBRARY_READ, [](const std::u16string& path, const ostrel::ReadingStop& stop) {
+            if (path.ends_with(u"2.txt")) throw std::bad_alloc();
+            if (path.ends_with(u"3.txt")) throw std::length_error("a text of 2^30 units");
+            return ostrel::win::ReadSnippetForSearch(path, [&stop] { return stop.Requested(); });
+        });
+    ASSERT_TRUE(indexer.Start(root.Path16()));
+    ASSERT_TRUE(PumpUntil([&] { return !host.read.empty(); }, 10000));
+    EXPECT_EQ(host.succeeded, std::vector<bool>{true});
+    EXPECT_FALSE(indexer.Reading());
+    auto index = indexer.Take(host.read.back());
+    ASSERT_TRUE(index);
+    EXPECT_EQ(index->snippets.Size(), 2u);  // 1.txt and 4.txt
+    // A category click still reads the file that is too long for the search.
+    EXPECT_EQ(ostrel::win::ReadSnippetFile(root.Path16() + u"a\\5.txt").size(), ostrel::kSearchFileLimit + 1);
+}
+
+TEST(LibraryIndexer, AFileBeingWrittenOrRenamedByAnotherProgramIsNeverRefusedAndTheReadingFinishes)
+{
+    ostrel::test::TempFolder root(L"ostrel-index-share");
+    root.MakeFolder(L"a");
+    root.Write(L"a\\1.txt", "held");
+    root.Write(L"a\\2.txt", "renamed");
+    root.Write(L"a\\3.txt", "written");
+    const std::wstring a = root.Path() + L"a\\";
+
+    // An editor holds 1.txt open for writing (sharing reading) during the whole reading.
+    ostrel::win::UniqueFileHandle editor(::CreateFileW((a + L"1.txt").c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(editor);
+    ReadHost host;
+    bool renamed = false, written = false;
+    // While the reading holds 2.txt open, a file manager renames it; while it holds 3.txt open, an
+    // editor opens it for writing and saves its first letter (which the reading then reads).
+    ostrel::win::LibraryIndexer indexer(
+        host.Hwnd(), ostrel::win::WM_LIBRARY_READ, [&](const std::u16string& path, const ostrel::ReadingStop& stop) {
+            std::function<void()> meanwhile;
+            if (path.ends_with(u"2.txt"))
+                meanwhile = [&] { renamed = ::MoveFileW((a + L"2.txt").c_str(), (a + L"2b.txt").c_str()) != FALSE; };
+            if (path.ends_with(u"3.txt"))
+                meanwhile = [&] {
+                    ostrel::win::UniqueFileHandle f(::CreateFileW((a + L"3.txt").c_str(), GENERIC_WRITE,
+                                                                  FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+                    DWORD n = 0;
+                    written = f && ::WriteFile(f.get(), "W", 1, &n, nullptr) && n == 1;
+                };
+            return ostrel::win::ReadSnippetForSearch(
+                path, [&stop] { return stop.Requested(); }, meanwhile);
+        });
+    ASSERT_TRUE(indexer.Start(root.Path16()));
+    ASSERT_TRUE(PumpUntil([&] { return !host.read.empty(); }, 10000));
+    EXPECT_TRUE(renamed);
+    EXPECT_TRUE(written);
+    auto index = indexer.Take(host.read.back());
+    ASSERT_TRUE(index);
+    EXPECT_EQ(Texts(*index), (std::vector<std::u16string>{u"a|held", u"a|renamed", u"a|Written"}));
+    editor.reset();
+    // Nothing is held once the reading is over: the category folder can be renamed.
+    EXPECT_TRUE(::MoveFileW(a.substr(0, a.size() - 1).c_str(), (root.Path() + L"b").c_str()));
 }

@@ -33,6 +33,12 @@ public:
         pump_();
     }
 
+    // The library's reading is not waited for by the palette; the test waits, so that nothing
+    // still reads its temporary library when the test removes it.
+    ~PaletteDriver() { form_.StopReadingLibrary(10000); }
+    PaletteDriver(const PaletteDriver&) = delete;
+    PaletteDriver& operator=(const PaletteDriver&) = delete;
+
     HWND Hwnd() const { return hwnd_; }
     HWND List() const { return list_; }
     HWND Grid() const { return grid_; }
