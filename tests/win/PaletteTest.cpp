@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include <string>
 #include <string_view>
 #include <utility>
@@ -54,6 +57,43 @@ void ExpectLayout(const PaletteDriver& palette, int panel, int grid, int splitte
     EXPECT_EQ(b.right - b.left, reload.right);
     EXPECT_EQ(b.bottom - b.top, reload.bottom);
 }
+
+// Answers OK to every message box that a thread of this process shows while it lives, and counts
+// them: the palette reports a snippet it cannot read in a message box of its own thread.
+class MessageBoxAnswerer {
+public:
+    explicit MessageBoxAnswerer(DWORD thread) : thread_(thread), worker_([this] { Run(); }) {}
+    ~MessageBoxAnswerer()
+    {
+        stop_ = true;
+        worker_.join();
+    }
+    int Answered() const { return answered_; }
+
+private:
+    void Run()
+    {
+        while (!stop_) {
+            ::EnumThreadWindows(
+                thread_,
+                [](HWND w, LPARAM self) {
+                    wchar_t cls[16] = {};
+                    ::GetClassNameW(w, cls, 16);
+                    if (std::wstring_view(cls) == L"#32770" && ::IsWindowVisible(w)) {
+                        ::PostMessageW(w, WM_COMMAND, IDOK, 0);
+                        ++reinterpret_cast<MessageBoxAnswerer*>(self)->answered_;
+                    }
+                    return TRUE;
+                },
+                reinterpret_cast<LPARAM>(this));
+            ::Sleep(20);
+        }
+    }
+    DWORD thread_;
+    std::atomic<bool> stop_{false};
+    std::atomic<int> answered_{0};
+    std::thread worker_;
+};
 
 }  // namespace
 
@@ -294,4 +334,20 @@ TEST(Palette, TheEndOfASessionLeavesTheFileAsItIsWhenTheSizeIsWhatItHolds)
     ::SendMessageW(h, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
     const ostrel::win::Settings settings = ostrel::win::ReadSettings(ini);
     EXPECT_EQ(std::pair(settings.size.width, settings.size.height), std::pair(720, 420));
+}
+
+TEST(Palette, AReloadWhoseFirstCategoryReportsAnErrorStillReadsTheLibraryForTheSearch)
+{
+    const Library library({{L"1.txt", "one"}, {L"2.txt", "\xff not UTF-8"}});
+    const MessageBoxAnswerer answerer(::GetCurrentThreadId());
+    PaletteDriver palette(library.Config());
+    ASSERT_TRUE(palette.WaitUntilSearchReady());
+    EXPECT_GE(answerer.Answered(), 1);
+
+    library.Folder().Write(L"Templates\\01_a\\3.txt", "three");
+    palette.ClickReload();  // reports 2.txt again
+    ASSERT_TRUE(palette.WaitUntilSearchReady());
+    EXPECT_GE(answerer.Answered(), 2);
+    palette.SetSearchText(L"three");
+    EXPECT_EQ(palette.ItemTexts(), std::vector<std::wstring>{L"three"});
 }
