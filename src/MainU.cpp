@@ -143,22 +143,22 @@ void TF_main::CreateWnd()
     RegisterPaletteHotkey();
 }
 
-// The hotkey of the settings (Pause when there is none, or when it cannot be used), registered
-// without auto-repeat: a held key shows the palette once. A key that cannot be used is told
-// with a notice from the tray icon: without one the program would look ready and never come up.
+// The hotkey of the settings (Pause when there is none, when the value cannot be used, or when
+// its key is taken), registered without auto-repeat: a held key shows the palette once. What
+// happened is told with one notice from the tray icon: without it the program would look ready
+// and never come up. When no key works, the tray icon's click shows the palette.
 void TF_main::RegisterPaletteHotkey()
 {
     const ostrel::HotkeySetting setting = ostrel::ParseHotkey(hotkeyValue_);
-    hotkeyRegistered_ =
-        ::RegisterHotKey(Hwnd(), kHotkeyId, setting.key.modifiers | MOD_NOREPEAT, setting.key.vk) != FALSE;
-    std::u16string notice;
-    if (!hotkeyRegistered_) {
-        ::OutputDebugStringW(W(texts::kHotkeyFailed));
-        notice = texts::HotkeyTaken(ostrel::HotkeyName(setting.key));
-    }
-    // A value that cannot be used is the thing to mend first, whether or not Pause was free.
-    if (setting.problem != ostrel::HotkeyProblem::None)
-        notice = texts::HotkeyInvalid(hotkeyValue_, ostrel::HotkeyProblemReason(setting.problem));
+    const auto tryRegister = [&](const ostrel::Hotkey& key) {
+        return ::RegisterHotKey(Hwnd(), kHotkeyId, key.modifiers | MOD_NOREPEAT, key.vk) != FALSE;
+    };
+    ostrel::HotkeyRegistration outcome;
+    outcome.keyRegistered = tryRegister(setting.key);
+    if (ostrel::HotkeyFallsBack(setting, outcome.keyRegistered)) outcome.pauseRegistered = tryRegister({});
+    hotkeyRegistered_ = ostrel::HotkeyWorks(outcome);
+    if (!outcome.keyRegistered) ::OutputDebugStringW(W(texts::kHotkeyFailed));
+    const std::u16string notice = ostrel::HotkeyNotice(hotkeyValue_, setting, outcome);
     if (!notice.empty()) Notify(texts::kHotkeyNoticeTitle, notice);
 }
 
@@ -297,6 +297,17 @@ void TF_main::WMHotKey(WPARAM id)
         case ostrel::AtHotkey::Keep:
             break;
     }
+    ShowForUser();
+}
+
+void TF_main::ShowFromTray()
+{
+    insertTarget_ = {};
+    ShowForUser();
+}
+
+void TF_main::ShowForUser()
+{
     // The search reads the library again when something in it changed since the last reading.
     if (indexer_ && !indexer_->Reading() && indexer_->Changed()) StartReadingLibrary();
     ShowAtCursor();
@@ -817,8 +828,10 @@ LRESULT TF_main::HandleMessage(UINT msg, WPARAM wp, LPARAM lp)
             }
             break;
         case WM_TRAY:
-            // Only the right button's release opens the menu; clicks and double-clicks do nothing.
+            // The right button's release opens the menu. The left button's shows the palette only
+            // when no hotkey works, with no window to paste into (the taskbar is none).
             if (LOWORD(lp) == WM_RBUTTONUP && TrayIcon1 && TrayIcon1->TrackMenu(PopM.get()) == kExitCommand) e1Click();
+            if (LOWORD(lp) == WM_LBUTTONUP && !hotkeyRegistered_) ShowFromTray();
             return 0;
         case WM_NOTIFY:
             return DBG_bunrui.OnNotify(*reinterpret_cast<const NMHDR*>(lp));

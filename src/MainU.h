@@ -108,6 +108,8 @@ private:
     void Notify(const std::u16string& title, const std::u16string& text);
     void WMHotKey(WPARAM id);
     void ShowAtCursor();
+    void ShowFromTray();
+    void ShowForUser();
     void MoveToCursor();
 
     // Closing and exiting.

@@ -46,6 +46,7 @@ constexpr Named kKeys[] = {
 };
 
 constexpr unsigned kVkF1 = 0x70, kVkNumpad0 = 0x60;
+constexpr unsigned kVkProcessKey = 0xE5, kVkPacket = 0xE7;
 
 bool IsDigit(char16_t c)
 {
@@ -73,6 +74,13 @@ bool IsTypingKey(unsigned vk)
 {
     return vk == 0x20 || (vk >= 0x30 && vk <= 0x39) || (vk >= 0x41 && vk <= 0x5A) || (vk >= 0x60 && vk <= 0x6F) ||
            (vk >= 0xBA && vk <= 0xC0) || (vk >= 0xDB && vk <= 0xDF) || vk == 0xE2;
+}
+
+// Keys that move the caret or edit, which every program uses with no modifier or with Shift.
+bool IsEditingKey(unsigned vk)
+{
+    return vk == 0x08 || vk == 0x09 || vk == 0x0D || vk == 0x1B || (vk >= 0x21 && vk <= 0x28) || vk == 0x2E ||
+           vk == 0x5D;
 }
 
 // The modifier bit a folded part names, or 0.
@@ -179,9 +187,15 @@ HotkeySetting ParseHotkey(std::u16string_view value)
     if (unknown) return Refused(HotkeyProblem::UnknownName);
     if (vk == 0) return Refused(HotkeyProblem::NoKey);
     if (twoKeys) return Refused(HotkeyProblem::TwoKeys);
+    if (vk == kVkProcessKey || vk == kVkPacket) return Refused(HotkeyProblem::NeverArrives);
     if (vk == kVkF12 && modifiers == 0) return Refused(HotkeyProblem::F12Alone);
     if (IsTypingKey(vk) && (modifiers & (kModControl | kModAlt | kModWin)) == 0)
         return Refused(HotkeyProblem::TypingKey);
+    if (IsTypingKey(vk) && (modifiers & (kModControl | kModAlt | kModWin)) == (kModControl | kModAlt))
+        return Refused(HotkeyProblem::AltGrKey);
+    if (IsEditingKey(vk) && (modifiers & ~kModShift) == 0) return Refused(HotkeyProblem::EditingKey);
+    if ((modifiers == kModControl && vk == 0x56) || (modifiers == kModShift && vk == 0x2D))
+        return Refused(HotkeyProblem::PasteKey);
     if (vk == kVkPause && (modifiers & kModControl)) vk = kVkCancel;
     return {Hotkey{modifiers, vk}, HotkeyProblem::None, false};
 }
@@ -213,8 +227,41 @@ std::u16string HotkeyProblemReason(HotkeyProblem problem)
             return texts::kHotkeyF12Alone;
         case HotkeyProblem::TypingKey:
             return texts::kHotkeyTypingKey;
+        case HotkeyProblem::NeverArrives:
+            return texts::kHotkeyNeverArrives;
+        case HotkeyProblem::AltGrKey:
+            return texts::kHotkeyAltGrKey;
+        case HotkeyProblem::EditingKey:
+            return texts::kHotkeyEditingKey;
+        case HotkeyProblem::PasteKey:
+            return texts::kHotkeyPasteKey;
     }
     return {};
+}
+
+}  // namespace ostrel
+
+namespace ostrel {
+
+bool HotkeyFallsBack(const HotkeySetting& setting, bool keyRegistered) noexcept
+{
+    return !keyRegistered && setting.problem == HotkeyProblem::None && !(setting.key == Hotkey{});
+}
+
+std::u16string HotkeyNotice(std::u16string_view value, const HotkeySetting& setting, HotkeyRegistration outcome)
+{
+    // A value that cannot be used is the thing to mend first, whether or not Pause was free.
+    if (setting.problem != HotkeyProblem::None)
+        return texts::HotkeyInvalid(std::u16string(value), HotkeyProblemReason(setting.problem)) +
+               (outcome.keyRegistered ? texts::kHotkeyPauseInstead : texts::kHotkeyPauseTakenToo) +
+               texts::kHotkeyMendValue;
+    if (outcome.keyRegistered) return {};
+    std::u16string notice = texts::HotkeyTaken(HotkeyName(setting.key), (setting.key.modifiers & kModWin) != 0);
+    if (!HotkeyFallsBack(setting, false))
+        notice += texts::kHotkeyTrayInstead;  // Pause itself was taken
+    else
+        notice += outcome.pauseRegistered ? texts::kHotkeyPauseInstead : texts::kHotkeyPauseTakenToo;
+    return notice + texts::kHotkeyChooseAnother;
 }
 
 }  // namespace ostrel

@@ -35,18 +35,26 @@ struct Hotkey {
 // Why a value is refused.
 enum class HotkeyProblem {
     None,
-    UnknownName,  // a part that is no modifier nor key name, an empty one among them ("Ctrl++A")
-    NoKey,        // only modifiers ("Ctrl+Shift", "Ctrl+")
-    TwoKeys,      // more than one key ("A+B"); the same key twice counts once, as a modifier does
-    F12Alone,     // F12 with no modifier: Windows keeps it for debuggers
-    TypingKey,    // a key that types (a letter, a digit, the number pad's digits and operators,
-                  // Space, a symbol key) with no Ctrl, Alt or Win: Shift alone still types
+    UnknownName,   // a part that is no modifier nor key name, an empty one among them ("Ctrl++A")
+    NoKey,         // only modifiers ("Ctrl+Shift", "Ctrl+")
+    TwoKeys,       // more than one key ("A+B"); the same key twice counts once, as a modifier does
+    F12Alone,      // F12 with no modifier: Windows keeps it for debuggers
+    TypingKey,     // a key that types (a letter, a digit, the number pad's digits and operators,
+                   // Space, a symbol key) with no Ctrl, Alt or Win: Shift alone still types
+    NeverArrives,  // a code no key press is delivered as (VK_PROCESSKEY, VK_PACKET)
+    AltGrKey,      // Ctrl+Alt with a typing key and no Win: on keyboards with AltGr (German,
+                   // French, Polish ...) that types a character ("Ctrl+Alt+Q" is @ in German)
+    EditingKey,    // a key that moves or edits (Tab, Enter, Backspace, Escape, Delete, the arrows,
+                   // Home, End, PageUp, PageDown, Apps) with no modifier or Shift only
+    PasteKey,      // a chord Ostrel itself sends to paste (Ctrl+V, Shift+Insert): its own paste
+                   // would pop the palette up
 };
 
 // Every problem, None first, for tables that must cover them all.
 inline constexpr HotkeyProblem kHotkeyProblems[] = {
-    HotkeyProblem::None,    HotkeyProblem::UnknownName, HotkeyProblem::NoKey,
-    HotkeyProblem::TwoKeys, HotkeyProblem::F12Alone,    HotkeyProblem::TypingKey,
+    HotkeyProblem::None,       HotkeyProblem::UnknownName, HotkeyProblem::NoKey,        HotkeyProblem::TwoKeys,
+    HotkeyProblem::F12Alone,   HotkeyProblem::TypingKey,   HotkeyProblem::NeverArrives, HotkeyProblem::AltGrKey,
+    HotkeyProblem::EditingKey, HotkeyProblem::PasteKey,
 };
 
 struct HotkeySetting {
@@ -59,7 +67,8 @@ struct HotkeySetting {
 // {kModControl, kVkCancel}. An empty value (or one of blanks only; a missing setting is read as
 // empty) gives the default with isDefault. Empty parts are unknown names, except that a value
 // ending in '+' after modifiers only ("Ctrl+") lacks its key. Where a value has several
-// problems, the first of UnknownName, NoKey, TwoKeys, then F12Alone or TypingKey is given.
+// problems, the first of UnknownName, NoKey, TwoKeys, NeverArrives, then the one of the rest is
+// given.
 HotkeySetting ParseHotkey(std::u16string_view value);
 
 // The canonical name of a hotkey: its modifiers in the order Ctrl, Alt, Shift, Win, then the key
@@ -71,5 +80,28 @@ std::u16string HotkeyName(const Hotkey& key);
 
 // A short reason, to be worded into a notice, for each problem but None (which has none: empty).
 std::u16string HotkeyProblemReason(HotkeyProblem problem);
+
+// How the hotkey came out at start-up: the setting's key (Pause for a refused value) registered
+// or not, and, when a key of the setting was taken, whether Pause was registered in its place.
+struct HotkeyRegistration {
+    bool keyRegistered = false;
+    bool pauseRegistered = false;
+};
+
+// Whether Pause is tried in place of the setting's key: a key of the setting (not Pause) that
+// could not be registered.
+bool HotkeyFallsBack(const HotkeySetting& setting, bool keyRegistered) noexcept;
+
+// The one notice at start-up, empty when there is nothing to tell: what happened to the value
+// (as written; refused, or its key taken) and which key works now, or, when none does, that the
+// tray icon's click shows the palette; then how to mend it.
+std::u16string HotkeyNotice(std::u16string_view value, const HotkeySetting& setting, HotkeyRegistration outcome);
+
+// Whether some hotkey works after that outcome: when none does, the tray icon's click shows the
+// palette.
+inline bool HotkeyWorks(HotkeyRegistration outcome) noexcept
+{
+    return outcome.keyRegistered || outcome.pauseRegistered;
+}
 
 }  // namespace ostrel

@@ -83,12 +83,24 @@ inline constexpr char16_t kUnexpected[] = u"予期しないエラーが発生し
 // A hotkey that cannot be used, told in a tray balloon (title at most 63 characters, text under
 // 250). The key by its canonical name (HotkeyName), the value as written in the settings file.
 inline constexpr char16_t kHotkeyNoticeTitle[] = u"Ostrel: ホットキー";
-inline std::u16string HotkeyTaken(const std::u16string& name)
+// A key held elsewhere: Windows itself keeps some Win combinations, so those do not blame
+// another program.
+inline std::u16string HotkeyTaken(const std::u16string& name, bool windowsMayHold = false)
 {
     return u"ホットキー「" + name +
-           u"」は他のプログラムが使用しています。"
-           u"Ostrel.ini の [Hotkey] の Key= に別のキー(例: Ctrl+Shift+Space)を書いて、Ostrel を起動し直してください。";
+           (windowsMayHold ? u"」は Windows か他のプログラムが使用しています。"
+                           : u"」は他のプログラムが使用しています。");
 }
+// What works instead, after a key that is taken or a value that cannot be used.
+inline constexpr char16_t kHotkeyPauseInstead[] = u"代わりに Pause を使います。";
+inline constexpr char16_t kHotkeyPauseTakenToo[] =
+    u"Pause も使えないため、通知領域の Ostrel のアイコンをクリックするとパレットが出ます。";
+inline constexpr char16_t kHotkeyTrayInstead[] = u"通知領域の Ostrel のアイコンをクリックするとパレットが出ます。";
+// How to mend it.
+inline constexpr char16_t kHotkeyChooseAnother[] =
+    u"Ostrel.ini の [Hotkey] の Key= に別のキー(例: Ctrl+Shift+Space)を書いて、Ostrel を起動し直してください。";
+inline constexpr char16_t kHotkeyMendValue[] =
+    u"Ostrel.ini の [Hotkey] の Key= を直して、Ostrel を起動し直してください。";
 // A value quoted in a notice: one longer than `limit` characters is quoted by its start and an
 // ellipsis, `limit` characters in all, never cut inside a surrogate pair.
 inline std::u16string Shortened(const std::u16string& value, size_t limit)
@@ -102,9 +114,7 @@ inline std::u16string Shortened(const std::u16string& value, size_t limit)
 inline constexpr size_t kHotkeyValueShown = 40;
 inline std::u16string HotkeyInvalid(const std::u16string& value, const std::u16string& reason)
 {
-    return u"ホットキーの設定「" + Shortened(value, kHotkeyValueShown) + u"」は使えません(" + reason +
-           u")。代わりに Pause を使います。" +
-           u"Ostrel.ini の [Hotkey] の Key= を直して、Ostrel を起動し直してください。";
+    return u"ホットキーの設定「" + Shortened(value, kHotkeyValueShown) + u"」は使えません(" + reason + u")。";
 }
 // Why a value cannot be used, one per HotkeyProblem (HotkeyProblemReason).
 inline constexpr char16_t kHotkeyUnknownName[] = u"キー名が正しくありません";
@@ -112,6 +122,11 @@ inline constexpr char16_t kHotkeyNoKey[] = u"Ctrl などのほかにキーが必
 inline constexpr char16_t kHotkeyTwoKeys[] = u"キーが 2 つ以上あります";
 inline constexpr char16_t kHotkeyF12Alone[] = u"F12 単独はデバッガー用に予約されています";
 inline constexpr char16_t kHotkeyTypingKey[] = u"文字を入力するキーには Ctrl、Alt、Win のどれかが必要です";
+inline constexpr char16_t kHotkeyNeverArrives[] = u"このキーはキーボードから届きません";
+inline constexpr char16_t kHotkeyAltGrKey[] =
+    u"Ctrl+Alt と文字のキーは AltGr のあるキーボードで文字の入力になります。Win も加えてください";
+inline constexpr char16_t kHotkeyEditingKey[] = u"移動や編集のキーには Ctrl、Alt、Win のどれかが必要です";
+inline constexpr char16_t kHotkeyPasteKey[] = u"Ostrel が貼り付けに使うキーです";
 
 // An insert that leaves the text on the clipboard instead of pasting it, told in a tray balloon.
 inline constexpr char16_t kInsertNoticeTitle[] = u"Ostrel: 貼り付け";

@@ -46,17 +46,21 @@ TEST(ParseHotkey, EveryKeyFamilyEveryRefusalAndEveryForm)
         // Named keys, alone: none of them types.
         {u"ScrollLock", {0, 0x91}},
         {u"Insert", {0, 0x2D}},
-        {u"Delete", {0, 0x2E}},
-        {u"Home", {0, 0x24}},
-        {u"End", {0, 0x23}},
-        {u"PageUp", {0, 0x21}},
-        {u"PageDown", {0, 0x22}},
-        {u"Up", {0, 0x26}},
-        {u"Down", {0, 0x28}},
-        {u"Left", {0, 0x25}},
-        {u"Right", {0, 0x27}},
-        {u"Tab", {0, 0x09}},
-        {u"Apps", {0, 0x5D}},
+        {u"Ctrl+Delete", {kCtrl, 0x2E}},
+        {u"Alt+Home", {kAlt, 0x24}},
+        {u"Win+End", {kWin, 0x23}},
+        {u"Ctrl+Shift+PageUp", {kCtrl | kShift, 0x21}},
+        {u"Alt+PageDown", {kAlt, 0x22}},
+        {u"Ctrl+Up", {kCtrl, 0x26}},
+        {u"Ctrl+Alt+Down", {kCtrl | kAlt, 0x28}},
+        {u"Win+Left", {kWin, 0x25}},
+        {u"Ctrl+Right", {kCtrl, 0x27}},
+        {u"Ctrl+Tab", {kCtrl, 0x09}},
+        {u"Ctrl+Apps", {kCtrl, 0x5D}},
+        {u"Ctrl+Alt+F5", {kCtrl | kAlt, 0x74}},  // not a typing key: no AltGr character
+        {u"Win+Ctrl+Alt+Q", {kCtrl | kAlt | kWin, 0x51}},
+        {u"Ctrl+Shift+V", {kCtrl | kShift, 0x56}},  // not the paste chord itself
+        {u"Ctrl+Insert", {kCtrl, 0x2D}},
         {u"Ctrl+Shift+Space", {kCtrl | kShift, 0x20}},  // the example of the notice
         {u"Alt+Pause", {kAlt, kVkPause}},
         // The number pad's digits.
@@ -80,9 +84,9 @@ TEST(ParseHotkey, EveryKeyFamilyEveryRefusalAndEveryForm)
         {u"VK_70", {0, 0x70}},  // F1 by its code
         // Case, blanks anywhere, full-width forms.
         {u"cTrL+pAuSe", {kCtrl, kVkCancel}},
-        {u"PAGEDOWN", {0, 0x22}},
+        {u"ctrl+PAGEDOWN", {kCtrl, 0x22}},
         {u" Ctrl + Shift + F9 ", {kCtrl | kShift, 0x78}},
-        {u"Page Up", {0, 0x21}},
+        {u"Alt+Page Up", {kAlt, 0x21}},
         {u"\tScroll\u3000Lock\t", {0, 0x91}},
         {u"C t r l+F 1 0", {kCtrl, 0x79}},
         {u"Ｃｔｒｌ＋Ｆ９", {kCtrl, 0x78}},
@@ -158,6 +162,27 @@ TEST(ParseHotkey, EveryKeyFamilyEveryRefusalAndEveryForm)
         {u"VK_DB", kDefault, P::TypingKey},
         {u"VK_DF", kDefault, P::TypingKey},
         {u"VK_E2", kDefault, P::TypingKey},
+        // Codes no key press is delivered as.
+        {u"VK_E5", kDefault, P::NeverArrives},
+        {u"Ctrl+VK_E7", kDefault, P::NeverArrives},
+        // Ctrl+Alt with a typing key: AltGr's characters on many keyboards.
+        {u"Ctrl+Alt+Q", kDefault, P::AltGrKey},
+        {u"Ctrl+Alt+Shift+2", kDefault, P::AltGrKey},
+        {u"Alt+Ctrl+VK_BB", kDefault, P::AltGrKey},
+        // Moving and editing keys alone or with Shift.
+        {u"Tab", kDefault, P::EditingKey},
+        {u"Shift+Up", kDefault, P::EditingKey},
+        {u"Delete", kDefault, P::EditingKey},
+        {u"Home", kDefault, P::EditingKey},
+        {u"Shift+End", kDefault, P::EditingKey},
+        {u"PageDown", kDefault, P::EditingKey},
+        {u"Apps", kDefault, P::EditingKey},
+        {u"VK_0D", kDefault, P::EditingKey},        // Enter
+        {u"Shift+VK_08", kDefault, P::EditingKey},  // Backspace
+        {u"VK_1B", kDefault, P::EditingKey},        // Escape
+        // What Ostrel sends to paste.
+        {u"Ctrl+V", kDefault, P::PasteKey},
+        {u"Shift+Insert", kDefault, P::PasteKey},
     };
     for (const auto& c : cases) {
         const HotkeySetting s = ParseHotkey(c.value);
@@ -229,20 +254,16 @@ TEST(HotkeyNotice, EveryProblemHasAReasonAndEveryTextFitsTheBalloon)
         }
         EXPECT_FALSE(reason.empty()) << static_cast<int>(problem);
         EXPECT_TRUE(reasons.insert(reason).second) << "one reason for two problems: " << static_cast<int>(problem);
-        // The longest value shown, with a reason, fits.
-        EXPECT_LT(texts::HotkeyInvalid(std::u16string(1000, u'W'), reason).size(), 250u);
+        // The longest value shown, with a reason and the longest ending, fits.
+        const HotkeySetting refused{Hotkey{}, problem, false};
+        for (bool pause : {true, false})
+            EXPECT_LT(HotkeyNotice(std::u16string(1000, u'W'), refused, {pause, false}).size(), 250u);
     }
     EXPECT_EQ(reasons.size(), std::size(kHotkeyProblems) - 1);
-
-    EXPECT_EQ(texts::HotkeyTaken(u"Pause"),
-              u"ホットキー「Pause」は他のプログラムが使用しています。Ostrel.ini の [Hotkey] の Key= "
-              u"に別のキー(例: Ctrl+Shift+Space)を書いて、Ostrel を起動し直してください。");
-    EXPECT_LT(texts::HotkeyTaken(HotkeyName({kCtrl | kAlt | kShift | kWin, 0x91})).size(), 250u);
+    const HotkeySetting longest{{kCtrl | kAlt | kShift | kWin, 0x91}, HotkeyProblem::None, false};
+    EXPECT_LT(HotkeyNotice(u"", longest, {false, false}).size(), 250u);
     EXPECT_LE(std::char_traits<char16_t>::length(texts::kHotkeyNoticeTitle), 63u);
 
-    EXPECT_EQ(texts::HotkeyInvalid(u"Ctrl+", HotkeyProblemReason(HotkeyProblem::NoKey)),
-              u"ホットキーの設定「Ctrl+」は使えません(Ctrl などのほかにキーが必要です)。代わりに Pause を使います。"
-              u"Ostrel.ini の [Hotkey] の Key= を直して、Ostrel を起動し直してください。");
     // A long value is quoted by its start, 40 characters with the ellipsis, never half a
     // surrogate pair.
     const std::u16string reason = HotkeyProblemReason(HotkeyProblem::UnknownName);
@@ -254,4 +275,58 @@ TEST(HotkeyNotice, EveryProblemHasAReasonAndEveryTextFitsTheBalloon)
               texts::HotkeyInvalid(std::u16string(37, u'x') + u"\U0001F600\u2026", reason));
     const std::u16string forty(40, u'x');
     EXPECT_NE(texts::HotkeyInvalid(forty, reason).find(u"「" + forty + u"」"), std::u16string::npos) << "shown whole";
+}
+
+TEST(HotkeyNotice, TellsWhatHappenedToTheValueAndWhichKeyWorksNow)
+{
+    const std::u16string chooseAnother =
+        u"Ostrel.ini の [Hotkey] の Key= に別のキー(例: Ctrl+Shift+Space)を書いて、Ostrel を起動し直してください。";
+    const std::u16string mend = u"Ostrel.ini の [Hotkey] の Key= を直して、Ostrel を起動し直してください。";
+    const std::u16string pauseInstead = u"代わりに Pause を使います。";
+    const std::u16string noneWorks =
+        u"Pause も使えないため、通知領域の Ostrel のアイコンをクリックするとパレットが出ます。";
+    struct Case {
+        std::u16string value;
+        HotkeyRegistration outcome;  // the setting's key (Pause for a refused value); Pause in its place
+        bool fallsBack;
+        std::u16string notice;
+    } cases[] = {
+        {u"", {true, false}, false, u""},
+        {u"Ctrl+Shift+F9", {true, false}, false, u""},
+        {u"",
+         {false, false},
+         false,
+         u"ホットキー「Pause」は他のプログラムが使用しています。通知領域の Ostrel "
+         u"のアイコンをクリックするとパレットが出ます。" +
+             chooseAnother},
+        {u"ctrl+shift+f9",
+         {false, true},
+         true,
+         u"ホットキー「Ctrl+Shift+F9」は他のプログラムが使用しています。" + pauseInstead + chooseAnother},
+        {u"Ctrl+Shift+F9",
+         {false, false},
+         true,
+         u"ホットキー「Ctrl+Shift+F9」は他のプログラムが使用しています。" + noneWorks + chooseAnother},
+        // Windows itself holds some Win combinations.
+        {u"Win+Ctrl+F9",
+         {false, true},
+         true,
+         u"ホットキー「Ctrl+Win+F9」は Windows か他のプログラムが使用しています。" + pauseInstead + chooseAnother},
+        {u"Ctrl+",
+         {true, false},
+         false,
+         u"ホットキーの設定「Ctrl+」は使えません(Ctrl などのほかにキーが必要です)。" + pauseInstead + mend},
+        {u"Ctrl+Alt+Q",
+         {false, false},
+         false,
+         u"ホットキーの設定「Ctrl+Alt+Q」は使えません(" + HotkeyProblemReason(HotkeyProblem::AltGrKey) + u")。" +
+             noneWorks + mend},
+    };
+    for (const auto& c : cases) {
+        const HotkeySetting setting = ParseHotkey(c.value);
+        EXPECT_EQ(HotkeyFallsBack(setting, c.outcome.keyRegistered), c.fallsBack) << testing::PrintToString(c.value);
+        EXPECT_EQ(HotkeyNotice(c.value, setting, c.outcome), c.notice) << testing::PrintToString(c.value);
+    }
+    EXPECT_TRUE(HotkeyWorks({false, true}));
+    EXPECT_FALSE(HotkeyWorks({false, false}));
 }

@@ -9,7 +9,7 @@ only after converting it to the ANSI code page (see logged_form)."""
 import os
 import unittest
 
-from harness import HOTKEY_FAILED, Session, step, wait_until
+from harness import HOTKEY_FAILED, TRAY_ICON, Session, step, wait_until
 
 # Modifier bits and virtual keys as RegisterHotKey takes them, for probe hold-hotkey.
 MOD_CONTROL, MOD_SHIFT = 0x2, 0x4
@@ -19,14 +19,19 @@ UNKNOWN_NAME = "キー名が正しくありません"
 TYPING_KEY = "文字を入力するキーには Ctrl、Alt、Win のどれかが必要です"
 
 
-def taken_notice(name):
-    return (f"ホットキー「{name}」は他のプログラムが使用しています。"
+PAUSE_INSTEAD = "代わりに Pause を使います。"
+NONE_WORKS = "Pause も使えないため、通知領域の Ostrel のアイコンをクリックするとパレットが出ます。"
+TRAY_INSTEAD = "通知領域の Ostrel のアイコンをクリックするとパレットが出ます。"
+
+
+def taken_notice(name, instead):
+    return (f"ホットキー「{name}」は他のプログラムが使用しています。{instead}"
             "Ostrel.ini の [Hotkey] の Key= に別のキー(例: Ctrl+Shift+Space)を書いて、"
             "Ostrel を起動し直してください。")
 
 
-def invalid_notice(quoted, reason):
-    return (f"ホットキーの設定「{quoted}」は使えません({reason})。代わりに Pause を使います。"
+def invalid_notice(quoted, reason, instead=PAUSE_INSTEAD):
+    return (f"ホットキーの設定「{quoted}」は使えません({reason})。{instead}"
             "Ostrel.ini の [Hotkey] の Key= を直して、Ostrel を起動し直してください。")
 
 
@@ -97,21 +102,22 @@ class Reach(unittest.TestCase):
                 told = [line for line in s.debug_output() if line.startswith("Ostrel: ") or line == HOTKEY_FAILED]
                 self.assertEqual(told, [])
 
-    def test_a_key_held_by_another_program_is_told_by_its_name(self):
-        # (setting, its name in the notice, the holder's modifiers and key, the key pressed)
+    def test_a_key_held_by_another_program_is_told_by_its_name_and_another_way_works(self):
+        # (setting, its name in the notice, the holder's modifiers and key, the key pressed, what
+        # works instead)
         cases = [
-            (None, "Pause", 0, VK_PAUSE, "Pause"),
-            ("Ctrl+Shift+F9", "Ctrl+Shift+F9", MOD_CONTROL | MOD_SHIFT, VK_F9, "ctrl+shift+F9"),
+            (None, "Pause", 0, VK_PAUSE, "Pause", TRAY_INSTEAD),
+            ("Ctrl+Shift+F9", "Ctrl+Shift+F9", MOD_CONTROL | MOD_SHIFT, VK_F9, "ctrl+shift+F9", PAUSE_INSTEAD),
         ]
-        for i, (value, name, modifiers, vk, keys) in enumerate(cases):
+        for i, (value, name, modifiers, vk, keys, instead) in enumerate(cases):
             with self.subTest(key=name), Session(f"hotkey-taken-{i}", ini=hotkey_ini(value), start=False) as s:
                 with step(self, f"another program holds {name}, then Ostrel starts"):
                     s.start_probe("holder", "hold-hotkey", modifiers, vk)
                     self.assertTrue(s.probe_lines("holder")[0]["registered"])
                     s.program = s.start("ostrel")
                     s.wait_window(visible=False)
-                with step(self, f"the notice names {name}"):
-                    self.assert_notice(s, taken_notice(name))
+                with step(self, f"the notice names {name} and what works instead"):
+                    self.assert_notice(s, taken_notice(name, instead))
                     self.assertIn(HOTKEY_FAILED, s.debug_output())
                 with step(self, "the press goes to the holder; the palette stays hidden and runs on"):
                     s.key(keys)
@@ -119,6 +125,13 @@ class Reach(unittest.TestCase):
                                what="the press at the other program")
                     self.assertFalse(s.window()["visible"])
                     self.assertIsNone(s.program.poll())
+                if instead == PAUSE_INSTEAD:
+                    with step(self, "Pause shows the palette in its place"):
+                        s.show_at(300, 200)
+                else:
+                    with step(self, "with no key at all, the tray icon's click shows the palette"):
+                        s.click(*TRAY_ICON)
+                        wait_until(lambda: s.window()["visible"], 10, what="the palette shown by the tray icon")
 
     def test_a_value_that_cannot_be_used_is_quoted_and_pause_takes_its_place(self):
         long_value = "Ctrl+" + "Q" * 45
@@ -142,7 +155,7 @@ class Reach(unittest.TestCase):
                     s.program = s.start("ostrel")
                     s.wait_window(visible=False)
                 with step(self, "the notice quotes the value"):
-                    self.assert_notice(s, invalid_notice(quoted, reason))
+                    self.assert_notice(s, invalid_notice(quoted, reason, NONE_WORKS if pause_held else PAUSE_INSTEAD))
                     self.assertEqual(HOTKEY_FAILED in s.debug_output(), pause_held)
                 if pause_held:
                     with step(self, "Pause goes to the holder"):

@@ -251,21 +251,28 @@ bool HotkeyFree(UINT modifiers, UINT vk)
     return registered;
 }
 
-TEST(Palette, RegistersTheHotkeyOfItsSettingsOrPauseWhenTheValueCannotBeUsed)
+TEST(Palette, RegistersTheHotkeyOfItsSettingsOrPauseWhenTheValueCannotBeUsedOrItsKeyIsTaken)
 {
     struct Case {
         const char* ini;
+        bool held;           // another window holds the key of the setting
         UINT modifiers, vk;  // what the palette holds
     } cases[] = {
-        {"", 0, VK_PAUSE},
-        {"[Hotkey]\r\nKey=Ctrl+Shift+F9\r\n", MOD_CONTROL | MOD_SHIFT, VK_F9},
-        {"[hotkey]\r\nkey=ｃｔｒｌ＋ｐａｕｓｅ\r\n", MOD_CONTROL, VK_CANCEL},
-        {"[Hotkey]\r\nKey=Foo+Q\r\n", 0, VK_PAUSE},
-        {"[Hotkey]\r\nKey=A\r\n", 0, VK_PAUSE},
+        {"", false, 0, VK_PAUSE},
+        {"[Hotkey]\r\nKey=Ctrl+Shift+F9\r\n", false, MOD_CONTROL | MOD_SHIFT, VK_F9},
+        {"[hotkey]\r\nkey=ｃｔｒｌ＋ｐａｕｓｅ\r\n", false, MOD_CONTROL, VK_CANCEL},
+        {"[Hotkey]\r\nKey=Foo+Q\r\n", false, 0, VK_PAUSE},
+        {"[Hotkey]\r\nKey=A\r\n", false, 0, VK_PAUSE},
+        {"[Hotkey]\r\nKey=Ctrl+Alt+Q\r\n", false, 0, VK_PAUSE},
+        {"[Hotkey]\r\nKey=Ctrl+Shift+F9\r\n", true, 0, VK_PAUSE},
     };
     for (const auto& c : cases) {
         const Library library;
         library.WriteSettings(c.ini);
+        HWND holder = ::CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+        if (c.held) {
+            ASSERT_TRUE(::RegisterHotKey(holder, 1, MOD_CONTROL | MOD_SHIFT, VK_F9));
+        }
         {
             const PaletteDriver palette(library.Config());
             EXPECT_FALSE(HotkeyFree(c.modifiers, c.vk)) << c.ini;
@@ -274,6 +281,8 @@ TEST(Palette, RegistersTheHotkeyOfItsSettingsOrPauseWhenTheValueCannotBeUsed)
                 EXPECT_TRUE(HotkeyFree(0, VK_PAUSE)) << c.ini;
             }
         }
+        if (c.held) ::UnregisterHotKey(holder, 1);
+        ::DestroyWindow(holder);
         // Given back with the palette.
         EXPECT_TRUE(HotkeyFree(c.modifiers, c.vk)) << c.ini;
     }
