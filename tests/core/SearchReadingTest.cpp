@@ -37,8 +37,8 @@ TEST(SearchReading, AShowReadsAgainAfterAChangeOrAMinuteWhenNothingCanBeWatched)
         uint64_t sinceMs;
         bool reread;
     } cases[] = {
-        {true, false, 0, false},       {true, false, 3'600'000, false}, {true, true, 0, true},
-        {false, false, 0, false},      {false, false, 59'999, false},   {false, false, 60'000, true},
+        {true, false, 0, false},         {true, false, 3'600'000, false}, {true, true, 0, true},
+        {false, false, 0, false},        {false, false, 59'999, false},   {false, false, 60'000, true},
         {false, false, 3'600'000, true},
     };
     for (const auto& c : cases)
