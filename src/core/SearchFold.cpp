@@ -87,12 +87,22 @@ constexpr bool IsOtherMark(char16_t c)
            (c >= 0x20D0 && c <= 0x20FF) || (c >= 0xFE20 && c <= 0xFE2F);
 }
 
+// Look-alikes that the IME and other sources type for one another: the wave dashes 〜 and ～ as
+// ~, the minus sign − and － as -, and the small ヵ ヶ (ゕ ゖ) of 3ヶ月 as か.
+constexpr char16_t LookAlike(char16_t c)
+{
+    if (c == 0x301C) return 0x007E;
+    if (c == 0x2212) return 0x002D;
+    if (c == 0x3095 || c == 0x3096) return 0x304B;
+    return c;
+}
+
 // The unit c folds to on its own (a half-width mark as its combining form).
 constexpr char16_t Fold(char16_t c)
 {
     if (c == 0xFF9E) return 0x3099;
     if (c == 0xFF9F) return 0x309A;
-    return Lower(Hiragana(Narrow(c)));
+    return LookAlike(Lower(Hiragana(Narrow(c))));
 }
 
 constexpr uint32_t MarkOf(char16_t c)
@@ -111,7 +121,7 @@ constexpr uint32_t TableEntry(char16_t c)
 
 // The pages (high bytes) in which some unit folds or is a mark; every other page shares the
 // table of zeros.
-constexpr uint8_t kFoldedPages[] = {0x00, 0x01, 0x03, 0x04, 0x1A, 0x1D, 0x20, 0x21, 0x30, 0xFE, 0xFF};
+constexpr uint8_t kFoldedPages[] = {0x00, 0x01, 0x03, 0x04, 0x1A, 0x1D, 0x20, 0x21, 0x22, 0x30, 0xFE, 0xFF};
 constexpr size_t kPageCount = sizeof kFoldedPages;
 
 struct Tables {

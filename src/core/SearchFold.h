@@ -17,6 +17,9 @@
 //           -> が, ﾊﾟ -> ぱ, ｳﾞ -> ゔ). ワヰヱヲ (or わゐゑを) with U+3099 become ヷヸヹヺ, which
 //           have no hiragana form and stay as they are. A mark that composes with nothing stays
 //           (the half-width ones as U+3099, U+309A).
+//   alike   the wave dash 〜 U+301C (and ～, by width)    -> ~
+//           the minus sign − U+2212 (and －, by width)   -> -
+//           ゕ ゖ U+3095-3096 (and ヵ ヶ, by kana)       -> か (3ヶ月, 3ヵ月, 3カ月 and 3か月 alike)
 //   case    upper case -> lower case, one unit to one unit (the simple mapping: no special
 //           casing, İ -> i, ß stays): ASCII, Latin-1 Supplement, Latin Extended-A, Greek and
 //           Coptic U+0370-03FF (with final ς -> σ), Cyrillic U+0400-04FF; and the three

@@ -95,6 +95,10 @@ TEST(SearchFold, FoldsWidthKanaAndCaseAndComposesKanaMarks)
         {u"￥１，０００（税込）", u"¥1,000(税込)"},
         {u"漢字ひらがな。🙇 a-z 123", u"漢字ひらがな。🙇 a-z 123"},
         {u"\xD83D", u"\xD83D"},  // a lone surrogate is kept
+        // Look-alikes typed for one another: wave dashes, minus signs, the small ke and ka.
+        {u"10～20 10〜20 10~20", u"10~20 10~20 10~20"},
+        {u"−5 －5 -5", u"-5 -5 -5"},
+        {u"3ヶ月 3ヵ月 3か月 3カ月 3ゖ月 3ゕ月", u"3か月 3か月 3か月 3か月 3か月 3か月"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Units(FoldForSearch(c.text)), Units(c.folded)) << Units(c.text);
