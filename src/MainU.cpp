@@ -94,6 +94,7 @@ void TF_main::FormCreate()
         height_ = settings.size.height;
         storedSize_ = settings.size;
         hotkeyValue_ = settings.hotkey;
+        clipboardHistory_ = settings.clipboardHistory;
     });
 
     ForceDirectories(GetTemplatesDir());
@@ -396,7 +397,9 @@ void TF_main::InsertSelectedSnippet()
     if (decision.steps == ostrel::InsertSteps::Nothing) return;
     // The same first step as a drag: a clipboard that cannot be opened is reported, and then
     // nothing else happens.
-    SetClipboardText(text);
+    // Kept out of the clipboard history and the cloud unless the settings let it in: the
+    // snippet is the program's, not something the user copied.
+    SetClipboardText(text, !clipboardHistory_);
     ostrel::InsertNotice notice = decision.notice;
     if (decision.steps == ostrel::InsertSteps::ClipboardOnly) {
         B_closeClick();

@@ -195,6 +195,7 @@ private:
     ostrel::win::WindowSize storedSize_{650, 350};
     std::u16string hotkeyValue_;  // the hotkey setting as written; empty: Pause
     bool hotkeyRegistered_ = false;
-    UINT creationDpi_ = 96;  // the DPI the window was made at, which the size is written at
+    bool clipboardHistory_ = false;  // what an insert puts on the clipboard may go into its history
+    UINT creationDpi_ = 96;          // the DPI the window was made at, which the size is written at
     bool showInTaskBar_ = true;
 };

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace ostrel::win {
 namespace {
@@ -49,9 +50,17 @@ public:
     throw Error(texts::kOutOfResources);
 }
 
+// A DWORD of 0 in a block for the clipboard.
+UniqueGlobal ZeroDword()
+{
+    UniqueGlobal block(::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DWORD)));
+    if (!block) ThrowResourcesExhausted();
+    return block;
+}
+
 }  // namespace
 
-void SetClipboardText(const std::u16string& text)
+void SetClipboardText(const std::u16string& text, bool keptFromHistory)
 {
     // The block is filled before the clipboard is opened, so that the clipboard stays open
     // only briefly and is left untouched when memory runs out.
@@ -62,6 +71,11 @@ void SetClipboardText(const std::u16string& text)
         GlobalLockGuard lock(block.get());
         if (!lock.get()) ThrowResourcesExhausted();
         std::memcpy(lock.get(), text.c_str(), bytes);  // c_str() ends in the zero unit
+    }
+    UniqueGlobal noHistory, noCloud;
+    if (keptFromHistory) {
+        noHistory = ZeroDword();
+        noCloud = ZeroDword();
     }
 
     ClipboardOwner owner;
@@ -82,6 +96,14 @@ void SetClipboardText(const std::u16string& text)
     if (!::EmptyClipboard()) ThrowResourcesExhausted();
     if (!::SetClipboardData(CF_UNICODETEXT, block.get())) ThrowResourcesExhausted();  // the guard frees the block
     block.release();                                                                  // the clipboard owns it now
+    // Without them the text still pastes; it may then show in the history, as any copy does.
+    if (keptFromHistory) {
+        for (auto [name, data] :
+             {std::pair{kClipboardHistoryFormat, &noHistory}, std::pair{kCloudClipboardFormat, &noCloud}}) {
+            const UINT format = ::RegisterClipboardFormatW(name);
+            if (format && ::SetClipboardData(format, data->get())) data->release();
+        }
+    }
 }
 
 }  // namespace ostrel::win

@@ -8,6 +8,13 @@ namespace ostrel::win {
 // code units and a terminating zero). A clipboard that another program holds open is tried
 // again for about a second. Throws ostrel::Error with the user's text when the
 // clipboard cannot be opened or does not take the data; the clipboard is closed on every path.
-void SetClipboardText(const std::u16string& text);
+// keptFromHistory: the text also carries the registered formats "CanIncludeInClipboardHistory"
+// and "CanUploadToCloudClipboard" with a DWORD 0, which keep it out of Windows' clipboard history
+// (Win+V) and the cloud clipboard; the pasted text is the same.
+void SetClipboardText(const std::u16string& text, bool keptFromHistory = false);
+
+// The registered formats that say whether a clipboard content may go into the history and the cloud.
+constexpr wchar_t kClipboardHistoryFormat[] = L"CanIncludeInClipboardHistory";
+constexpr wchar_t kCloudClipboardFormat[] = L"CanUploadToCloudClipboard";
 
 }  // namespace ostrel::win

@@ -19,6 +19,8 @@ constexpr std::u16string_view kWidthKey = u"Width";
 constexpr std::u16string_view kHeightKey = u"Height";
 constexpr std::u16string_view kHotkeySection = u"Hotkey";
 constexpr std::u16string_view kHotkeyKey = u"Key";
+constexpr std::u16string_view kInsertSection = u"Insert";
+constexpr std::u16string_view kClipboardHistoryKey = u"ClipboardHistory";
 
 std::wstring FullPath(const std::wstring& path)
 {
@@ -217,6 +219,7 @@ Settings ReadSettings(const std::wstring& path)
     settings.size = {ini.ReadInteger(kSection, kWidthKey, kDefaultWidth),
                      ini.ReadInteger(kSection, kHeightKey, kDefaultHeight)};
     settings.hotkey = ini.ReadString(kHotkeySection, kHotkeyKey).value_or(u"");
+    settings.clipboardHistory = ini.ReadInteger(kInsertSection, kClipboardHistoryKey, 0) != 0;
     return settings;
 }
 

@@ -20,13 +20,16 @@ struct Settings {
     WindowSize size{kDefaultWidth, kDefaultHeight};
     // Key of [Hotkey] as written, empty when missing; the program never writes it.
     std::u16string hotkey;
+    // ClipboardHistory of [Insert] not 0: what an insert puts on the clipboard may be kept in the
+    // clipboard history (Win+V) and the cloud clipboard, as any copy is.
+    bool clipboardHistory = false;
 };
 
 // The executable's folder followed by "Ostrel.ini".
 std::wstring SettingsPath();
 
 // The settings, each falling back to its default (the size: Width and Height of [MainForm]; the
-// hotkey: Key of [Hotkey]; names match without regard to case). A
+// hotkey: Key of [Hotkey]; ClipboardHistory of [Insert]; names match without regard to case). A
 // missing file gives the defaults; a file that exists but cannot be opened or read throws
 // ostrel::Error.
 Settings ReadSettings(const std::wstring& path);

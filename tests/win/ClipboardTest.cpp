@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 using ostrel::test::ClipboardHolder;
@@ -26,6 +27,34 @@ TEST_F(ClipboardText, ReplacesTheClipboardWithTheText)
         SetClipboardText(text);
         EXPECT_EQ(ReadClipboard(), text);
     }
+}
+
+// The DWORD of a registered format on the clipboard; nothing when it is absent.
+std::optional<DWORD> RegisteredDword(const wchar_t* name)
+{
+    const UINT format = ::RegisterClipboardFormatW(name);
+    for (int i = 0; i < 50 && !::OpenClipboard(nullptr); ++i) ::Sleep(10);
+    std::optional<DWORD> value;
+    if (HANDLE h = ::GetClipboardData(format)) {
+        ostrel::win::GlobalLockGuard lock(h);
+        if (lock.get() && ::GlobalSize(h) >= sizeof(DWORD)) value = *static_cast<const DWORD*>(lock.get());
+    }
+    ::CloseClipboard();
+    return value;
+}
+
+TEST_F(ClipboardText, KeptFromTheHistoryTheTextCarriesBothHistoryFormatsWithZero)
+{
+    SetClipboardText(u"定型文", true);
+    EXPECT_EQ(ReadClipboard(), u"定型文");
+    EXPECT_EQ(RegisteredDword(ostrel::win::kClipboardHistoryFormat), DWORD{0});
+    EXPECT_EQ(RegisteredDword(ostrel::win::kCloudClipboardFormat), DWORD{0});
+
+    // Allowed in (and the drag's text): the one text item alone.
+    SetClipboardText(u"定型文");
+    EXPECT_EQ(ReadClipboard(), u"定型文");
+    EXPECT_EQ(RegisteredDword(ostrel::win::kClipboardHistoryFormat), std::nullopt);
+    EXPECT_EQ(RegisteredDword(ostrel::win::kCloudClipboardFormat), std::nullopt);
 }
 
 TEST_F(ClipboardText, ReportsAClipboardHeldOpenLongerThanTheRetriesAndLeavesItAlone)

@@ -145,6 +145,16 @@ TEST_F(SettingsFile, TheHotkeyIsReadAsWrittenAndKeptByTheWrite)
     EXPECT_EQ(ReadSettings(path_).hotkey, u"Ctrl+Shift+F9");
 }
 
+TEST_F(SettingsFile, TheClipboardHistoryIsLeftOutUnlessTheInsertSectionLetsItIn)
+{
+    for (const auto& [text, allowed] : {std::pair{"", false}, std::pair{"[Insert]\r\nClipboardHistory=0\r\n", false},
+                                        std::pair{"[insert]\r\nclipboardhistory=1\r\n", true},
+                                        std::pair{"[Insert]\r\nClipboardHistory=yes\r\n", false}}) {
+        Put(text);
+        EXPECT_EQ(ReadSettings(path_).clipboardHistory, allowed) << text;
+    }
+}
+
 // Also run with the ANSI code page set to 932 (OSTREL_EXPECT_ACP tells which code page the run
 // is for): there the ANSI file is Shift_JIS, and the UTF-8 file without a mark would come back
 // garbled if it went through the code page.
