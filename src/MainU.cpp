@@ -6,6 +6,7 @@
 #include "core/PaneLayout.h"
 #include "core/Placement.h"
 #include "core/Texts.h"
+#include "platform/Accessibility.h"
 #include "platform/App.h"
 #include "platform/Clipboard.h"
 #include "platform/Input.h"
@@ -175,6 +176,7 @@ void TF_main::DestroyWnd()
     // Only a registration that succeeded is taken back: the id may be another window's.
     if (hotkeyRegistered_) ::UnregisterHotKey(Hwnd(), kHotkeyId);
     hotkeyRegistered_ = false;
+    if (E_search.Hwnd()) accessibleNamer(E_search.Hwnd(), nullptr);
     Destroy();
 }
 
@@ -212,6 +214,8 @@ void TF_main::MakeChildren()
                      .toResults = [this] { SearchToResults(); },
                      .escape = [this] { KeyPressed(ostrel::PaletteKey::Escape); }});
     toolBar_.SetRest(E_search.Hwnd(), E_search.LabelHwnd(), kFoundLabelWidth);
+    // No static text before the box names it: screen readers would say only "edit".
+    accessibleNamer(E_search.Hwnd(), W(texts::kSearchCue));
     indexer_ = std::make_unique<LibraryIndexer>(Hwnd(), WM_LIBRARY_READ);
 
     PopM.reset(::CreatePopupMenu());

@@ -1,5 +1,6 @@
 // The palette made in this process on a small library of the test's own: its layout at 96 DPI
 // and again after the window has moved to a monitor of 144 DPI, its buttons, and its snippet list.
+#include "platform/Accessibility.h"
 #include "platform/File.h"
 #include "platform/Settings.h"
 #include "support/win/PaletteDriver.h"
@@ -359,4 +360,34 @@ TEST(Palette, AReloadWhoseFirstCategoryReportsAnErrorStillReadsTheLibraryForTheS
     EXPECT_GE(answerer.Answered(), 2);
     palette.SetSearchText(L"three");
     EXPECT_EQ(palette.ItemTexts(), std::vector<std::wstring>{L"three"});
+}
+
+namespace {
+std::vector<std::pair<HWND, std::wstring>> named;
+bool RecordName(HWND hwnd, const wchar_t* name)
+{
+    named.emplace_back(hwnd, name ? name : L"<cleared>");
+    return true;
+}
+}  // namespace
+
+TEST(Palette, TheSearchBoxIsNamedForScreenReaders)
+{
+    // The system's own service answers under Windows; Wine's may not have it.
+    HWND edit = ::CreateWindowExW(0, L"EDIT", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    ostrel::win::NameForScreenReaders(edit, L"検索");
+    ostrel::win::NameForScreenReaders(edit, nullptr);
+    ::DestroyWindow(edit);
+
+    named.clear();
+    const ostrel::win::AccessibleNamer system = std::exchange(ostrel::win::accessibleNamer, RecordName);
+    HWND box = nullptr;
+    {
+        const Library library;
+        const PaletteDriver palette(library.Config());
+        box = palette.SearchBox();
+        EXPECT_EQ(named, (std::vector<std::pair<HWND, std::wstring>>{{box, L"検索"}}));
+    }
+    ostrel::win::accessibleNamer = system;
+    EXPECT_EQ(named, (std::vector<std::pair<HWND, std::wstring>>{{box, L"検索"}, {box, L"<cleared>"}}));
 }
