@@ -22,6 +22,10 @@ log=$prefix/../$(basename "$prefix").log
     for f in "Tahoma" "DejaVu Sans" "Noto Sans CJK JP"; do
         wine reg add "$link" /v "$f" /t REG_MULTI_SZ /d "NotoSansCJK-Regular.ttc,Noto Sans CJK JP" /f
     done
+    # OSTREL_WINE_DPI: the prefix's screen at that DPI (120 is 125 %, 144 is 150 %).
+    if [ -n "${OSTREL_WINE_DPI:-}" ]; then
+        wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$OSTREL_WINE_DPI" /f
+    fi
     if [ "$desktop" = "--desktop" ]; then
         wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /t REG_SZ /d shell /f
         wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v shell /t REG_SZ /d 1280x800 /f

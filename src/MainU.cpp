@@ -140,8 +140,11 @@ void TF_main::CreateWnd()
                 CW_USEDEFAULT, width_, height_, owner, nullptr))
         throw ostrel::Error(texts::kCannotCreateWindow);
 
-    // The size is kept at the DPI of this first window, which is where the next start makes it.
-    creationDpi_ = Dpi();
+    // The size is kept in 96-DPI units (what a monitor at 100 % shows): made at the DPI of the
+    // monitor the window is on, so that it looks the same at any scaling.
+    if (Dpi() != 96)
+        ::SetWindowPos(Hwnd(), nullptr, 0, 0, ostrel::ScaleDpi(width_, Dpi()), ostrel::ScaleDpi(height_, Dpi()),
+                       SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     RegisterPaletteHotkey();
 }
 
@@ -488,10 +491,9 @@ WindowSize TF_main::SizeToKeep() const
     } else {
         ::GetWindowRect(Hwnd(), &rc);
     }
-    // In pixels at the DPI the next start makes the window at: a palette last shown on a monitor
-    // of another scaling comes back at the size it had there.
-    return {ostrel::ScaleDpi(rc.right - rc.left, creationDpi_, Dpi()),
-            ostrel::ScaleDpi(rc.bottom - rc.top, creationDpi_, Dpi())};
+    // In 96-DPI units, from the DPI of the monitor the palette is on now: it comes back at the
+    // size the user left it, on whatever monitor it is made next time.
+    return {ostrel::ScaleDpi(rc.right - rc.left, 96, Dpi()), ostrel::ScaleDpi(rc.bottom - rc.top, 96, Dpi())};
 }
 
 void TF_main::Hide()

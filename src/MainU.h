@@ -188,14 +188,13 @@ private:
     std::vector<uint32_t> found_;
     // The window in front when Pause was pressed, where a snippet chosen with the keys goes.
     ostrel::win::InsertTarget insertTarget_;
-    HWND focused_ = nullptr;  // the control that had the keyboard focus when the palette was left
-    int gridWidth_ = 0;       // the grid's width in pixels at Dpi()
-    int width_ = 650, height_ = 350;
-    // The size the settings file holds, as read at start-up or last written.
+    HWND focused_ = nullptr;          // the control that had the keyboard focus when the palette was left
+    int gridWidth_ = 0;               // the grid's width in pixels at Dpi()
+    int width_ = 650, height_ = 350;  // the size read at start-up, in 96-DPI units
+    // The size the settings file holds (96-DPI units), as read at start-up or last written.
     ostrel::win::WindowSize storedSize_{650, 350};
     std::u16string hotkeyValue_;  // the hotkey setting as written; empty: Pause
     bool hotkeyRegistered_ = false;
     bool clipboardHistory_ = false;  // what an insert puts on the clipboard may go into its history
-    UINT creationDpi_ = 96;          // the DPI the window was made at, which the size is written at
     bool showInTaskBar_ = true;
 };

@@ -30,4 +30,13 @@ ButtonBox RestOfRow(const std::vector<ButtonBox>& buttons, int rowWidth, int gap
     return {left, top + (rowHeight - height) / 2, std::max(0, rowWidth - margin - left), height};
 }
 
+RestSplit SplitRest(int rest, int labelWidth, int minBox, int gap)
+{
+    rest = std::max(0, rest);
+    if (rest >= minBox + gap + labelWidth) return {rest - gap - labelWidth, labelWidth};
+    const int label = rest - minBox - gap;
+    if (label <= 0) return {rest, 0};
+    return {minBox, label};
+}
+
 }  // namespace ostrel

@@ -21,4 +21,13 @@ std::vector<ButtonBox> FitButtonRow(const std::vector<ButtonBox>& given, const s
 // starts at margin.
 ButtonBox RestOfRow(const std::vector<ButtonBox>& buttons, int rowWidth, int gap, int margin, int height);
 
+// The rest of a row (rest wide) shared by a box and a label right of it, gap apart: the label gets
+// its full width while the box keeps at least minBox; below that the label yields first (down to
+// nothing), and only then the box.
+struct RestSplit {
+    int box, label;
+    bool operator==(const RestSplit&) const = default;
+};
+RestSplit SplitRest(int rest, int labelWidth, int minBox, int gap);
+
 }  // namespace ostrel

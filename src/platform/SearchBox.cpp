@@ -15,7 +15,7 @@ void SearchBox::Create(HWND parent, int boxId, int labelId, const wchar_t* cue, 
 {
     events_ = std::move(events);
     box_ = MakeChildWindow(parent, L"EDIT", L"", WS_TABSTOP | ES_AUTOHSCROLL, boxId, WS_EX_CLIENTEDGE);
-    label_ = MakeChildWindow(parent, L"STATIC", L"", SS_RIGHT | SS_CENTERIMAGE | SS_NOPREFIX, labelId);
+    label_ = MakeChildWindow(parent, L"STATIC", L"", SS_RIGHT | SS_CENTERIMAGE | SS_NOPREFIX | SS_ENDELLIPSIS, labelId);
     // The cue shows while the box is empty, also while it has the focus.
     ::SendMessageW(box_, EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(cue));
     ::SetWindowSubclass(box_, BoxProc, 1, reinterpret_cast<DWORD_PTR>(this));

@@ -14,6 +14,8 @@ constexpr int kCaptionPadding = 8;
 // The rest of the row: its gap after the buttons, its margin at the right end, the gap between
 // box and label and the box's height, at 96 DPI.
 constexpr int kRestGap = 12, kRestMargin = 9, kLabelGap = 6, kRestHeight = 25;
+// The least width of the box that takes the rest of the row, at 96 DPI, while the row has it.
+constexpr int kLeastBox = 120;
 
 void Place(HWND w, const ostrel::ButtonBox& b)
 {
@@ -79,9 +81,11 @@ void ToolBar::PlaceRest()
     ::GetClientRect(hwnd_, &panel);
     ostrel::ButtonBox rest = ostrel::RestOfRow(placed_, panel.right, S(kRestGap), S(kRestMargin), S(kRestHeight));
     if (restLabel_) {
-        const int label = std::min(rest.width, S(restLabelWidth96_));
-        Place(restLabel_, {rest.left + rest.width - label, rest.top, label, rest.height});
-        rest.width = std::max(0, rest.width - label - S(kLabelGap));
+        // The box keeps room to type in: the label beside it yields first (its text cut with an
+        // ellipsis), at any scaling.
+        const ostrel::RestSplit split = ostrel::SplitRest(rest.width, S(restLabelWidth96_), S(kLeastBox), S(kLabelGap));
+        Place(restLabel_, {rest.left + rest.width - split.label, rest.top, split.label, rest.height});
+        rest.width = split.box;
     }
     Place(restBox_, rest);
 }

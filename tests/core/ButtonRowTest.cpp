@@ -5,6 +5,8 @@
 using ostrel::ButtonBox;
 using ostrel::FitButtonRow;
 using ostrel::RestOfRow;
+using ostrel::RestSplit;
+using ostrel::SplitRest;
 
 TEST(FitButtonRow, WidensOnlyWhatDoesNotFitAndKeepsTheGaps)
 {
@@ -50,4 +52,20 @@ TEST(RestOfRow, TakesWhatIsRightOfTheButtonsCentredOnThem)
         {"no buttons: from the margin", {}, 200, {9, 9, 182, 25}},
     };
     for (const auto& c : cases) EXPECT_EQ(RestOfRow(c.buttons, c.rowWidth, 12, 9, 25), c.expected) << c.what;
+}
+
+TEST(SplitRest, TheLabelYieldsBeforeTheBoxGetsNarrowerThanItsLeast)
+{
+    struct Case {
+        int rest;
+        RestSplit expected;
+    } cases[] = {
+        {400, {254, 140}},                   // room for both
+        {266, {120, 140}},                   // just room
+        {200, {120, 74}},                    // the label yields
+        {127, {120, 1}},   {126, {126, 0}},  // no room for a label: the box takes it all
+        {90, {90, 0}},                       // narrower than its least: the box yields last
+        {0, {0, 0}},       {-5, {0, 0}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SplitRest(c.rest, 140, 120, 6), c.expected) << c.rest;
 }

@@ -1,5 +1,6 @@
 // The palette made in this process on a small library of the test's own: its layout at 96 DPI
 // and again after the window has moved to a monitor of 144 DPI, its buttons, and its snippet list.
+#include "core/Dpi.h"
 #include "platform/Accessibility.h"
 #include "platform/File.h"
 #include "platform/Settings.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <thread>
 
 #include <string>
@@ -390,4 +392,30 @@ TEST(Palette, TheSearchBoxIsNamedForScreenReaders)
     }
     ostrel::win::accessibleNamer = system;
     EXPECT_EQ(named, (std::vector<std::pair<HWND, std::wstring>>{{box, L"検索"}, {box, L"<cleared>"}}));
+}
+
+// Also run in Wine prefixes of their own at 120 and 144 DPI (OSTREL_EXPECT_DPI says which).
+TEST(Palette, TheDefaultSizeIsScaledAndTheSearchBoxKeepsItsLeastWidth)
+{
+    const Library library;
+    PaletteDriver palette(library.Config());
+    const UINT dpi = ::GetDpiForWindow(palette.Hwnd());
+    if (const char* expected = std::getenv("OSTREL_EXPECT_DPI")) {
+        ASSERT_EQ(dpi, static_cast<UINT>(std::atoi(expected))) << "the prefix is not at the DPI of the run";
+    }
+    palette.Pause();  // shown: the buttons are fitted to their captions
+    ASSERT_TRUE(palette.Visible());
+    RECT window{};
+    ::GetWindowRect(palette.Hwnd(), &window);
+    EXPECT_EQ(window.right - window.left, ostrel::ScaleDpi(650, dpi));
+    EXPECT_EQ(window.bottom - window.top, ostrel::ScaleDpi(350, dpi));
+
+    const RECT box = palette.ChildRect(IDC_E_search), label = palette.ChildRect(IDC_L_found),
+               close = palette.ChildRect(IDC_B_close), panel = palette.ChildRect(IDC_Panel1);
+    EXPECT_TRUE(::IsWindowVisible(palette.SearchBox()));
+    EXPECT_GE(box.right - box.left, ostrel::ScaleDpi(120, dpi)) << dpi << " DPI";
+    EXPECT_GT(box.left, close.right);
+    EXPECT_LE(box.right, label.left);
+    EXPECT_LE(label.right, panel.right - panel.left);
+    palette.ClickClose();
 }
