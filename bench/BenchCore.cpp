@@ -207,7 +207,10 @@ bool BenchSearch(const bench::Options& options)
     huge.Add(0, hiragana);
     std::vector<uint32_t> found;
     huge.Find(ostrel::SearchQuery(u"探しモノ"), found);
-    ok = ok && found.size() == 1;
+    if (found.size() != 1) {
+        std::printf("the 10 MB hiragana text: found %zu times, not once\n", found.size());
+        ok = false;
+    }
     const size_t hugeBytes = hiragana.size() * sizeof(char16_t);
     std::printf("  %-24s %8.2f MiB / %6.2f MiB = %.2fx (target 1.6x)\n", "one 10 MB hiragana text",
                 static_cast<double>(huge.MemoryBytes()) / (1024.0 * 1024.0),

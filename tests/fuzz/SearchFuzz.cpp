@@ -13,15 +13,19 @@
 
 namespace {
 
-// What the first byte of an input asks for, bit by bit. The long texts take both of their bits
-// (a quarter of the inputs each), since they make a run slow.
+// What the first byte of an input asks for: options in its low bits, and above them which long
+// snippets to add (few inputs ask for them, since they make a run slow).
 enum Option : uint8_t {
     kShrinkBeforeQuerying = 1,
     kShrinkMidway = 2,  // after half the snippets, more added after it
     kNormalize = 4,
-    kLongText = 8 | 16,      // a snippet of more than a quarter of a block: a block of its own
-    kQuarterText = 32 | 64,  // a snippet of a quarter of a block, the longest that shares one
 };
+enum LongTexts : uint8_t {
+    kQuarterText = 1,  // a snippet of a quarter of a block, the longest that shares one
+    kLongText = 2,     // a snippet of more than a quarter of a block: a block of its own
+    kBoth = 3,
+};
+constexpr unsigned kLongTextsShift = 3;
 
 // A stand-in for NFC, deterministic and pure: composes e or E with U+0301 and a or A with U+0308,
 // and expands U+0344 into U+0308 U+0301 (as NFC does), so that a text may grow or shrink.
@@ -85,8 +89,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::u16string whole;
     for (const std::u16string& line : lines) whole += line + u'\n';
     const size_t longAt = std::min<size_t>(1, snippets.size());
-    if ((options & kLongText) == kLongText) snippets.insert(snippets.begin() + longAt, Repeated(whole, 65537));
-    if ((options & kQuarterText) == kQuarterText) snippets.insert(snippets.begin() + longAt, Repeated(whole, 65536));
+    const unsigned longTexts = options >> kLongTextsShift;
+    if (longTexts == kLongText || longTexts == kBoth)
+        snippets.insert(snippets.begin() + longAt, Repeated(whole, 65537));
+    if (longTexts == kQuarterText || longTexts == kBoth)
+        snippets.insert(snippets.begin() + longAt, Repeated(whole, 65536));
 
     const ostrel::SearchNormalizer normalize = (options & kNormalize) ? Normalize : nullptr;
     ostrel::SearchIndex index(normalize);
