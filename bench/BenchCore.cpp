@@ -43,6 +43,7 @@ struct Library {
 constexpr size_t kSnippets = 20000;
 constexpr size_t kCategories = 40;
 constexpr size_t kGuides = 6;
+constexpr size_t kHugeTextBytes = 10 * 1000 * 1000;  // UTF-16
 
 Library MakeLibrary()
 {
@@ -193,6 +194,28 @@ bool BenchSearch(const bench::Options& options)
                     static_cast<double>(bytes) / (1024.0 * 1024.0),
                     static_cast<double>(partIndex.MemoryBytes()) / static_cast<double>(bytes));
     }
+    // One huge text that folds to itself, as a 10 MB file of hiragana gives: the index keeps the
+    // text and nothing more for the search.
+    std::u16string hiragana(kHugeTextBytes / sizeof(char16_t), u'\0');
+    uint32_t state = 5;
+    for (size_t i = 0; i < hiragana.size(); ++i) {
+        state = state * 1103515245u + 12345u;
+        hiragana[i] = (state >> 16) % 50 == 0 ? u'。' : static_cast<char16_t>(u'ぁ' + (state >> 8) % 83);
+    }
+    hiragana.replace(hiragana.size() / 2, 4, u"探しもの");  // found once: the rest has no kanji
+    ostrel::SearchIndex huge;
+    huge.Add(0, hiragana);
+    std::vector<uint32_t> found;
+    huge.Find(ostrel::SearchQuery(u"探しモノ"), found);
+    if (found.size() != 1) {
+        std::printf("the 10 MB hiragana text: found %zu times, not once\n", found.size());
+        ok = false;
+    }
+    const size_t hugeBytes = hiragana.size() * sizeof(char16_t);
+    std::printf("  %-24s %8.2f MiB / %6.2f MiB = %.2fx (target 1.6x)\n", "one 10 MB hiragana text",
+                static_cast<double>(huge.MemoryBytes()) / (1024.0 * 1024.0),
+                static_cast<double>(hugeBytes) / (1024.0 * 1024.0),
+                static_cast<double>(huge.MemoryBytes()) / static_cast<double>(hugeBytes));
     std::printf("\nratios: time of the search's code / time of its baseline in the same run\n");
     return ok;
 }

@@ -170,7 +170,7 @@ SearchIndex::Arena& SearchIndex::Arena::operator=(Arena&& other) noexcept
 {
     if (this != &other) {
         blocks_ = std::exchange(other.blocks_, {});
-        own_ = {};
+        room_ = {};
         shared_ = std::exchange(other.shared_, 0);
         sharedUsed_ = std::exchange(other.sharedUsed_, 0);
         hasShared_ = std::exchange(other.hasShared_, false);
@@ -187,8 +187,8 @@ SearchIndex::Arena::Units_ SearchIndex::Arena::Allocate(size_t units)
 
 void SearchIndex::Arena::Resize(Block& block, size_t units) noexcept
 {
-    // Shrinking only; should the system refuse, the block stays as long as it was.
-    if (units == block.size || units == 0) return;
+    units = std::max<size_t>(units, 1);
+    if (units >= block.size) return;
     if (void* p = std::realloc(block.units.get(), units * sizeof(char16_t))) {
         (void)block.units.release();
         block.units.reset(static_cast<char16_t*>(p));
@@ -198,37 +198,36 @@ void SearchIndex::Arena::Resize(Block& block, size_t units) noexcept
 
 char16_t* SearchIndex::Arena::Room(size_t units)
 {
-    own_ = {};  // an earlier Room's, not taken
-    if (units <= kBlockUnits / 4) {
-        // A full shared block is left even for an empty text, whose address must lie inside a block.
-        if (hasShared_ && sharedUsed_ + units <= blocks_[shared_].size && sharedUsed_ < kBlockUnits)
-            return blocks_[shared_].units.get() + sharedUsed_;
-        if (blocks_.size() >= kMaxBlocks) throw std::length_error("search index: too much text");
-        blocks_.reserve(blocks_.size() + 1);
-        Units_ block = Allocate(kBlockUnits);
-        TrimShared();
-        blocks_.push_back({std::move(block), kBlockUnits});
-        shared_ = blocks_.size() - 1;
-        sharedUsed_ = 0;
-        hasShared_ = true;
-        return blocks_[shared_].units.get();
-    }
+    Abandon();  // an earlier Room's, not taken
+    const bool small = units <= kBlockUnits / 4;
+    // A full shared block is left even for an empty text, whose address must lie inside a block.
+    if (small && hasShared_ && sharedUsed_ + units <= blocks_[shared_].size && sharedUsed_ < kBlockUnits)
+        return blocks_[shared_].units.get() + sharedUsed_;
     if (blocks_.size() >= kMaxBlocks) throw std::length_error("search index: too much text");
     blocks_.reserve(blocks_.size() + 1);  // for Commit, which cannot fail
-    own_ = {Allocate(units), units};
-    return own_.units.get();
+    const size_t size = small ? kBlockUnits : units;
+    room_ = {Allocate(size), size};
+    roomShared_ = small;
+    return room_.units.get();
 }
 
 uint32_t SearchIndex::Arena::Commit(size_t used) noexcept
 {
-    if (!own_.units) {
+    if (!room_.units) {
         const auto at = static_cast<uint32_t>(shared_ << kOffsetBits | sharedUsed_);
         sharedUsed_ += used;
         return at;
     }
-    Resize(own_, used);
-    blocks_.push_back(std::move(own_));
-    own_ = {};
+    if (roomShared_) {
+        TrimShared();
+        shared_ = blocks_.size();
+        sharedUsed_ = used;
+        hasShared_ = true;
+    } else {
+        Resize(room_, used);
+    }
+    blocks_.push_back(std::move(room_));
+    room_ = {};
     return static_cast<uint32_t>((blocks_.size() - 1) << kOffsetBits);
 }
 
@@ -274,16 +273,24 @@ void SearchIndex::Add(uint32_t category, std::u16string_view text)
     // Mostly the text folds straight into the room for what the search reads.
     std::u16string normal;  // the folded form of the normalised text, when the text needs one
     char16_t* search = prints_.Room(n);
-    size_t folded = search_detail::FoldUnits(text.data(), n, search, normalize_ != nullptr);
-    const bool normalized = folded == search_detail::kNeedsNormalizing;
-    if (normalized) {
-        normal = FoldForSearch(text, normalize_);
-        if (normal.size() > kFoldLengthMask) throw std::length_error("search index: text too long");
-        search = prints_.Room(normal.size());
-        std::copy(normal.begin(), normal.end(), search);
-        folded = normal.size();
+    size_t folded = 0;
+    bool normalized = false;
+    char16_t* units = nullptr;
+    try {
+        folded = search_detail::FoldUnits(text.data(), n, search, normalize_ != nullptr);
+        normalized = folded == search_detail::kNeedsNormalizing;
+        if (normalized) {
+            normal = FoldForSearch(text, normalize_);
+            if (normal.size() > kFoldLengthMask) throw std::length_error("search index: text too long");
+            search = prints_.Room(normal.size());
+            std::copy(normal.begin(), normal.end(), search);
+            folded = normal.size();
+        }
+        units = texts_.Room(n);
+    } catch (...) {
+        prints_.Abandon();
+        throw;
     }
-    char16_t* const units = texts_.Room(n);
     std::copy(text.begin(), text.end(), units);
 
     Kind kind = kFolded;
@@ -291,15 +298,16 @@ void SearchIndex::Add(uint32_t category, std::u16string_view text)
     if (!normalized && folded == n) {
         if (std::equal(text.begin(), text.end(), search)) {
             kind = kSame;
-            used = 0;
         } else {
             PutFingerprints(search, n);
             kind = kFingerprint;
             used = (n + 1) / 2;
         }
     }
+    // A text that folds to itself leaves no room taken in prints_, however long it is.
+    if (kind == kSame) prints_.Abandon();
     const uint32_t textAt = texts_.Commit(n);
-    const uint32_t searchAt = prints_.Commit(used);
+    const uint32_t searchAt = kind == kSame ? 0 : prints_.Commit(used);
     entries_.push_back(
         {textAt, static_cast<uint32_t>(n), searchAt,
          static_cast<uint32_t>(kind) << kKindShift | (kind == kFolded ? static_cast<uint32_t>(folded) : 0)});

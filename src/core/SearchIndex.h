@@ -92,18 +92,23 @@ private:
     // Many texts packed into a few large blocks, each text addressed by 32 bits: the block
     // (at >> kOffsetBits) and the unit in it (the rest). A block of kBlockUnits units holds many
     // texts; one that needs more than a quarter of that gets a block of its own, exactly as long
-    // (its unit part is 0). Moving the arena moves its blocks, which stay where they are.
+    // (its unit part is 0). ShrinkToFit trims the block that takes small texts to what it holds,
+    // so that a small library takes little more than its texts. Moving the arena moves its
+    // blocks, which stay where they are.
     class Arena {
     public:
         Arena() = default;
         Arena(Arena&& other) noexcept;
         Arena& operator=(Arena&& other) noexcept;
 
-        // Room for `units` units, to be written and then taken with Commit before the next Room.
-        // May throw; the arena then holds what it held.
+        // Room for `units` units, to be written and then taken with Commit, or given back with
+        // Abandon, before the next Room. May throw; the arena then holds what it held. Until
+        // Commit the arena is as it was: a block the room needed is the room's alone.
         char16_t* Room(size_t units);
         // Takes the first `used` units (<= those asked) of the last Room; returns their address.
         uint32_t Commit(size_t used) noexcept;
+        // Gives back the last Room, untaken: the arena holds what it held before it.
+        void Abandon() noexcept { room_ = {}; }
         const char16_t* Units(uint32_t at) const noexcept
         {
             return blocks_[at >> kOffsetBits].units.get() + (at & (kBlockUnits - 1));
@@ -126,20 +131,23 @@ private:
             size_t size = 0;  // units allocated
         };
         static Units_ Allocate(size_t units);
+        // Shrinks the block to `units` units (at least one, so that an empty text's address lies
+        // in it); should the system refuse, it stays as long as it was.
         static void Resize(Block& block, size_t units) noexcept;
         // Gives back the unused end of the block that takes small texts; the next one takes them.
         void TrimShared() noexcept;
 
         std::vector<Block> blocks_;
-        Block own_;              // a text's own block between Room and Commit
-        size_t shared_ = 0;      // the block that takes small texts, when hasShared_
-        size_t sharedUsed_ = 0;  // units of it in use
+        Block room_;               // a new block for the last Room, until Commit or Abandon
+        bool roomShared_ = false;  // room_ is to be the next shared block (else a text's own)
+        size_t shared_ = 0;        // the block that takes small texts, when hasShared_
+        size_t sharedUsed_ = 0;    // units of it in use
         bool hasShared_ = false;
     };
 
     // A snippet: its text (length units at textAt in texts_), and what the search reads, as the
     // kind says:
-    //   kSame        nothing more: the text is its own folded form;
+    //   kSame        nothing more (searchAt is 0 and unused): the text is its own folded form;
     //   kFingerprint at searchAt in prints_, one byte a unit (half as many units): the fingerprint
     //                of each unit of the folded form, which is as long as the text. A place
     //                where a term's fingerprints occur is confirmed by folding the text's units

@@ -232,7 +232,9 @@ TEST(SearchIndex, FindsWhatAScanOfTheFoldedTextsFindsAndNarrowingAgrees)
 {
     // Texts of every kind the index stores: folding to themselves, changing units, composing
     // marks (changing the length); short ones, long ones past many sixteen-byte steps, empty
-    // ones, and huge ones that take a block of their own; in categories of several sizes.
+    // ones, huge ones that take a block of their own, and ones long enough to fill the shared
+    // blocks one after another (those that fold to themselves among them); in categories of
+    // several sizes.
     const std::u16string_view pieces[] = {
         u"お世話になっております。",
         u"ご利用ガイド",
@@ -261,7 +263,9 @@ TEST(SearchIndex, FindsWhatAScanOfTheFoldedTextsFindsAndNarrowingAgrees)
             std::u16string text;
             const size_t parts = random.Below(k % 10 == 0 ? 3 : 40);
             for (size_t p = 0; p < parts; ++p) text += pieces[random.Below(std::size(pieces))];
-            if (k == 5 && category % 4 == 1) text = std::u16string(40000 + category, u'ア') + u"ｶﾞｲﾄﾞ";
+            if (k == 5 && category % 4 == 1) text = std::u16string(70000 + category, u'ア') + u"ｶﾞｲﾄﾞ";
+            if (k == 6 && category % 2 == 1)
+                text = std::u16string(60000 + category, category % 4 == 1 ? u'あ' : u'カ') + u"京都";
             built.Add(category * 10, text);
             texts.push_back(std::move(text));
             categories.push_back(category * 10);
@@ -351,4 +355,47 @@ TEST(SearchIndex, HoldsALibraryInAtMostTwiceTheTextsOwnSize)
     RecordProperty("memory_ratio", std::to_string(ratio));
     EXPECT_LE(ratio, 2.0);
     EXPECT_GE(ratio, 1.0);
+}
+
+TEST(SearchIndex, KeepsNoRoomForTheSearchOfAHugeTextThatFoldsToItself)
+{
+    // More than a quarter of a block: the text gets a block of its own, and needs nothing else.
+    std::u16string hiragana;
+    for (size_t i = 0; hiragana.size() < 70000; ++i) hiragana += static_cast<char16_t>(u'ぁ' + i * 7 % 83);
+    hiragana += u"おわり";
+    SearchIndex index;
+    index.Add(0, hiragana);
+    const size_t bytes = hiragana.size() * sizeof(char16_t);
+    EXPECT_LE(index.MemoryBytes(), bytes * 16 / 10) << bytes;
+
+    // Small texts still go where they went, on either side of it.
+    index.Add(1, u"ご利用ガイド");
+    index.Add(1, u"ガイドおわり");
+    EXPECT_EQ(index.Text(0), hiragana);
+    std::vector<uint32_t> results;
+    index.Find(SearchQuery(u"オワリ"), results);
+    EXPECT_EQ(results, (std::vector<uint32_t>{0, 2}));
+    index.Find(SearchQuery(u"ｶﾞｲﾄﾞ"), results);
+    EXPECT_EQ(results, (std::vector<uint32_t>{1, 2}));
+}
+
+TEST(SearchIndex, HoldsASmallLibraryInLittleMoreThanItsTexts)
+{
+    // Once trimmed, no block keeps room beyond what it holds, whichever kinds the texts are.
+    const std::vector<std::u16string_view> libraries[] = {
+        {u"おせわになっております。", u"thank you", u"漢字とひらがな"},  // all fold to themselves
+        {u"ご利用ガイド", u"Thank You", u"か\u3099いと\u3099", u"ひらがな"},
+        {u"", u""},
+    };
+    for (const auto& texts : libraries) {
+        SearchIndex index;
+        size_t bytes = 0;
+        for (std::u16string_view t : texts) {
+            index.Add(0, t);
+            bytes += t.size() * sizeof(char16_t);
+        }
+        index.ShrinkToFit();
+        // The texts, at most as much again for the search, and the tables.
+        EXPECT_LE(index.MemoryBytes(), 2 * bytes + 1024) << Units(texts.front());
+    }
 }
