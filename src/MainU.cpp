@@ -712,6 +712,14 @@ void TF_main::ShowCategoryAgain(bool refill)
     for (size_t i = 0; i < FSnippets.Size(); ++i) fill.Add(i);
 }
 
+void TF_main::BeforeTranslate(MSG& msg)
+{
+    if (msg.message != WM_KEYDOWN || msg.wParam != VK_PROCESSKEY) return;
+    if (msg.hwnd != DBG_bunrui.Hwnd() && msg.hwnd != LB_text.Hwnd()) return;
+    E_search.Focus(0);
+    msg.hwnd = E_search.Hwnd();
+}
+
 // A character typed in the grid or the list, or Ctrl+F: into the box.
 void TF_main::FocusSearch(wchar_t typed)
 {

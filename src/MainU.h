@@ -79,6 +79,10 @@ public:
     // Whether the library is being read for the search in the background (each of its files is
     // open for a moment then).
     bool ReadingLibrary() const { return indexer_ && indexer_->Reading(); }
+    // A message of the thread before the message loop translates it: a key that the IME takes
+    // (VK_PROCESSKEY) on the grid or the list goes to the search box, which gets the focus first,
+    // so that the composition opens there (those controls have no caret to compose at).
+    void BeforeTranslate(MSG& msg);
     // Abandons the library's reading and waits for it at most timeoutMs: whether it has ended.
     bool StopReadingLibrary(DWORD timeoutMs);
 

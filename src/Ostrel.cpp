@@ -26,7 +26,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
     TF_main F_main;
     ostrel::win::Guarded([&] { F_main.FormCreate(); });
     // Without its window the program has no tray icon and no hotkey: nothing to run.
-    if (F_main.Hwnd()) ostrel::win::RunMessageLoop(F_main.Hwnd());
+    if (F_main.Hwnd()) ostrel::win::RunMessageLoop(F_main.Hwnd(), [&](MSG& msg) { F_main.BeforeTranslate(msg); });
     // Exit gave back the tray icon and the hotkey; then the guard, before the palette goes. The
     // library's reading (it only reads) is waited for a moment; one that hangs on a slow share is
     // not run into by the process's end.

@@ -59,10 +59,11 @@ void ReportQuietly(const wchar_t* what, int index, std::exception_ptr failure) n
     }
 }
 
-void RunMessageLoop(HWND tabWindow)
+void RunMessageLoop(HWND tabWindow, const std::function<void(MSG&)>& beforeTranslate)
 {
     MSG msg;
     while (::GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        if (beforeTranslate) Guarded([&] { beforeTranslate(msg); });
         if (msg.message == WM_KEYDOWN && msg.wParam == VK_RETURN && IsRepeatedKeyDown(msg.lParam) && tabWindow &&
             (msg.hwnd == tabWindow || ::IsChild(tabWindow, msg.hwnd)))
             continue;

@@ -5,6 +5,7 @@
 #include "platform/Win.h"
 
 #include <exception>
+#include <functional>
 #include <new>
 #include <string>
 #include <utility>
@@ -61,7 +62,8 @@ bool Quietly(const wchar_t* what, F&& f) noexcept
 // The message loop of the GUI thread; keyboard navigation between the controls of tabWindow.
 // The auto-repeats of a held Enter are dropped there: Enter is a command (load a category,
 // insert a snippet) once per press. Returns when WM_QUIT arrives.
-void RunMessageLoop(HWND tabWindow);
+// beforeTranslate, when given, sees each message first and may change it (its window, say).
+void RunMessageLoop(HWND tabWindow, const std::function<void(MSG&)>& beforeTranslate = {});
 
 // A WM_CHAR that is typed text (not a control character such as Enter's, Escape's or Tab's), or
 // Ctrl+F's: in a list of the palette, either goes to the search box.

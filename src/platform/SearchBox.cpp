@@ -88,6 +88,13 @@ LRESULT CALLBACK SearchBox::BoxProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, U
         case WM_IME_STARTCOMPOSITION:
             self->composing_ = true;
             break;
+        case WM_KILLFOCUS:
+            // A composition that ends in another window (after a click elsewhere) sends the box no
+            // end: it is over for the box once the box loses the focus, and what changed meanwhile
+            // is searched.
+            if (std::exchange(self->composing_, false) && std::exchange(self->changedWhileComposing_, false))
+                ::PostMessageW(hwnd, WM_SEARCH_COMMITTED, 0, 0);
+            break;
         case WM_IME_ENDCOMPOSITION: {
             const LRESULT result = ::DefSubclassProc(hwnd, msg, wp, lp);
             self->composing_ = false;

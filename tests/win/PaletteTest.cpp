@@ -419,3 +419,25 @@ TEST(Palette, TheDefaultSizeIsScaledAndTheSearchBoxKeepsItsLeastWidth)
     EXPECT_LE(label.right, panel.right - panel.left);
     palette.ClickClose();
 }
+
+TEST(Palette, AKeyTheImeTakesOnTheGridOrTheListGoesToTheSearchBox)
+{
+    const Library library;
+    PaletteDriver palette(library.Config());
+    palette.Pause();
+    for (HWND from : {palette.Grid(), palette.List()}) {
+        ::SetFocus(from);
+        ASSERT_EQ(::GetFocus(), from);
+        MSG msg{from, WM_KEYDOWN, VK_PROCESSKEY, 1, 0, {}};
+        palette.BeforeTranslate(msg);
+        EXPECT_EQ(msg.hwnd, palette.SearchBox());
+        EXPECT_EQ(::GetFocus(), palette.SearchBox());
+    }
+    // Other keys, and the IME's key elsewhere, stay where they are.
+    ::SetFocus(palette.Grid());
+    MSG down{palette.Grid(), WM_KEYDOWN, VK_DOWN, 1, 0, {}};
+    palette.BeforeTranslate(down);
+    EXPECT_EQ(down.hwnd, palette.Grid());
+    EXPECT_EQ(::GetFocus(), palette.Grid());
+    palette.ClickClose();
+}

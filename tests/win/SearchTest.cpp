@@ -58,6 +58,22 @@ private:
 
 }  // namespace
 
+TEST(SearchBox, ACompositionThatEndsElsewhereIsOverForTheBoxOnceItLosesTheFocus)
+{
+    BoxHost host;
+    ::SendMessageW(host.box.Hwnd(), WM_IME_STARTCOMPOSITION, 0, 0);
+    ::SetWindowTextW(host.box.Hwnd(), L"とうきょう");
+    EXPECT_TRUE(host.box.Composing());
+    EXPECT_TRUE(host.changes.empty());
+    // The user clicks elsewhere; the IME ends the composition there, not in the box.
+    ::SendMessageW(host.box.Hwnd(), WM_KILLFOCUS, 0, 0);
+    DispatchPending();
+    EXPECT_FALSE(host.box.Composing());
+    EXPECT_EQ(host.changes, std::vector<std::u16string>{u"とうきょう"});
+    host.Key(VK_RETURN);  // Enter works again
+    EXPECT_EQ(host.toResults, 1);
+}
+
 TEST(SearchBox, ReportsCommittedTextAndTheKeysThatLeaveIt)
 {
     BoxHost host;

@@ -112,6 +112,9 @@ public:
         pump_();
     }
 
+    // What the message loop does with a message before translating it.
+    void BeforeTranslate(MSG& msg) { form_.BeforeTranslate(msg); }
+
     // The search box and the count beside it.
     HWND SearchBox() const { return ::GetDlgItem(::GetDlgItem(hwnd_, IDC_Panel1), IDC_E_search); }
     std::wstring FoundLabel() const
