@@ -17,6 +17,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,10 +38,10 @@ constexpr UINT kExitCommand = 100;
 constexpr UINT_PTR kTrayRetryTimer = 1;
 
 constexpr COLORREF kSkyBlue = RGB(166, 202, 240);
-// The search results put in the list at once: the first screenfuls, with the count of the rest
-// beside the box. Measuring an item costs a text layout; a query that matches most of a large
-// library would otherwise hold the keyboard while thousands are measured.
-constexpr size_t kResultsShown = 300;
+// The search results put in the list after the first screenful between two looks at whether a
+// key or a click waits, and the timer that goes on with them once those are handled.
+constexpr size_t kResultsChunk = 30;
+constexpr UINT_PTR kMoreResultsTimer = 2;
 // The width of the count beside the search box, at 96 DPI.
 constexpr int kFoundLabelWidth = 140;
 // The program's window classes: the palette, its tool bar, the hidden owner and the splitter.
@@ -55,6 +56,12 @@ void RegisterWindowClasses()
         return true;
     }();
     (void)registered;
+}
+
+// Whether a key or a click waits in this thread's queue.
+bool InputWaits()
+{
+    return HIWORD(::GetQueueStatus(QS_KEY | QS_MOUSEBUTTON)) != 0;
 }
 
 }  // namespace
@@ -502,8 +509,9 @@ void TF_main::Hide()
     // The next show starts with an empty box and the category as it was. The list is filled
     // again once the step that hid the palette is over: an insert sends its keys first.
     E_search.Clear();
-    if (shownQuery_) ::PostMessageW(Hwnd(), WM_SEARCH_ENDED, 0, 0);
-    if (index_) E_search.SetLabel(u"");
+    moreResults_ = false;
+    ShowSearch(search_.Hidden());
+    ::PostMessageW(Hwnd(), WM_SEARCH_ENDED, 0, 0);
 }
 
 void TF_main::SetShowInTaskBar(bool show)
@@ -580,10 +588,11 @@ void TF_main::ReloadAll()
         ShowCurrentCategory();
     } else {
         E_search.Clear();
-        shownQuery_.reset();
         Bunrui_str.clear();
         LB_text.Clear();
         FSnippets.Clear();
+        LB_text.KeepHeights(FSnippets);
+        ShowSearch(search_.CategoryListed());
     }
 }
 
@@ -597,9 +606,11 @@ void TF_main::ShowCurrentCategory()
 
 void TF_main::LoadTextList(const std::u16string& Folder)
 {
-    // A category put in the list ends a search on show: the box is emptied.
+    // A category put in the list ends a search on show: the box is emptied. The heights of its
+    // snippets are kept, for when the box empties again after a search.
     E_search.Clear();
-    shownQuery_.reset();
+    ShowSearch(search_.CategoryListed());
+    LB_text.KeepHeights(FSnippets);
     // The fill empties the list before the model it shows is cleared, and the list is neither
     // painted nor its scroll bar recomputed until the fill is over; then once, on every way out:
     // the snippets read before a failing file are on show before its message box comes up.
@@ -637,20 +648,7 @@ void TF_main::StartReadingLibrary()
     if (!indexer_) return;
     bool started = false;
     Quietly(L"starting to read the library for the search", [&] { started = indexer_->Start(GetTemplatesDir()); });
-    if (!started) {
-        LibraryReadFailed();
-        return;
-    }
-    // Only the first reading is shown as such: later ones search the index before them meanwhile.
-    if (!index_) E_search.SetLabel(texts::kSearchReading);
-}
-
-// The reading could not start, or failed as a whole: the search goes on with the index it has,
-// and the next reload or a show after a change tries again.
-void TF_main::LibraryReadFailed()
-{
-    ::OutputDebugStringW(L"Ostrel: the library could not be read for the search");
-    if (E_search.Text().empty()) E_search.SetLabel(u"");
+    ShowSearch(started ? search_.ReadingStarted() : search_.ReadingFailed());
 }
 
 // A reading has finished: the search goes on with it, and a query typed meanwhile runs now.
@@ -658,55 +656,68 @@ void TF_main::LibraryRead(WPARAM number)
 {
     std::unique_ptr<LibraryIndex> index = indexer_ ? indexer_->Take(number) : nullptr;
     if (!index) return;
-    // The list may show what the old index found: that stays until the search below has
-    // refilled the list, and the old index with it.
-    std::unique_ptr<LibraryIndex> old = std::exchange(index_, std::move(index));
-    const bool wasShowing = shownQuery_.has_value();
-    shownQuery_.reset();  // nothing to narrow: the numbers are the new index's
-    E_search.SetLabel(u"");
+    // An index that cannot be searched for the query in the box is not taken: the search stays
+    // on the one before.
+    ostrel::SearchView view;
     try {
-        SearchChanged(wasShowing);
+        view = search_.IndexArrived(index->snippets);
+    } catch (...) {
+        ShowSearch(search_.ReadingFailed());
+        throw;
+    }
+    // The list may show what the old index found: that stays until the list has been refilled
+    // below, and the old index with it.
+    const std::unique_ptr<LibraryIndex> old = std::exchange(index_, std::move(index));
+    try {
+        ShowSearch(view);
     } catch (...) {
         LB_text.Clear();
         throw;
     }
 }
 
-// The box's committed text changed (or the library was read again, with results on show).
-void TF_main::SearchChanged(bool refill)
+// The reading failed as a whole: the search goes on with the index it has, and the next reload
+// or a show after a change tries again.
+void TF_main::LibraryReadFailed()
 {
-    ostrel::SearchQuery query(E_search.Text(), NormalizeNfc);
-    if (query.Empty()) {
-        ShowCategoryAgain(refill);
-        E_search.SetLabel(index_ || !indexer_ || !indexer_->Reading() ? u"" : texts::kSearchReading);
-        return;
-    }
-    // Typed before the library has been read: it runs when the reading is in (LibraryRead).
-    if (!index_) return;
-    // A query that only adds to the one on show looks among what that one found.
-    if (shownQuery_ && query.Narrows(*shownQuery_)) {
-        std::vector<uint32_t> narrowed;
-        index_->snippets.Narrow(query, found_, narrowed);
-        found_ = std::move(narrowed);
-    } else {
-        index_->snippets.Find(query, found_);
-    }
-    // Set before the fill: should it fail half-way, the list shows some of what was found and is
-    // still refilled with the category when the box empties.
-    shownQuery_ = std::move(query);
-    const size_t shown = std::min(found_.size(), kResultsShown);
-    E_search.SetLabel(texts::SearchFound(found_.size(), shown));
-    ostrel::win::SnippetListView::Fill fill(LB_text, *index_);
-    fill.Reserve(shown);
-    for (size_t i = 0; i < shown; ++i) fill.Add(found_[i]);
+    ::OutputDebugStringW(L"Ostrel: the library could not be read for the search");
+    ShowSearch(search_.ReadingFailed());
 }
 
-// The list shows the category as it was before the search, from the snippets kept of it: when
-// it shows results, or when refill says it shows what a replaced index found.
-void TF_main::ShowCategoryAgain(bool refill)
+// The box's committed text changed.
+void TF_main::SearchChanged()
 {
-    if (!shownQuery_ && !refill) return;
-    shownQuery_.reset();
+    ShowSearch(search_.Typed(E_search.Text()));
+}
+
+// What the session says the label and the list show. Of results, the first screenful goes into
+// the list at once, the rest while no key or click waits (ListResults).
+void TF_main::ShowSearch(const ostrel::SearchView& view)
+{
+    E_search.SetLabel(view.label);
+    switch (view.list) {
+        case ostrel::SearchView::List::Unchanged:
+            return;
+        case ostrel::SearchView::List::Category:
+            ShowCategoryAgain();
+            return;
+        case ostrel::SearchView::List::Results:
+            break;
+    }
+    moreResults_ = false;
+    resultsListed_ = 0;
+    ostrel::win::SnippetListView::Fill fill(LB_text, *index_);
+    fill.Reserve(view.results.size());
+    for (; resultsListed_ < view.results.size() && !fill.Screenful(); ++resultsListed_)
+        fill.Add(view.results[resultsListed_]);
+    ListResults(fill, view.results);
+}
+
+// The list shows the category as it was before the search, from the snippets kept of it, at
+// the heights kept of them.
+void TF_main::ShowCategoryAgain()
+{
+    moreResults_ = false;
     ostrel::win::SnippetListView::Fill fill(LB_text, FSnippets);
     fill.Reserve(FSnippets.Size());
     for (size_t i = 0; i < FSnippets.Size(); ++i) fill.Add(i);
@@ -718,6 +729,35 @@ void TF_main::BeforeTranslate(MSG& msg)
     if (msg.hwnd != DBG_bunrui.Hwnd() && msg.hwnd != LB_text.Hwnd()) return;
     E_search.Focus(0);
     msg.hwnd = E_search.Hwnd();
+}
+
+// Goes on putting results into the list a chunk at a time until all are in or a key or a click
+// waits. Those are handled first: the timer, whose message comes after theirs, goes on with the
+// rest (ListMoreResults), unless a new query or a hide has dropped them by then.
+void TF_main::ListResults(ostrel::win::SnippetListView::Fill& fill, std::span<const uint32_t> results)
+{
+    while (resultsListed_ < results.size() && !InputWaits()) {
+        const size_t end = std::min(results.size(), resultsListed_ + kResultsChunk);
+        for (; resultsListed_ < end; ++resultsListed_) fill.Add(results[resultsListed_]);
+    }
+    moreResults_ = resultsListed_ < results.size();
+    if (moreResults_) ::SetTimer(Hwnd(), kMoreResultsTimer, USER_TIMER_MINIMUM, nullptr);
+}
+
+void TF_main::ListMoreResults()
+{
+    ::KillTimer(Hwnd(), kMoreResultsTimer);
+    const std::span<const uint32_t> results = search_.Shown();
+    if (!moreResults_ || static_cast<size_t>(LB_text.Count()) != resultsListed_) {
+        moreResults_ = false;
+        return;
+    }
+    if (InputWaits()) {
+        ::SetTimer(Hwnd(), kMoreResultsTimer, USER_TIMER_MINIMUM, nullptr);
+        return;
+    }
+    ostrel::win::SnippetListView::Fill fill(LB_text);
+    ListResults(fill, results);
 }
 
 // A character typed in the grid or the list, or Ctrl+F: into the box.
@@ -818,8 +858,12 @@ LRESULT TF_main::HandleMessage(UINT msg, WPARAM wp, LPARAM lp)
                 LibraryReadFailed();
             return 0;
         case WM_SEARCH_ENDED:
-            // The palette was hidden with results on show (and nothing typed since).
-            if (E_search.Text().empty()) ShowCategoryAgain();
+            // The palette was hidden: results still on show give way to the category.
+            ShowSearch(search_.HideFinished());
+            return 0;
+        case WM_TIMER:
+            if (wp != kMoreResultsTimer) break;
+            ListMoreResults();
             return 0;
         case WM_COMMAND:
             if (E_search.OnCommand(wp, lp)) return 0;  // its changes come as SearchChanged

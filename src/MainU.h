@@ -20,6 +20,7 @@
 #include "core/KeyInsert.h"
 #include "core/OrderPrefix.h"
 #include "core/SearchIndex.h"
+#include "core/SearchSession.h"
 #include "core/SnippetList.h"
 #include "platform/CategoryGrid.h"
 #include "platform/Input.h"
@@ -35,6 +36,7 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <unordered_map>
 
@@ -144,12 +146,15 @@ private:
     void GridRowChanged(size_t row);
 
     // Search: the box filters the whole library, read in the background; empty, the list shows
-    // the category as it was.
+    // the category as it was. The session decides what the list and the label show.
     void StartReadingLibrary();
     void LibraryRead(WPARAM number);
     void LibraryReadFailed();
-    void SearchChanged(bool refill = false);
-    void ShowCategoryAgain(bool refill = false);
+    void SearchChanged();
+    void ShowSearch(const ostrel::SearchView& view);
+    void ShowCategoryAgain();
+    void ListResults(ostrel::win::SnippetListView::Fill& fill, std::span<const uint32_t> results);
+    void ListMoreResults();
     void FocusSearch(wchar_t typed);
     void SearchToResults();
 
@@ -184,12 +189,14 @@ private:
     // the reload and folder buttons; the close button's is a pixel larger.
     ostrel::win::UniqueFont controlFont_, closeButtonFont_;
     ostrel::win::UniqueFont captionFont_;  // the category line above a search result
-    // The search: the library as last read, the query on show and what it found (the category's
-    // snippets stay in FSnippets for when the box empties).
+    // The search: the library as last read and the session searching it (the category's
+    // snippets stay in FSnippets for when the box empties). resultsListed_ of the session's
+    // results are in the list; while moreResults_, the rest are still to come.
     std::unique_ptr<ostrel::win::LibraryIndexer> indexer_;
     std::unique_ptr<ostrel::win::LibraryIndex> index_;
-    std::optional<ostrel::SearchQuery> shownQuery_;  // set while the list shows what it found
-    std::vector<uint32_t> found_;
+    ostrel::SearchSession search_;
+    size_t resultsListed_ = 0;
+    bool moreResults_ = false;
     // The window in front when Pause was pressed, where a snippet chosen with the keys goes.
     ostrel::win::InsertTarget insertTarget_;
     HWND focused_ = nullptr;          // the control that had the keyboard focus when the palette was left

@@ -17,9 +17,11 @@ inline constexpr char16_t kOpenFolder[] = u"フォルダを開く";
 inline constexpr char16_t kClose[] = u"閉じる";
 inline constexpr char16_t kExit[] = u"終了(&e)";
 
-// The search box: its cue, and its label while the library is read and once something is found.
+// The search box: its cue, and its label while the library is read, when it could not be read,
+// and once something is found.
 inline constexpr char16_t kSearchCue[] = u"検索";
 inline constexpr char16_t kSearchReading[] = u"読み込み中…";
+inline constexpr char16_t kSearchUnavailable[] = u"検索できません";
 // A count with a thousands separator: 19,734.
 inline std::u16string CountText(size_t n)
 {

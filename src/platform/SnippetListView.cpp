@@ -4,6 +4,7 @@
 #include "platform/App.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <utility>
 
 namespace ostrel::win {
@@ -90,7 +91,8 @@ private:
 // Around every change of all the items (a fill, a re-measure): redraw off and one measurer for
 // the lot; at the end, the first item shown as before, redraw on and the list painted afresh,
 // then the items fitted to the width the list has now (the scroll bar may have come or gone).
-// The end runs on every path.
+// The end runs on every path. Items appended to those on show (a fill that goes on) are measured
+// at the width those were, and only what comes into sight of them is painted.
 //
 // Meanwhile the list's top item follows the items added or measured (Follow): Wine's list box
 // finds an item's place by adding up the heights of the items from the top one down to it, for
@@ -101,11 +103,12 @@ public:
     {
         view_.ResetTip();
         view_.ellipsized_.clear();
-        top_ = static_cast<int>(::SendMessageW(view_.hwnd_, LB_GETTOPINDEX, 0, 0));
-        ::SendMessageW(view_.hwnd_, WM_SETREDRAW, FALSE, 0);
-        view_.measurer_ =
-            std::make_unique<TextMeasurer>(view_.hwnd_, view_.font_, textWidth >= 0 ? textWidth : view_.TextWidth());
-        view_.measuredWidth_ = view_.measurer_->Width();
+        Begin(textWidth >= 0 ? textWidth : view_.TextWidth());
+    }
+    struct Appending {};
+    Update(SnippetListView& view, Appending) : view_(view), firstAdded_(view.Count())
+    {
+        Begin(view_.measuredWidth_ >= 0 ? view_.measuredWidth_ : view_.TextWidth());
     }
     ~Update()
     {
@@ -113,7 +116,10 @@ public:
         if (static_cast<int>(::SendMessageW(view_.hwnd_, LB_GETTOPINDEX, 0, 0)) != top_)
             ::SendMessageW(view_.hwnd_, LB_SETTOPINDEX, top_, 0);
         ::SendMessageW(view_.hwnd_, WM_SETREDRAW, TRUE, 0);
-        ::InvalidateRect(view_.hwnd_, nullptr, TRUE);
+        if (firstAdded_ < 0)
+            ::InvalidateRect(view_.hwnd_, nullptr, TRUE);
+        else
+            InvalidateAdded();
         view_.FitItemsToWidth();
     }
     Update(const Update&) = delete;
@@ -139,15 +145,43 @@ public:
         const int oneLine = view_.measurer_->LineHeight() + view_.S(2 * kTextMarginY);
         const bool barShown = (::GetWindowLongW(view_.hwnd_, GWL_STYLE) & WS_VSCROLL) != 0;
         const bool barNeeded = count > static_cast<size_t>(client.bottom / std::max(1, oneLine));
+        const int bar = ::GetSystemMetricsForDpi(SM_CXVSCROLL, view_.dpi_);
         int width = view_.TextWidth();
-        if (barNeeded && !barShown) width -= ::GetSystemMetricsForDpi(SM_CXVSCROLL, view_.dpi_);
+        if (barNeeded && !barShown) width -= bar;
+        // Snippets whose heights are kept settled at the width they were kept at, with the bar or
+        // without it: at the same list width they settle there again, and nothing is measured.
+        if (view_.source_ && view_.source_ == view_.keptSource_ && !view_.keptHeights_.empty()) {
+            const int withoutBar = view_.TextWidth() + (barShown ? bar : 0);
+            if (view_.keptWidth_ == withoutBar || view_.keptWidth_ == withoutBar - bar) width = view_.keptWidth_;
+        }
         view_.measurer_->SetWidth(width);
         view_.measuredWidth_ = view_.measurer_->Width();
     }
 
 private:
+    void Begin(int textWidth)
+    {
+        top_ = static_cast<int>(::SendMessageW(view_.hwnd_, LB_GETTOPINDEX, 0, 0));
+        ::SendMessageW(view_.hwnd_, WM_SETREDRAW, FALSE, 0);
+        view_.measurer_ = std::make_unique<TextMeasurer>(view_.hwnd_, view_.font_, textWidth);
+        view_.measuredWidth_ = view_.measurer_->Width();
+    }
+
+    // The items appended: from the first of them down to the bottom, where that is in sight.
+    void InvalidateAdded() const
+    {
+        RECT first{}, client{};
+        if (firstAdded_ >= view_.Count() ||
+            ::SendMessageW(view_.hwnd_, LB_GETITEMRECT, firstAdded_, reinterpret_cast<LPARAM>(&first)) == LB_ERR)
+            return;
+        ::GetClientRect(view_.hwnd_, &client);
+        client.top = std::max(client.top, first.top);
+        if (client.top < client.bottom) ::InvalidateRect(view_.hwnd_, &client, TRUE);
+    }
+
     SnippetListView& view_;
     int top_ = 0;
+    int firstAdded_ = -1;  // appending: the first item added
 };
 
 // Calls f with the measurer of the update under way, or with one made for this call alone.
@@ -203,6 +237,7 @@ void SnippetListView::SetFont(HFONT font)
     font_ = font;
     ::SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
     measuredWidth_ = -1;
+    keptHeights_.clear();
 }
 
 void SnippetListView::SetCaptionFont(HFONT font)
@@ -214,6 +249,7 @@ void SnippetListView::SetCaptionFont(HFONT font)
     ::GetTextMetricsW(dc.get(), &tm);
     captionLineHeight_ = static_cast<int>(tm.tmHeight);
     measuredWidth_ = -1;
+    keptHeights_.clear();
 }
 
 void SnippetListView::SetDpi(UINT dpi)
@@ -221,6 +257,7 @@ void SnippetListView::SetDpi(UINT dpi)
     dpi_ = dpi;
     if (tooltip_) ::SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, S(kTipWidth));
     measuredWidth_ = -1;
+    keptHeights_.clear();
 }
 
 void SnippetListView::Clear()
@@ -234,6 +271,13 @@ void SnippetListView::Clear()
     dragText_.clear();
 }
 
+void SnippetListView::KeepHeights(const ostrel::SnippetSource& source)
+{
+    keptSource_ = &source;
+    keptHeights_.clear();
+    keptWidth_ = -1;
+}
+
 SnippetListView::Fill::Fill(SnippetListView& view, const ostrel::SnippetSource& source)
     : view_(view), update_(std::make_unique<Update>(view))
 {
@@ -241,6 +285,12 @@ SnippetListView::Fill::Fill(SnippetListView& view, const ostrel::SnippetSource& 
     view_.Clear();
     view_.source_ = &source;
     update_->FromTheTop();
+}
+
+SnippetListView::Fill::Fill(SnippetListView& view)
+    : view_(view), update_(std::make_unique<Update>(view, Update::Appending{}))
+{
+    if (!view_.source_) throw std::logic_error("no fill to go on with");
 }
 
 SnippetListView::Fill::~Fill() = default;
@@ -270,6 +320,14 @@ void SnippetListView::Fill::Add(size_t snippet)
         throw std::bad_alloc();
     }
     update_->Follow(static_cast<int>(added));
+    addedHeight_ += static_cast<int>(::SendMessageW(view_.hwnd_, LB_GETITEMHEIGHT, added, 0));
+}
+
+bool SnippetListView::Fill::Screenful() const
+{
+    RECT client{};
+    ::GetClientRect(view_.hwnd_, &client);
+    return addedHeight_ >= client.bottom;
 }
 
 int SnippetListView::Count() const
@@ -361,12 +419,42 @@ bool SnippetListView::OnDrawItem(const DRAWITEMSTRUCT& dis)
 void SnippetListView::MeasureItem(int index, UINT& height)
 {
     if (!ItemText(index)) return;
-    const std::u16string_view text = TextOf(index);
-    const int maxText = MaxTextHeight(index);
-    const int textHeight = Measuring([&](const TextMeasurer& m) { return m.LayOut(text, maxText).height; });
-    // The caption, the text and the margins, up to the tallest item there is; what does not fit
-    // is drawn as a start and an ellipsis (DrawItem).
-    height = static_cast<UINT>(CaptionHeight(index) + std::min(textHeight, maxText) + S(2 * kTextMarginY));
+    Measuring([&](const TextMeasurer& m) {
+        if (const UINT kept = KeptHeight(index, m.Width())) {
+            height = kept;
+            return;
+        }
+        const std::u16string_view text = TextOf(index);
+        const int maxText = MaxTextHeight(index);
+        const int textHeight = m.LayOut(text, maxText).height;
+        // The caption, the text and the margins, up to the tallest item there is; what does not
+        // fit is drawn as a start and an ellipsis (DrawItem).
+        height = static_cast<UINT>(CaptionHeight(index) + std::min(textHeight, maxText) + S(2 * kTextMarginY));
+        KeepHeight(index, m.Width(), height);
+    });
+}
+
+UINT SnippetListView::KeptHeight(int index, int width) const noexcept
+{
+    if (!source_ || source_ != keptSource_ || width != keptWidth_) return 0;
+    const size_t snippet = items_[static_cast<size_t>(index)];
+    return snippet < keptHeights_.size() ? keptHeights_[snippet] : 0;
+}
+
+void SnippetListView::KeepHeight(int index, int width, UINT height) noexcept
+{
+    if (!source_ || source_ != keptSource_ || height > static_cast<UINT>(kMaxItemHeight)) return;
+    const size_t snippet = items_[static_cast<size_t>(index)];
+    try {
+        if (width != keptWidth_) {
+            keptHeights_.clear();
+            keptWidth_ = width;
+        }
+        if (snippet >= keptHeights_.size()) keptHeights_.resize(snippet + 1);
+    } catch (...) {
+        return;  // not kept: measured again the next time
+    }
+    keptHeights_[snippet] = static_cast<uint8_t>(height);
 }
 
 // The start of a snippet too long for its item, with the ellipsis, in as many whole lines as fit

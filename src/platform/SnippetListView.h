@@ -9,7 +9,8 @@
 // tooltip; a caption in a small grey line above the text where the source gives one), re-measures them when its width
 // or font changes, answers LB_GETTEXT/LB_GETTEXTLEN with the whole snippet (for the program and for screen readers),
 // and turns a press and a move past the threshold into a drag start. What the user does with it is reported through
-// Events.
+// Events. The heights of one source's snippets can be kept from one fill to the next (KeepHeights), so that showing
+// them again lays nothing out.
 #include "core/SnippetLayout.h"
 #include "core/SnippetList.h"
 #include "platform/Win.h"
@@ -75,12 +76,23 @@ public:
     // Shows no item, and forgets the snippets it showed.
     void Clear();
 
+    // Keeps the heights of source's snippets from now on, by their numbers, at the width, font
+    // and DPI they were measured at: a fill from it measures only the snippets it has not
+    // measured there before. Forgets the heights kept until now (of source or another): call it
+    // again whenever source's snippets change. The snippets of any other source are measured
+    // each time they are shown.
+    void KeepHeights(const ostrel::SnippetSource& source);
+
     // Filling the list: it is emptied, then items are appended one at a time from source as they
     // are read, and it is painted once at the end, on every way out (the items added before a
     // failure are on show when it is reported). source must outlive the items that show it.
     class Fill {
     public:
         Fill(SnippetListView& view, const ostrel::SnippetSource& source);
+        // Goes on with the fill on show, a step later: items are appended after those the list
+        // shows, from the same source, at the width those were measured at. Only the new items
+        // that come into sight are painted.
+        explicit Fill(SnippetListView& view);
         ~Fill();
         Fill(const Fill&) = delete;
         Fill& operator=(const Fill&) = delete;
@@ -88,10 +100,14 @@ public:
         void Reserve(size_t count);
         // Appends an item showing snippet index of the source.
         void Add(size_t snippet);
+        // Whether the items this fill added reach the bottom of the list: a list filled from
+        // empty shows nothing more until it is scrolled.
+        bool Screenful() const;
 
     private:
         SnippetListView& view_;
         std::unique_ptr<Update> update_;
+        int addedHeight_ = 0;
     };
 
     int Count() const;
@@ -136,6 +152,9 @@ private:
     // The tallest text an item can show below its caption, if it has one.
     int MaxTextHeight(int index) const;
     int CaptionHeight(int index) const;
+    // The kept height of the item's snippet at width, or 0; and keeping one.
+    UINT KeptHeight(int index, int width) const noexcept;
+    void KeepHeight(int index, int width, UINT height) noexcept;
     std::u16string_view CaptionOf(int index) const;
     void RemeasureItems(int textWidth);
     bool MakeTooltip();
@@ -160,6 +179,10 @@ private:
     // The measurer of a fill or re-measure under way (one DC and font for all of its items).
     std::unique_ptr<TextMeasurer> measurer_;
     int measuredWidth_ = -1;  // the text width the items were measured at; -1 before any
+    // The heights kept of keptSource_'s snippets, by number (0: not measured), at keptWidth_.
+    const ostrel::SnippetSource* keptSource_ = nullptr;
+    std::vector<uint8_t> keptHeights_;
+    int keptWidth_ = -1;
     bool fitting_ = false;
     std::unordered_map<int, Ellipsized> ellipsized_;
     HWND tooltip_ = nullptr;  // the whole text of a snippet too long for its item

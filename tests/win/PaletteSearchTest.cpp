@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -93,4 +94,67 @@ TEST(PaletteSearch, AQueryTypedWhileTheLibraryIsReadRunsWhenItIsInAndReloadReads
     palette.SetSearchText(L"usb");
     ASSERT_TRUE(ostrel::test::PumpUntil([&] { return palette.FoundLabel() == L"2 件"; }, 20000));
     EXPECT_EQ(palette.ItemTexts(), (std::vector<std::wstring>{L"USB", L"usb ケーブル"}));
+}
+
+// A key pressed while a query is searched, waiting in the palette's queue: Shift, which its
+// controls let pass. False when the key does not reach this thread's queue.
+bool PressShift()
+{
+    INPUT in[2]{};
+    in[0].type = in[1].type = INPUT_KEYBOARD;
+    in[0].ki.wVk = in[1].ki.wVk = VK_SHIFT;
+    in[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    return ::SendInput(2, in, sizeof(INPUT)) == 2 && HIWORD(::GetQueueStatus(QS_KEY)) != 0;
+}
+
+// More results than fill the list: with no key waiting, all that are shown go in at once; a key
+// that waits is handled after the first screenful, and the rest come after it, unless a newer
+// query or a hide came first.
+TEST(PaletteSearch, AKeyThatWaitsIsHandledAfterTheFirstScreenfulOfResultsAndBeforeTheRest)
+{
+    const SearchLibrary library;
+    library.Folder().MakeFolder(L"Templates\\03_メモ\\");
+    std::vector<std::wstring> memos, with12;
+    for (size_t i = 0; i < 350; ++i) {
+        char number[8];
+        std::snprintf(number, sizeof number, "%03zu", i);
+        library.Folder().Write(L"Templates\\03_メモ\\" + std::wstring(number, number + 3) + L".txt",
+                               std::string("メモ ") + number);
+        memos.push_back(L"メモ " + std::wstring(number, number + 3));
+        if (memos.back().find(L"12") != std::wstring::npos) with12.push_back(memos.back());
+    }
+    const std::vector<std::wstring> shown(memos.begin(), memos.begin() + 300);
+    PaletteDriver palette(library.Config());
+    ASSERT_TRUE(palette.WaitUntilSearchReady(20000));
+    palette.Pause();
+
+    // Typed, nothing waiting and nothing handled after it yet.
+    ::SetWindowTextW(palette.SearchBox(), L"めも");
+    EXPECT_EQ(palette.ItemTexts(), shown);
+    EXPECT_EQ(palette.FoundLabel(), L"先頭 300 / 350 件");
+
+    palette.SetSearchText(L"");
+    if (!PressShift()) GTEST_SKIP() << "a key sent does not wait in this thread's queue";
+    ::SetWindowTextW(palette.SearchBox(), L"めも");
+    const size_t first = palette.Count();
+    EXPECT_GT(first, 0u);
+    EXPECT_LT(first, 300u);
+    EXPECT_EQ(palette.FoundLabel(), L"先頭 300 / 350 件");
+    EXPECT_TRUE(ostrel::test::PumpUntil([&] { return palette.Count() == 300; }, 5000));
+    EXPECT_EQ(palette.ItemTexts(), shown);
+
+    // A newer query before the rest came: only its own results.
+    palette.SetSearchText(L"");
+    ASSERT_TRUE(PressShift());
+    ::SetWindowTextW(palette.SearchBox(), L"めも");
+    ::SetWindowTextW(palette.SearchBox(), L"めも 12");
+    EXPECT_TRUE(ostrel::test::PumpUntil([&] { return palette.ItemTexts() == with12; }, 5000));
+
+    // Hidden before the rest came: the category.
+    palette.SetSearchText(L"");
+    ASSERT_TRUE(PressShift());
+    ::SetWindowTextW(palette.SearchBox(), L"めも");
+    ASSERT_LT(palette.Count(), 300u);
+    palette.ClickClose();
+    EXPECT_EQ(palette.ItemTexts(), kFirstCategory);
 }

@@ -136,6 +136,78 @@ TEST(SnippetListView, ItemsAreAsTallAsTheirWrappedTextUpToTheTallestAListBoxAllo
     EXPECT_EQ(host.Height(2), 255);
 }
 
+// Kept heights are seen by changing the snippets behind them: a list that measures nothing keeps
+// showing the old heights.
+TEST(SnippetListView, KeptHeightsShowTheSnippetsAgainWithoutMeasuringAtTheWidthTheyWereMeasuredAt)
+{
+    const std::u16string wraps = u"a line of words long enough to wrap at the narrower of the two widths";
+    ListHost host({u"one line", wraps});
+    host.list.KeepHeights(host.snippets);
+    host.Show({0, 1});
+    const int one = host.Height(0), wide = host.Height(1);
+    auto grow = [&] {
+        host.snippets.Clear();
+        host.snippets.Add(std::u16string_view(u"one\r\ntwo\r\nthree"));
+        host.snippets.Add(wraps);
+    };
+
+    // Another source shown in between, long enough for the scroll bar, does not disturb them.
+    SnippetList many;
+    for (int i = 0; i < 200; ++i) many.Add(std::u16string_view(u"item"));
+    {
+        SnippetListView::Fill fill(host.list, many);
+        fill.Reserve(200);
+        for (size_t i = 0; i < 200; ++i) fill.Add(i);
+    }
+    grow();
+    host.Show({0, 1});
+    EXPECT_EQ(host.Height(0), one);
+    // Told that its snippets changed, the list measures them.
+    host.list.KeepHeights(host.snippets);
+    host.Show({0, 1});
+    const int three = host.Height(0);
+    EXPECT_GT(three, one);
+
+    // A narrower list measures again, and keeps the heights at the new width.
+    ::SetWindowPos(host.list.Hwnd(), nullptr, 0, 0, 120, 500, SWP_NOZORDER);
+    const int narrow = host.Height(1);
+    EXPECT_GT(narrow, wide);
+    host.Show({1, 0});
+    EXPECT_EQ(host.Height(0), narrow);
+    EXPECT_EQ(host.Height(1), three);
+    ::SetWindowPos(host.list.Hwnd(), nullptr, 0, 0, 300, 500, SWP_NOZORDER);
+    EXPECT_EQ(host.Height(0), wide);
+}
+
+// A fill that goes on a step later: its items come after those on show, measured as they were.
+TEST(SnippetListView, AFillGoesOnAfterTheItemsOnShowAndTellsWhenItFillsTheList)
+{
+    ListHost host({u"zero", u"one", u"two\r\nlines"});
+    {
+        SnippetListView::Fill fill(host.list, host.snippets);
+        fill.Reserve(100);
+        int added = 0;
+        for (; !fill.Screenful(); ++added) fill.Add(0);
+        // As many one-line items as it takes to reach the bottom.
+        RECT client{};
+        ::GetClientRect(host.list.Hwnd(), &client);
+        EXPECT_EQ(added, (client.bottom + host.Height(0) - 1) / host.Height(0));
+    }
+    const int shown = host.list.Count();
+    {
+        SnippetListView::Fill more(host.list);
+        more.Add(1);
+        more.Add(2);
+        EXPECT_FALSE(more.Screenful());
+    }
+    ASSERT_EQ(host.list.Count(), shown + 2);
+    EXPECT_EQ(host.Text(0), L"zero");
+    EXPECT_EQ(host.Text(shown), L"one");
+    EXPECT_EQ(host.Text(shown + 1), L"two\r\nlines");
+    EXPECT_EQ(host.Height(shown), host.Height(0));
+    EXPECT_EQ(host.Height(shown + 1) - host.Height(shown), host.Height(0) - 8);
+}
+
 TEST(SnippetListView, APressAndAMovePastTheThresholdReportOneDragOfTheWholeSnippet)
 {
     ListHost host({u"zero", Long(80), u"two"});
