@@ -33,6 +33,8 @@ constexpr wchar_t kFontFace[] = L"Meiryo UI";
 constexpr int kHotkeyId = 1;
 // How long an insert waits for the Enter that chose the snippet to be let go.
 constexpr DWORD kEnterReleaseWaitMs = 500;
+// How long an insert waits for the target's control to take the keyboard focus back.
+constexpr DWORD kFocusBackWaitMs = 500;
 constexpr UINT kExitCommand = 100;
 // The timer that offers the tray icon again while the shell does not take it.
 constexpr UINT_PTR kTrayRetryTimer = 1;
@@ -425,8 +427,15 @@ void TF_main::InsertSelectedSnippet()
         B_closeClick();
         // A posted WM_PASTE reaches only standard edit controls; the chord is understood
         // everywhere. Keys go only to the window that came to the front.
-        if (decision.steps == ostrel::InsertSteps::ClipboardPaste)
-            notice = ostrel::NoticeAfterPaste(back, back && SendPaste(PasteChordFor(insertTarget_)));
+        if (decision.steps == ostrel::InsertSteps::ClipboardPaste) {
+            // The window's control may take the focus back a moment after the window came to the
+            // front (browsers, Electron programs, Office): keys sent before would reach nothing.
+            if (back && !WaitForFocusBack(insertTarget_, kFocusBackWaitMs))
+                notice = ostrel::InsertNotice::NoFocus;
+            else
+                notice = ostrel::NoticeAfterPaste(
+                    back, back && SendPaste(PasteChordFor(insertTarget_), ::SendInput, insertTarget_));
+        }
     }
     NotifyInsert(notice, target);
 }

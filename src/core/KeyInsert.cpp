@@ -64,6 +64,13 @@ InsertNotice NoticeAfterPaste(bool switched, bool allKeysSent)
     return allKeysSent ? InsertNotice::None : InsertNotice::KeysNotSent;
 }
 
+FocusStep AfterForegroundBack(bool focusKnownAtHotkey, FocusNow now, bool boundPassed)
+{
+    if (!focusKnownAtHotkey || now == FocusNow::Remembered) return FocusStep::Send;
+    if (!boundPassed) return FocusStep::Wait;
+    return now == FocusNow::Other ? FocusStep::Send : FocusStep::GiveUp;
+}
+
 InsertNotice NoticeAfterDragPaste(TargetState target)
 {
     return target == TargetState::Elevated || target == TargetState::NotQueryable ? InsertNotice::RunsAsAdmin
@@ -91,6 +98,8 @@ std::u16string InsertNoticeText(InsertNotice notice, std::u16string_view imagePa
             return texts::InsertSwitchFailed();
         case InsertNotice::KeysNotSent:
             return texts::InsertKeysNotSent();
+        case InsertNotice::NoFocus:
+            return texts::InsertNoFocus();
         case InsertNotice::RunsAsAdmin: {
             std::u16string name = FileNameOf(imagePath);
             if (name.empty()) name = windowTitle;

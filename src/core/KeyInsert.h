@@ -66,6 +66,7 @@ enum class InsertNotice {
     RunsAsAdmin,   // the window's program runs as administrator (or cannot be queried)
     SwitchFailed,  // the window did not come to the front
     KeysNotSent,   // the system did not take every key of the paste
+    NoFocus,       // the window came to the front, but none of its controls took the keyboard focus
 };
 
 enum class InsertSteps {
@@ -86,6 +87,22 @@ InsertDecision DecideInsert(bool snippetSelected, bool textEmpty, TargetState ta
 // After ClipboardPaste: whether the window came to the front and the system took every key.
 // Keys are sent only after a switch that succeeded.
 InsertNotice NoticeAfterPaste(bool switched, bool allKeysSent);
+
+// Where the keyboard focus of the window's thread is, after the foreground was given back.
+enum class FocusNow {
+    Remembered,  // on the control that had it at the hotkey
+    Other,       // on another window of that thread (the program moved it)
+    None,        // on no window yet
+};
+enum class FocusStep { Send, Wait, GiveUp };
+
+// Whether to send the paste now, wait, or give up (no keys: the text waits on the clipboard with
+// NoFocus). Browsers, Electron programs and Office bring their window to the front at once but
+// give its control the focus back a moment later: keys sent before reach nothing. Where no focus
+// could be seen at the hotkey (some programs keep theirs inside one window), the keys are sent at
+// once; otherwise they wait for the remembered control until the bound, then go to another focused
+// control, and to none at all.
+FocusStep AfterForegroundBack(bool focusKnownAtHotkey, FocusNow now, bool boundPassed);
 
 // After a drag's paste fallback, which is posted whatever the window: the notice for its process.
 InsertNotice NoticeAfterDragPaste(TargetState target);

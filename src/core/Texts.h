@@ -145,6 +145,10 @@ inline std::u16string InsertKeysNotSent()
 {
     return std::u16string(u"貼り付けのキー入力を送れませんでした。") + kOnClipboard;
 }
+inline std::u16string InsertNoFocus()
+{
+    return std::u16string(u"貼り付け先のウィンドウで入力する場所が見つかりませんでした。") + kOnClipboard;
+}
 // The program by the file name of its executable or its window's title, a long one shortened to
 // kProgramNameShown characters; kSomeProgram where neither is known.
 inline constexpr size_t kProgramNameShown = 60;

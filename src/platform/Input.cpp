@@ -54,9 +54,24 @@ std::u16string TitleOf(HWND window)
 
 }  // namespace
 
+namespace {
+
+// The window that has the keyboard focus in the thread of window; nullptr when none has or it
+// cannot be read.
+HWND FocusInThreadOf(HWND window)
+{
+    GUITHREADINFO info{};
+    info.cbSize = sizeof(info);
+    const DWORD thread = window ? ::GetWindowThreadProcessId(window, nullptr) : 0;
+    return thread && ::GetGUIThreadInfo(thread, &info) ? info.hwndFocus : nullptr;
+}
+
+}  // namespace
+
 InsertTarget ForegroundTarget()
 {
-    return {::GetForegroundWindow()};
+    const HWND window = ::GetForegroundWindow();
+    return {window, FocusInThreadOf(window)};
 }
 
 bool IsOwnWindow(HWND window)
@@ -141,6 +156,26 @@ bool GiveForegroundBack(const InsertTarget& target)
     return true;
 }
 
+bool WaitForFocusBack(const InsertTarget& target, DWORD timeoutMs)
+{
+    const DWORD start = ::GetTickCount();
+    for (;;) {
+        const HWND focus = FocusInThreadOf(target.window);
+        const ostrel::FocusNow now = !focus                  ? ostrel::FocusNow::None
+                                     : focus == target.focus ? ostrel::FocusNow::Remembered
+                                                             : ostrel::FocusNow::Other;
+        switch (ostrel::AfterForegroundBack(target.focus != nullptr, now, ::GetTickCount() - start >= timeoutMs)) {
+            case ostrel::FocusStep::Send:
+                return true;
+            case ostrel::FocusStep::GiveUp:
+                return false;
+            case ostrel::FocusStep::Wait:
+                ::Sleep(kPollMs);
+                break;
+        }
+    }
+}
+
 PasteChord PasteChordFor(const InsertTarget& target)
 {
     wchar_t name[256]{};
@@ -148,13 +183,18 @@ PasteChord PasteChordFor(const InsertTarget& target)
     return PasteChordForClass(std::u16string_view(reinterpret_cast<const char16_t*>(name), n > 0 ? n : 0));
 }
 
-bool SendPaste(PasteChord chord, SendInputFn send)
+bool SendPaste(PasteChord chord, SendInputFn send, const InsertTarget& target)
 {
     std::vector<std::uint16_t> held;
     for (std::uint16_t vk : kSideModifiers)
         if (::GetAsyncKeyState(vk) & 0x8000) held.push_back(vk);
 
-    const auto scanOf = [](std::uint16_t vk) -> std::uint32_t { return ::MapVirtualKeyW(vk, MAPVK_VK_TO_VSC_EX); };
+    // Scan codes of the layout the target types with, which may not be ours.
+    const DWORD thread = target.window ? ::GetWindowThreadProcessId(target.window, nullptr) : 0;
+    const HKL layout = ::GetKeyboardLayout(thread);
+    const auto scanOf = [layout](std::uint16_t vk) -> std::uint32_t {
+        return ::MapVirtualKeyExW(vk, MAPVK_VK_TO_VSC_EX, layout);
+    };
     std::vector<INPUT> inputs;
     for (const KeyStroke& k : PasteKeystrokes(held, chord, scanOf)) {
         INPUT in{};

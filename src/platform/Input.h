@@ -13,6 +13,9 @@ namespace ostrel::win {
 // be focused from here without attaching to its input state, which a hung program would block.
 struct InsertTarget {
     HWND window = nullptr;
+    // The control of the window's thread that had the keyboard focus at the hotkey, when one was
+    // seen (GetGUIThreadInfo); the focus goes back to it, sometimes late.
+    HWND focus = nullptr;
 };
 
 // The foreground window now; empty when there is none.
@@ -50,6 +53,11 @@ bool WaitForKeyUp(int vk, DWORD timeoutMs);
 // not come to the front in that time.
 bool GiveForegroundBack(const InsertTarget& target);
 
+// After GiveForegroundBack: waits, at most timeoutMs, until the control that had the focus at
+// the hotkey has it again (AfterForegroundBack decides); true when the paste may be sent, false
+// when no control of the window's thread took the focus in that time.
+bool WaitForFocusBack(const InsertTarget& target, DWORD timeoutMs);
+
 // The chord the window pastes with (its top-level window's class decides).
 ostrel::PasteChord PasteChordFor(const InsertTarget& target);
 
@@ -57,6 +65,7 @@ ostrel::PasteChord PasteChordFor(const InsertTarget& target);
 // (each side on its own), each key with its virtual-key code and its scan code. True when the
 // system took every key; SendInput is the system's, or a test's stand-in.
 using SendInputFn = UINT(WINAPI*)(UINT, LPINPUT, int);
-bool SendPaste(ostrel::PasteChord chord, SendInputFn send = ::SendInput);
+// The scan codes are the target's keyboard layout's (its thread's, when target is given).
+bool SendPaste(ostrel::PasteChord chord, SendInputFn send = ::SendInput, const InsertTarget& target = {});
 
 }  // namespace ostrel::win

@@ -214,3 +214,30 @@ TEST(PasteKeystrokes, TheLayoutsScanCodesComeFirstAndInsertStaysTheExtendedKey)
     // The fixed table also stands in when no mapping is given.
     EXPECT_EQ(PasteKeystrokes({}, PasteChord::CtrlV, nullptr), kCtrlV);
 }
+
+TEST(AfterForegroundBack, WaitsForTheRememberedControlThenSendsToAnotherAndToNoneNever)
+{
+    using ostrel::FocusNow;
+    using ostrel::FocusStep;
+    struct Case {
+        bool known;
+        FocusNow now;
+        bool boundPassed;
+        FocusStep step;
+    } cases[] = {
+        {false, FocusNow::None, false, FocusStep::Send},  // nothing seen at the hotkey: as ever
+        {false, FocusNow::Other, true, FocusStep::Send},
+        {true, FocusNow::Remembered, false, FocusStep::Send},
+        {true, FocusNow::None, false, FocusStep::Wait},  // a browser restoring its focus late
+        {true, FocusNow::Other, false, FocusStep::Wait},
+        {true, FocusNow::Other, true, FocusStep::Send},  // the program moved it
+        {true, FocusNow::None, true, FocusStep::GiveUp},
+        {true, FocusNow::Remembered, true, FocusStep::Send},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ostrel::AfterForegroundBack(c.known, c.now, c.boundPassed), c.step)
+            << c.known << static_cast<int>(c.now) << c.boundPassed;
+    EXPECT_EQ(ostrel::InsertNoticeText(ostrel::InsertNotice::NoFocus, u"a.exe", u"A"),
+              u"貼り付け先のウィンドウで入力する場所が見つかりませんでした。テキストはクリップボードにあります。Ctrl+V "
+              u"で貼り付けてください。");
+}

@@ -14,6 +14,7 @@
 #include <aclapi.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 using ostrel::Integrity;
@@ -117,6 +118,71 @@ public:
     }
 };
 
+// A program on a thread of its own that, like a browser, comes to the front at once but gives
+// its edit the focus back only delayMs after it is activated again (until then the focus is on
+// its top-level window). It starts in front with the focus in its edit.
+class LateFocusProgram {
+public:
+    explicit LateFocusProgram(DWORD delayMs)
+        : ready_(::CreateEventW(nullptr, TRUE, FALSE, nullptr)),
+          stop_(::CreateEventW(nullptr, TRUE, FALSE, nullptr)),
+          thread_([this, delayMs] { Run(delayMs); })
+    {
+        ::WaitForSingleObject(ready_.get(), 5000);
+    }
+    ~LateFocusProgram()
+    {
+        ::SetEvent(stop_.get());
+        thread_.join();
+    }
+    LateFocusProgram(const LateFocusProgram&) = delete;
+    LateFocusProgram& operator=(const LateFocusProgram&) = delete;
+
+    HWND top() const { return top_; }
+    HWND edit() const { return edit_; }
+    std::u16string Text() const
+    {
+        wchar_t buf[256]{};
+        ::GetWindowTextW(edit_, buf, 256);
+        return reinterpret_cast<const char16_t*>(buf);
+    }
+
+private:
+    void Run(DWORD delayMs)
+    {
+        ostrel::test::EditWindow window(L"Late focus", 150, 150);
+        top_ = window.top();
+        edit_ = window.edit();
+        ::SetForegroundWindow(top_);
+        ::SetFocus(edit_);
+        bool wasInFront = true;
+        DWORD activated = 0;
+        ::SetEvent(ready_.get());
+        HANDLE stop = stop_.get();
+        while (::MsgWaitForMultipleObjects(1, &stop, FALSE, 5, QS_ALLINPUT) != WAIT_OBJECT_0) {
+            MSG msg;
+            while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                ::TranslateMessage(&msg);
+                ::DispatchMessageW(&msg);
+            }
+            const bool inFront = ::GetForegroundWindow() == top_;
+            if (inFront && !wasInFront) {
+                activated = ::GetTickCount();
+                ::SetFocus(top_);  // the page is not ready yet
+            }
+            if (inFront && activated && ::GetTickCount() - activated >= delayMs) {
+                ::SetFocus(edit_);
+                activated = 0;
+            }
+            wasInFront = inFront;
+        }
+    }
+
+    ostrel::win::UniqueHandle ready_, stop_;
+    HWND top_ = nullptr, edit_ = nullptr;
+    std::thread thread_;
+};
+
 // SendInput's stand-in: keeps what it is given and takes all of it, or one key fewer.
 struct FakeSend {
     static inline std::vector<INPUT> given;
@@ -215,4 +281,35 @@ TEST_F(InsertInput, TheTargetIsNoneGoneOrOurOwnAndReachable)
         EXPECT_EQ(own.windowTitle, u"Insert here");  // the top-level window's, for a control
     }
     EXPECT_EQ(ostrel::win::InspectTarget(closed).state, TargetState::Gone);
+}
+
+TEST_F(InsertInput, ATargetThatGivesItsEditTheFocusBackLateGetsTheTextInThatEdit)
+{
+    LateFocusProgram program(300);
+    ASSERT_EQ(::GetForegroundWindow(), program.top());
+    const ostrel::win::InsertTarget target = ostrel::win::ForegroundTarget();  // at the hotkey
+    ASSERT_EQ(target.focus, program.edit());
+
+    EditInFront other;  // the palette's place in front
+    ASSERT_EQ(::GetForegroundWindow(), other.top());
+    ostrel::win::SetClipboardText(u"遅れて戻る");
+    ASSERT_TRUE(ostrel::win::GiveForegroundBack(target));
+    // A bound far above the program's delay: the test is about waiting for the control, not about
+    // the machine's speed.
+    ASSERT_TRUE(ostrel::win::WaitForFocusBack(target, 10000));
+    EXPECT_TRUE(ostrel::win::SendPaste(PasteChord::CtrlV, ::SendInput, target));
+    EXPECT_TRUE(PumpUntil([&] { return program.Text() == u"遅れて戻る"; }, 5000));
+}
+
+TEST_F(InsertInput, NoKeysGoToAWindowWhoseThreadTakesNoFocus)
+{
+    EditInFront target;
+    const ostrel::win::InsertTarget remembered = ostrel::win::ForegroundTarget();
+    ASSERT_EQ(remembered.focus, target.edit());
+    ::SetFocus(nullptr);  // nothing of the thread has the focus
+    EXPECT_FALSE(ostrel::win::WaitForFocusBack(remembered, 50));
+    ::SetFocus(target.edit());
+    EXPECT_TRUE(ostrel::win::WaitForFocusBack(remembered, 50));
+    // Where no focus was seen at the hotkey, the keys go at once.
+    EXPECT_TRUE(ostrel::win::WaitForFocusBack({target.top(), nullptr}, 0));
 }
