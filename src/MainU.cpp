@@ -562,7 +562,9 @@ void TF_main::B_delClick()
 {
     std::u16string root = GetTemplatesDir();
     ForceDirectories(root);
-    ::ShellExecuteW(nullptr, L"open", W(root), nullptr, nullptr, SW_SHOWNORMAL);
+    // Nothing is told to the user here; a failure goes to the debugger output.
+    if (reinterpret_cast<INT_PTR>(::ShellExecuteW(nullptr, L"open", W(root), nullptr, nullptr, SW_SHOWNORMAL)) <= 32)
+        ReportUnseen(L"opening the template folder", ::GetLastError());
 }
 
 void TF_main::DBG_bunruiCellClick()

@@ -59,6 +59,17 @@ void ReportQuietly(const wchar_t* what, int index, std::exception_ptr failure) n
     }
 }
 
+void ReportUnseen(const wchar_t* what, DWORD error) noexcept
+{
+    try {
+        ::OutputDebugStringW((std::wstring(L"Ostrel: ") + what + L" failed: " + SystemErrorText(error) + L" (error " +
+                              std::to_wstring(error) + L")")
+                                 .c_str());
+    } catch (...) {
+        ::OutputDebugStringW(L"Ostrel: something failed and could not be reported");
+    }
+}
+
 void RunMessageLoop(HWND tabWindow, const std::function<void(MSG&)>& beforeTranslate)
 {
     MSG msg;

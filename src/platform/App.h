@@ -35,6 +35,10 @@ void Guarded(F&& f) noexcept
     }
 }
 
+// A failure that nobody sees (nothing is shown to the user for it): one debugger output line,
+// "Ostrel: <what> failed: <the system's text> (error <code>)".
+void ReportUnseen(const wchar_t* what, DWORD error) noexcept;
+
 // The debugger output line of Quietly, for the exception it caught.
 void ReportQuietly(const wchar_t* what, int index, std::exception_ptr failure) noexcept;
 
