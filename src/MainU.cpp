@@ -1,6 +1,7 @@
 #include "MainU.h"
 
 #include "TextDragDrop.h"
+#include "TextInsert.h"
 #include "core/Dpi.h"
 #include "core/Hotkey.h"
 #include "core/PaneLayout.h"
@@ -31,10 +32,6 @@ constexpr wchar_t kOwnerClassName[] = L"TF_mainOwner";
 constexpr wchar_t kFontFace[] = L"Meiryo UI";
 
 constexpr int kHotkeyId = 1;
-// How long an insert waits for the Enter that chose the snippet to be let go.
-constexpr DWORD kEnterReleaseWaitMs = 500;
-// How long an insert waits for the target's control to take the keyboard focus back.
-constexpr DWORD kFocusBackWaitMs = 500;
 constexpr UINT kExitCommand = 100;
 // The timer that offers the tray icon again while the shell does not take it.
 constexpr UINT_PTR kTrayRetryTimer = 1;
@@ -411,32 +408,10 @@ void TF_main::InsertSelectedSnippet()
     const TargetProcess target = InspectTarget(insertTarget_.window);
     const ostrel::InsertDecision decision = ostrel::DecideInsert(has, text.empty(), target.state);
     if (decision.steps == ostrel::InsertSteps::Nothing) return;
-    // The same first step as a drag: a clipboard that cannot be opened is reported, and then
-    // nothing else happens.
     // Kept out of the clipboard history and the cloud unless the settings let it in: the
     // snippet is the program's, not something the user copied.
-    SetClipboardText(text, !clipboardHistory_);
-    ostrel::InsertNotice notice = decision.notice;
-    if (decision.steps == ostrel::InsertSteps::ClipboardOnly) {
-        B_closeClick();
-    } else {
-        // The Enter that chose the snippet is let go first: its repeats and its release would
-        // otherwise reach the window that gets the foreground (bounded: a key held on goes on).
-        WaitForKeyUp(VK_RETURN, kEnterReleaseWaitMs);
-        const bool back = GiveForegroundBack(insertTarget_);
-        B_closeClick();
-        // A posted WM_PASTE reaches only standard edit controls; the chord is understood
-        // everywhere. Keys go only to the window that came to the front.
-        if (decision.steps == ostrel::InsertSteps::ClipboardPaste) {
-            // The window's control may take the focus back a moment after the window came to the
-            // front (browsers, Electron programs, Office): keys sent before would reach nothing.
-            if (back && !WaitForFocusBack(insertTarget_, kFocusBackWaitMs))
-                notice = ostrel::InsertNotice::NoFocus;
-            else
-                notice = ostrel::NoticeAfterPaste(
-                    back, back && SendPaste(PasteChordFor(insertTarget_), ::SendInput, insertTarget_));
-        }
-    }
+    const ostrel::InsertNotice notice = ostrel::InsertWithKeys(
+        text, decision, insertTarget_, [this] { B_closeClick(); }, {.keptFromHistory = !clipboardHistory_});
     NotifyInsert(notice, target);
 }
 

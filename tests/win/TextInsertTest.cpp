@@ -1,0 +1,101 @@
+// The insert with the keys as one sequence (src/TextInsert): the clipboard, the foreground given
+// back, the palette hidden, the keys of the paste through SendInput's stand-in, and the notice.
+#include "TextInsert.h"
+
+#include "platform/Clipboard.h"
+#include "support/win/Clipboard.h"
+#include "support/win/EditWindow.h"
+#include "support/win/MessagePump.h"
+#include "support/win/OleThread.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using ostrel::InsertNotice;
+using ostrel::InsertSteps;
+using ostrel::test::PumpUntil;
+using ostrel::test::ReadClipboard;
+
+namespace {
+
+class TextInsert : public ostrel::test::SharedDesktop {};
+
+// SendInput's stand-in: counts the keys it is given and takes all of them, or one fewer.
+struct CountingSend {
+    static inline size_t keys = 0;
+    static inline bool shortByOne = false;
+    static UINT WINAPI Send(UINT n, LPINPUT, int)
+    {
+        keys += n;
+        return shortByOne ? n - 1 : n;
+    }
+};
+
+}  // namespace
+
+TEST_F(TextInsert, EachDecisionTakesItsStepsAndTellsWhatBecameOfTheText)
+{
+    ostrel::test::EditWindow target(L"Insert here", 100, 100);
+    ::SetForegroundWindow(target.top());
+    ::SetFocus(target.edit());
+    ASSERT_TRUE(PumpUntil([&] { return ::GetForegroundWindow() == target.top(); }, 2000));
+    const ostrel::win::InsertTarget remembered{target.top(), target.edit()};
+    ostrel::test::EditWindow palette(L"palette", 400, 100);  // in front, as the palette is
+
+    struct Case {
+        const char* what;
+        ostrel::InsertDecision decision;
+        bool shortByOne;
+        InsertNotice notice;
+        bool keys;
+    } cases[] = {
+        {"paste", {InsertSteps::ClipboardPaste, InsertNotice::None}, false, InsertNotice::None, true},
+        {"keys not all taken",
+         {InsertSteps::ClipboardPaste, InsertNotice::None},
+         true,
+         InsertNotice::KeysNotSent,
+         true},
+        {"give back only",
+         {InsertSteps::ClipboardGiveBack, InsertNotice::RunsAsAdmin},
+         false,
+         InsertNotice::RunsAsAdmin,
+         false},
+        {"clipboard only", {InsertSteps::ClipboardOnly, InsertNotice::NoTarget}, false, InsertNotice::NoTarget, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ::SetForegroundWindow(palette.top());
+        PumpUntil([&] { return ::GetForegroundWindow() == palette.top(); }, 2000);
+        CountingSend::keys = 0;
+        CountingSend::shortByOne = c.shortByOne;
+        int hidden = 0;
+        const InsertNotice notice = ostrel::InsertWithKeys(u"挿入", c.decision, remembered, [&] { ++hidden; },
+                                                           {.keptFromHistory = true, .send = CountingSend::Send});
+        EXPECT_EQ(notice, c.notice);
+        EXPECT_EQ(hidden, 1);
+        EXPECT_EQ(ReadClipboard(), u"挿入");
+        EXPECT_EQ(CountingSend::keys > 0, c.keys);
+        if (c.decision.steps != InsertSteps::ClipboardOnly) {
+            EXPECT_EQ(::GetForegroundWindow(), target.top());
+        }
+    }
+}
+
+TEST_F(TextInsert, AWindowThatCannotComeToTheFrontGetsNoKeys)
+{
+    HWND closed = nullptr;
+    {
+        ostrel::test::EditWindow gone(L"gone", 100, 100);
+        closed = gone.top();
+    }
+    CountingSend::keys = 0;
+    CountingSend::shortByOne = false;
+    int hidden = 0;
+    EXPECT_EQ(ostrel::InsertWithKeys(u"x", {InsertSteps::ClipboardPaste, InsertNotice::None}, {closed, nullptr},
+                                     [&] { ++hidden; }, {.send = CountingSend::Send}),
+              InsertNotice::SwitchFailed);
+    EXPECT_EQ(hidden, 1);
+    EXPECT_EQ(CountingSend::keys, 0u);
+    EXPECT_EQ(ReadClipboard(), u"x");
+}
