@@ -101,6 +101,7 @@ void TF_main::FormCreate()
         height_ = settings.size.height;
         storedSize_ = settings.size;
         hotkeyValue_ = settings.hotkey;
+        hotkeySetting_ = settings.hotkeySetting;
         clipboardHistory_ = settings.clipboardHistory;
     });
 
@@ -160,14 +161,16 @@ void TF_main::CreateWnd()
 // and never come up. When no key works, the tray icon's click shows the palette.
 void TF_main::RegisterPaletteHotkey()
 {
-    const ostrel::HotkeySetting setting = ostrel::ParseHotkey(hotkeyValue_);
+    const ostrel::HotkeySetting& setting = hotkeySetting_;
     const auto tryRegister = [&](const ostrel::Hotkey& key) {
-        return ::RegisterHotKey(Hwnd(), kHotkeyId, key.modifiers | MOD_NOREPEAT, key.vk) != FALSE;
+        HotkeyRegistration registration(Hwnd(), kHotkeyId, key);
+        if (!registration.Registered()) return false;
+        hotkey_ = std::move(registration);
+        return true;
     };
-    ostrel::HotkeyRegistration outcome;
+    ostrel::HotkeyOutcome outcome;
     outcome.keyRegistered = tryRegister(setting.key);
     if (ostrel::HotkeyFallsBack(setting, outcome.keyRegistered)) outcome.pauseRegistered = tryRegister({});
-    hotkeyRegistered_ = ostrel::HotkeyWorks(outcome);
     if (!outcome.keyRegistered) ::OutputDebugStringW(W(texts::kHotkeyFailed));
     const std::u16string notice = ostrel::HotkeyNotice(hotkeyValue_, setting, outcome);
     if (!notice.empty()) Notify(texts::kHotkeyNoticeTitle, notice);
@@ -183,8 +186,7 @@ void TF_main::Notify(const std::u16string& title, const std::u16string& text)
 void TF_main::DestroyWnd()
 {
     // Only a registration that succeeded is taken back: the id may be another window's.
-    if (hotkeyRegistered_) ::UnregisterHotKey(Hwnd(), kHotkeyId);
-    hotkeyRegistered_ = false;
+    hotkey_.Reset();
     if (E_search.Hwnd()) accessibleNamer(E_search.Hwnd(), nullptr);
     Destroy();
 }
@@ -436,8 +438,7 @@ void TF_main::Close()
     // The tray icon and the hotkey are given back at once: a new start while this process ends
     // finds its key free.
     TrayIcon1.reset();
-    if (hotkeyRegistered_) ::UnregisterHotKey(Hwnd(), kHotkeyId);
-    hotkeyRegistered_ = false;
+    hotkey_.Reset();
     ::PostQuitMessage(0);
 }
 
@@ -878,7 +879,7 @@ LRESULT TF_main::HandleMessage(UINT msg, WPARAM wp, LPARAM lp)
             // The right button's release opens the menu. The left button's shows the palette only
             // when no hotkey works, with no window to paste into (the taskbar is none).
             if (LOWORD(lp) == WM_RBUTTONUP && TrayIcon1 && TrayIcon1->TrackMenu(PopM.get()) == kExitCommand) e1Click();
-            if (LOWORD(lp) == WM_LBUTTONUP && !hotkeyRegistered_) ShowFromTray();
+            if (LOWORD(lp) == WM_LBUTTONUP && !hotkey_.Registered()) ShowFromTray();
             return 0;
         case WM_NOTIFY:
             return DBG_bunrui.OnNotify(*reinterpret_cast<const NMHDR*>(lp));

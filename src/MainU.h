@@ -17,12 +17,14 @@
 //                   event handlers, named after the control and the event they handle
 // Units of our own (the snippet list view, the grid, the tray icon) use the project's C++ style.
 #include "core/CategoryTable.h"
+#include "core/Hotkey.h"
 #include "core/KeyInsert.h"
 #include "core/OrderPrefix.h"
 #include "core/SearchIndex.h"
 #include "core/SearchSession.h"
 #include "core/SnippetList.h"
 #include "platform/CategoryGrid.h"
+#include "platform/HotkeyRegistration.h"
 #include "platform/Input.h"
 #include "platform/LibraryIndexer.h"
 #include "platform/SearchBox.h"
@@ -204,8 +206,9 @@ private:
     int width_ = 650, height_ = 350;  // the size read at start-up, in 96-DPI units
     // The size the settings file holds (96-DPI units), as read at start-up or last written.
     ostrel::win::WindowSize storedSize_{650, 350};
-    std::u16string hotkeyValue_;  // the hotkey setting as written; empty: Pause
-    bool hotkeyRegistered_ = false;
-    bool clipboardHistory_ = false;  // what an insert puts on the clipboard may go into its history
+    std::u16string hotkeyValue_;              // the hotkey setting as written; empty: Pause
+    ostrel::HotkeySetting hotkeySetting_;     // the value as read: its key, or why it cannot be used
+    ostrel::win::HotkeyRegistration hotkey_;  // the key that works, when one does
+    bool clipboardHistory_ = false;           // what an insert puts on the clipboard may go into its history
     bool showInTaskBar_ = true;
 };

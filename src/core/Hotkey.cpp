@@ -248,7 +248,7 @@ bool HotkeyFallsBack(const HotkeySetting& setting, bool keyRegistered) noexcept
     return !keyRegistered && setting.problem == HotkeyProblem::None && !(setting.key == Hotkey{});
 }
 
-std::u16string HotkeyNotice(std::u16string_view value, const HotkeySetting& setting, HotkeyRegistration outcome)
+std::u16string HotkeyNotice(std::u16string_view value, const HotkeySetting& setting, HotkeyOutcome outcome)
 {
     // A value that cannot be used is the thing to mend first, whether or not Pause was free.
     if (setting.problem != HotkeyProblem::None)

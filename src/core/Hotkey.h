@@ -83,7 +83,7 @@ std::u16string HotkeyProblemReason(HotkeyProblem problem);
 
 // How the hotkey came out at start-up: the setting's key (Pause for a refused value) registered
 // or not, and, when a key of the setting was taken, whether Pause was registered in its place.
-struct HotkeyRegistration {
+struct HotkeyOutcome {
     bool keyRegistered = false;
     bool pauseRegistered = false;
 };
@@ -95,11 +95,11 @@ bool HotkeyFallsBack(const HotkeySetting& setting, bool keyRegistered) noexcept;
 // The one notice at start-up, empty when there is nothing to tell: what happened to the value
 // (as written; refused, or its key taken) and which key works now, or, when none does, that the
 // tray icon's click shows the palette; then how to mend it.
-std::u16string HotkeyNotice(std::u16string_view value, const HotkeySetting& setting, HotkeyRegistration outcome);
+std::u16string HotkeyNotice(std::u16string_view value, const HotkeySetting& setting, HotkeyOutcome outcome);
 
 // Whether some hotkey works after that outcome: when none does, the tray icon's click shows the
 // palette.
-inline bool HotkeyWorks(HotkeyRegistration outcome) noexcept
+inline bool HotkeyWorks(HotkeyOutcome outcome) noexcept
 {
     return outcome.keyRegistered || outcome.pauseRegistered;
 }

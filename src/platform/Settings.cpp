@@ -219,6 +219,7 @@ Settings ReadSettings(const std::wstring& path)
     settings.size = {ini.ReadInteger(kSection, kWidthKey, kDefaultWidth),
                      ini.ReadInteger(kSection, kHeightKey, kDefaultHeight)};
     settings.hotkey = ini.ReadString(kHotkeySection, kHotkeyKey).value_or(u"");
+    settings.hotkeySetting = ostrel::ParseHotkey(settings.hotkey);
     settings.clipboardHistory = ini.ReadInteger(kInsertSection, kClipboardHistoryKey, 0) != 0;
     return settings;
 }

@@ -2,6 +2,7 @@
 // The program's settings, kept in "Ostrel.ini" beside the executable: the palette's outer size
 // under [MainForm], which the program writes back at the end; every other section and key of the
 // file is the user's and is kept as it stands.
+#include "core/Hotkey.h"
 #include "platform/Win.h"
 
 #include <string>
@@ -20,6 +21,7 @@ struct Settings {
     WindowSize size{kDefaultWidth, kDefaultHeight};
     // Key of [Hotkey] as written, empty when missing; the program never writes it.
     std::u16string hotkey;
+    ostrel::HotkeySetting hotkeySetting;  // hotkey parsed: the key, or why it cannot be used
     // ClipboardHistory of [Insert] not 0: what an insert puts on the clipboard may be kept in the
     // clipboard history (Win+V) and the cloud clipboard, as any copy is.
     bool clipboardHistory = false;

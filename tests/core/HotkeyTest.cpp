@@ -287,7 +287,7 @@ TEST(HotkeyNotice, TellsWhatHappenedToTheValueAndWhichKeyWorksNow)
         u"Pause も使えないため、通知領域の Ostrel のアイコンをクリックするとパレットが出ます。";
     struct Case {
         std::u16string value;
-        HotkeyRegistration outcome;  // the setting's key (Pause for a refused value); Pause in its place
+        HotkeyOutcome outcome;  // the setting's key (Pause for a refused value); Pause in its place
         bool fallsBack;
         std::u16string notice;
     } cases[] = {
