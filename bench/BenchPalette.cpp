@@ -67,13 +67,14 @@ struct Plan {
     size_t largeBytes;           // the file over the search's limit in the library of figure 7
     int samples;                 // of each figure, each side
     int startSamples;            // process starts of each side
+    int exitSamples;             // Exits of each side (figure 7)
     DWORD headStartMs;           // how long a reading of figure 7 runs before the actions meet it
 };
 
 Plan MakePlan(bool quick)
 {
-    if (quick) return {{50, 200, 800}, 200, 1 << 20, 8u << 20, 3, 2, 20};
-    return {{500, 5000, 20000}, 5000, 50u << 20, 400u << 20, 7, 7, 200};
+    if (quick) return {{50, 200, 800}, 200, 1 << 20, 8u << 20, 3, 2, 1, 20};
+    return {{500, 5000, 20000}, 5000, 50u << 20, 400u << 20, 7, 7, 7, 200};
 }
 
 std::u16string Digits(size_t value, int width)
@@ -1291,7 +1292,7 @@ void ExitWhileReading(const Plan& plan, SearchLibrary& library, const std::u16st
     TrayIconHeld trayIcon;
     int tried = 0, reading = 0;
     const bench::Result r = bench::ComparePaired(
-        plan.startSamples,
+        plan.exitSamples,
         [&] {
             const ExitSample e = ExitOstrel(exe, library.Folder(), false);
             if (e.reading) throw std::runtime_error("Ostrel.exe read the library again");
@@ -1502,11 +1503,11 @@ int Run(int argc, char** argv)
     // Processes first: the palette made in this process would hold Pause.
     if (wanted('2')) StartUp(plan, ostrelExe, minimalExe);
 
-    std::printf("library in a temporary folder: categories of 3, ");
-    for (size_t count : plan.counts) std::printf("%zu, ", count);
-    std::printf("and 1 (%s) snippets\n\n", Mb(static_cast<double>(plan.hugeBytes)).c_str());
-    const Library library(plan);
-    {
+    if (wanted('1') || wanted('3') || wanted('4') || wanted('5')) {
+        std::printf("library in a temporary folder: categories of 3, ");
+        for (size_t count : plan.counts) std::printf("%zu, ", count);
+        std::printf("and 1 (%s) snippets\n\n", Mb(static_cast<double>(plan.hugeBytes)).c_str());
+        const Library library(plan);
         Palette palette(library.Config());
         // The figures below are of a palette that has read its library for the search.
         if (!palette.WaitUntilSearchReady()) throw std::runtime_error("the palette did not read the library");
