@@ -1140,32 +1140,60 @@ size_t RowOf(const std::u16string& root, const std::u16string& folder)
 }
 
 // A category click and a reload, each to the list painted, timed while a reading of the library
-// is under way and with none (the baseline), in turn. A sample with a reading starts one with a
-// reload (untimed) and lets it run a moment, so that the actions meet it among the files; whether
-// it was under way before and after each action is counted.
+// is under way and with none (the baseline), in turn; beside them, the file system calls they make,
+// made in this thread (the floor of the large click; the folders and files of a reload). A sample with a reading starts
+// one with a reload (untimed) and lets it run a moment, so that the actions meet it among the files; whether it was
+// under way before and after each action is counted.
 void ActionsWhileReading(const Plan& plan, const SearchLibrary& library)
 {
     ReadingPalette palette(library.Config());
     palette.Pause();
     struct Action {
         std::string what;
-        size_t row, count;
-        bool reload;
-        bool bounded;  // by the target: the snippets to show are few (the others show the files' cost)
+        std::function<bool()> act;  // whether it did what it should
+        bool bounded;               // by the target: what the palette shows is little
         std::vector<double> idle{}, reading{};
         int underWay = 0;  // samples with the reading under way before and after the action
     };
     const std::u16string& full = library.Folders()[1];
+    const std::u16string small = library.Root() + u"00_少し\\";
     const size_t categories = ostrel::win::ScanCategories(library.Root()).size();
     const size_t perCategory = library.Count() / SearchLibrary::kCategories;
+    const size_t fullRow = RowOf(library.Root(), full), smallRow = RowOf(library.Root(), small);
+    const auto shows = [&](size_t count) { return palette.Count() == count && palette.Visible(); };
+    std::string buffer;
     std::vector<Action> actions = {
-        {"click, " + std::to_string(perCategory) + " snippets", RowOf(library.Root(), full), perCategory, false, false},
-        {"click, 3 snippets", RowOf(library.Root(), library.Root() + u"00_少し\\"), 3, false, true},
-        {"reload, " + std::to_string(categories) + " categories", 0, 3, true, true},
+        {"click, " + std::to_string(perCategory) + " snippets",
+         [&] {
+             palette.Click(fullRow);
+             return shows(perCategory);
+         },
+         false},
+        // Its floor, and what the file system calls of a reload take, in this thread.
+        {"its " + std::to_string(perCategory) + " files read here (found, read and decoded, no list)",
+         [&] { return ReadAndDecode(full, buffer) > 0; }, false},
+        {"click, 3 snippets",
+         [&] {
+             palette.Click(smallRow);
+             return shows(3);
+         },
+         true},
+        {"reload, " + std::to_string(categories) + " categories (3 snippets shown)",
+         [&] {
+             palette.Reload();
+             return shows(3);
+         },
+         true},
+        {"a reload's files here (" + std::to_string(categories) + " categories found, 3 files read)",
+         [&] {
+             return ostrel::win::ScanCategories(library.Root()).size() == categories && ReadAndDecode(small, buffer);
+         },
+         false},
     };
     const auto run = [&](Action& a) {
-        const double t = bench::Seconds([&] { a.reload ? palette.Reload() : palette.Click(a.row); });
-        if (palette.Count() != a.count || !palette.Visible()) throw std::runtime_error("the category did not load");
+        bool done = false;
+        const double t = bench::Seconds([&] { done = a.act(); });
+        if (!done) throw std::runtime_error(a.what + ": not done");
         return t;
     };
     const auto waitUntilRead = [&] {
@@ -1177,8 +1205,8 @@ void ActionsWhileReading(const Plan& plan, const SearchLibrary& library)
         for (Action& a : actions) {
             const double t = run(a);
             if (kept) a.idle.push_back(t);
+            waitUntilRead();  // the reload's own
         }
-        waitUntilRead();  // the reload's own
         palette.Reload();
         palette.PumpFor(plan.headStartMs);
         for (Action& a : actions) {
@@ -1197,15 +1225,15 @@ void ActionsWhileReading(const Plan& plan, const SearchLibrary& library)
     for (int sample = 0; sample < plan.samples; ++sample) gridFills.push_back(SystemGridFill(bare, categories));
     for (const Action& a : actions) {
         const bench::Result r = FromPairs(a.idle, a.reading);
-        std::printf("  %s%s; the reading under way before and after it in %d of %d samples\n", a.what.c_str(),
-                    a.reload ? " (the first category, of 3 snippets, shown)" : "", a.underWay, plan.samples);
+        std::printf("  %s; the reading under way before and after it in %d of %d samples\n", a.what.c_str(), a.underWay,
+                    plan.samples);
         Report("while reading", "no reading under way", r);
         std::printf("  %-44s %12s\n", "while reading, the slowest sample",
                     bench::FormatTime(Slowest(a.reading)).c_str());
         const bool underWay = a.underWay == plan.samples;
         const char* target = !a.bounded ? "(for scale)" : underWay ? "<= 100 ms" : "<= 100 ms (read before)";
-        Summarise("7. " + a.what + ", reading", bench::FormatTime(r.subject), bench::FormatTime(r.baseline), r.ratio,
-                  target, underWay && (!a.bounded || r.subject <= 0.100));
+        Summarise("7. " + a.what.substr(0, a.what.find(" (")) + ", while reading", bench::FormatTime(r.subject),
+                  bench::FormatTime(r.baseline), r.ratio, target, underWay && (!a.bounded || r.subject <= 0.100));
     }
     std::printf(
         "  the system's list view filled with %zu rows of two cells in a bare window: %s (a reload fills the\n"
