@@ -16,11 +16,16 @@
 //      reading on the worker thread against reading and decoding the same files, a query against a
 //      bare substring scan of the folded texts, a keystroke in the box to the results painted
 //      (a query that finds a handful, one that finds most of the library, the first keystroke in
-//      an empty box), and the index's memory against the texts' own size.
+//      an empty box), and the index's memory against the texts' own size;
+//   7. while that library (and one file over the search's limit) is read for the search: a category
+//      click and "再読込" to the list painted, and Exit of Ostrel.exe from its tray menu to its
+//      process gone, against the same with no reading under way.
 //
 // Options: --quick (smaller library, fewer samples: a smoke run), --ostrel PATH and --minimal
 // PATH (the executables; by default where the build tree puts them), --only DIGITS (only these
-// figures, for profiling one of them: "--only 34").
+// figures, for profiling one of them: "--only 34"), --hold-for-memory FOLDER (no figures: both
+// programs started and left running for bench/wine_memory.py, which reads their memory from
+// Linux; see HoldForMemory).
 #include "Bench.h"
 #include "Corpus.h"
 #include "MainU.h"
@@ -37,12 +42,15 @@
 
 #include <commctrl.h>
 #include <objbase.h>
+#include <psapi.h>
+#include <tlhelp32.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using bench::SystemError;
@@ -56,14 +64,17 @@ struct Plan {
     std::vector<size_t> counts;  // the snippets of the categories of figure 1
     size_t fillHiddenCount;      // the category also clicked with the palette hidden
     size_t hugeBytes;            // the one snippet of figure 4
+    size_t largeBytes;           // the file over the search's limit in the library of figure 7
     int samples;                 // of each figure, each side
     int startSamples;            // process starts of each side
+    int exitSamples;             // Exits of each side (figure 7)
+    DWORD headStartMs;           // how long a reading of figure 7 runs before the actions meet it
 };
 
 Plan MakePlan(bool quick)
 {
-    if (quick) return {{50, 200, 800}, 200, 1 << 20, 3, 2};
-    return {{500, 5000, 20000}, 5000, 50u << 20, 7, 7};
+    if (quick) return {{50, 200, 800}, 200, 1 << 20, 8u << 20, 3, 2, 1, 20};
+    return {{500, 5000, 20000}, 5000, 50u << 20, 400u << 20, 7, 7, 7, 200};
 }
 
 std::u16string Digits(size_t value, int width)
@@ -310,6 +321,43 @@ double SystemListFrame(BareWindow& bare, const RECT& size, size_t count)
     return frame;
 }
 
+// The time the system's list view takes to be filled with rows rows of two cells, as the
+// category grid is made and filled (its styles, drawing held off meanwhile), in the bare window:
+// what any grid of that many rows pays.
+double SystemGridFill(BareWindow& bare, size_t rows)
+{
+    const HWND grid = ::CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
+                                        WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | LVS_REPORT |
+                                            LVS_NOCOLUMNHEADER | LVS_SINGLESEL | LVS_NOSORTHEADER,
+                                        0, 0, 150, 300, bare.Hwnd(), nullptr, ::GetModuleHandleW(nullptr), nullptr);
+    if (!grid) throw std::runtime_error("the list view was not made");
+    ListView_SetExtendedListViewStyle(grid, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
+    for (int column = 0; column < 2; ++column) {
+        LVCOLUMNW col{};
+        col.mask = LVCF_WIDTH;
+        col.cx = column == 0 ? 12 : 130;
+        ListView_InsertColumn(grid, column, &col);
+    }
+    bare.Show();
+    const double fill = bench::Seconds([&] {
+        ::SendMessageW(grid, WM_SETREDRAW, FALSE, 0);
+        for (size_t i = 0; i < rows; ++i) {
+            LVITEMW item{};
+            item.mask = LVIF_TEXT;
+            item.iItem = static_cast<int>(i);
+            item.pszText = const_cast<wchar_t*>(L"");
+            ListView_InsertItem(grid, &item);
+            ListView_SetItemText(grid, static_cast<int>(i), 1, const_cast<wchar_t*>(L"分類"));
+        }
+        ::SendMessageW(grid, WM_SETREDRAW, TRUE, 0);
+        ::InvalidateRect(grid, nullptr, TRUE);
+        Pump();
+    });
+    bare.Hide();
+    ::DestroyWindow(grid);
+    return fill;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Process start-up
 
@@ -318,52 +366,89 @@ struct Started {
     size_t privateBytes = 0;
 };
 
+// The desktop's process tidies up after a program (Wine's waits up to 2 s for the X window of a
+// tray icon to go) and a program started meanwhile waits for it to make its first window: the next
+// start begins once the desktop answers.
+void WaitForDesktop()
+{
+    DWORD_PTR answer = 0;
+    ::SendMessageTimeoutW(::GetDesktopWindow(), WM_NULL, 0, 0, SMTO_NORMAL, 10000, &answer);
+    if (HWND tray = ::FindWindowW(L"Shell_TrayWnd", nullptr))
+        ::SendMessageTimeoutW(tray, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &answer);
+}
+
+// A program started in folder with CreateProcessW, ended (TerminateProcess) when this goes if it
+// still runs; then the desktop is waited for.
+class ChildProcess {
+public:
+    ChildProcess(const std::u16string& exe, const std::u16string& folder) : exe_(exe)
+    {
+        STARTUPINFOW si{};
+        si.cb = sizeof(si);
+        PROCESS_INFORMATION pi{};
+        std::wstring commandLine = L"\"" + ostrel::win::ToW(exe) + L"\"";
+        if (!::CreateProcessW(W(exe), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, W(folder), &si, &pi))
+            throw SystemError("CreateProcessW", exe);
+        process_.reset(pi.hProcess);
+        thread_.reset(pi.hThread);
+        id_ = pi.dwProcessId;
+    }
+    ~ChildProcess()
+    {
+        if (::WaitForSingleObject(process_.get(), 0) != WAIT_OBJECT_0) {
+            ::TerminateProcess(process_.get(), 0);
+            ::WaitForSingleObject(process_.get(), 10000);
+        }
+        WaitForDesktop();
+    }
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    HANDLE Handle() const { return process_.get(); }
+    DWORD Id() const { return id_; }
+
+    // Asks done(pid) every millisecond until it says yes; throws when the process ends first or
+    // after timeout.
+    void WaitUntil(const std::function<bool(DWORD pid)>& done, std::chrono::seconds timeout, const char* what)
+    {
+        const auto t0 = bench::Clock::now();
+        while (!done(id_)) {
+            if (::WaitForSingleObject(process_.get(), 1) == WAIT_OBJECT_0)
+                throw std::runtime_error(Utf8(exe_) + ": it ended before " + what);
+            if (bench::Clock::now() - t0 > timeout) throw std::runtime_error(Utf8(exe_) + ": not " + what + " in time");
+        }
+    }
+
+private:
+    std::u16string exe_;
+    ostrel::win::UniqueHandle process_, thread_;
+    DWORD id_ = 0;
+};
+
 // Starts exe in folder and waits until ready(pid) says it is ready, asking every millisecond;
 // notes its private bytes then, and ends it.
 Started StartUntilReady(const std::u16string& exe, const std::u16string& folder,
                         const std::function<bool(DWORD pid)>& ready)
 {
-    STARTUPINFOW si{};
-    si.cb = sizeof(si);
-    PROCESS_INFORMATION pi{};
-    std::wstring commandLine = L"\"" + ostrel::win::ToW(exe) + L"\"";
     Started started;
     const auto t0 = bench::Clock::now();
-    if (!::CreateProcessW(W(exe), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, W(folder), &si, &pi))
-        throw SystemError("CreateProcessW", exe);
-    ostrel::win::UniqueHandle process(pi.hProcess), thread(pi.hThread);
-    std::string problem;
-    try {
-        for (;;) {
-            if (ready(pi.dwProcessId)) break;
-            if (::WaitForSingleObject(process.get(), 1) == WAIT_OBJECT_0) throw std::runtime_error("it ended");
-            if (bench::Clock::now() - t0 > std::chrono::seconds(60)) throw std::runtime_error("not ready in 60 s");
-        }
-        started.seconds = std::chrono::duration<double>(bench::Clock::now() - t0).count();
-    } catch (const std::exception& e) {
-        problem = e.what();
-    }
-    started.privateBytes = PrivateBytes(process.get());
-    ::TerminateProcess(process.get(), 0);
-    ::WaitForSingleObject(process.get(), 10000);
-    // The desktop's process tidies up after the program (Wine's waits up to 2 s for the X window
-    // of a tray icon to go) and a program started meanwhile waits for it to make its first window:
-    // the next start begins once the desktop answers.
-    DWORD_PTR answer = 0;
-    ::SendMessageTimeoutW(::GetDesktopWindow(), WM_NULL, 0, 0, SMTO_NORMAL, 10000, &answer);
-    if (HWND tray = ::FindWindowW(L"Shell_TrayWnd", nullptr))
-        ::SendMessageTimeoutW(tray, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &answer);
-    if (!problem.empty()) throw std::runtime_error(Utf8(exe) + ": " + problem);
+    ChildProcess process(exe, folder);
+    process.WaitUntil(ready, std::chrono::seconds(60), "ready");
+    started.seconds = std::chrono::duration<double>(bench::Clock::now() - t0).count();
+    started.privateBytes = PrivateBytes(process.Handle());
     return started;
 }
 
-HWND TopWindowOf(DWORD pid, const wchar_t* className)
+// The first top-level window of class className that process pid owns (only a visible one when
+// visible is set).
+HWND TopWindowOf(DWORD pid, const wchar_t* className, bool visible = false)
 {
     struct Search {
         DWORD pid;
         const wchar_t* className;
+        bool visible;
         HWND found = nullptr;
-    } s{pid, className};
+    } s{pid, className, visible};
     ::EnumWindows(
         [](HWND h, LPARAM p) -> BOOL {
             auto* s = reinterpret_cast<Search*>(p);
@@ -371,7 +456,7 @@ HWND TopWindowOf(DWORD pid, const wchar_t* className)
             ::GetWindowThreadProcessId(h, &owner);
             wchar_t name[64]{};
             ::GetClassNameW(h, name, 64);
-            if (owner == s->pid && std::wcscmp(name, s->className) == 0) {
+            if (owner == s->pid && std::wcscmp(name, s->className) == 0 && (!s->visible || ::IsWindowVisible(h))) {
                 s->found = h;
                 return FALSE;
             }
@@ -380,6 +465,63 @@ HWND TopWindowOf(DWORD pid, const wchar_t* className)
         reinterpret_cast<LPARAM>(&s));
     return s.found;
 }
+
+// Whether a window of another process answers a message (its thread takes it only between the
+// messages it handles), and the answer.
+bool Answers(HWND window, UINT msg, DWORD_PTR& result)
+{
+    return ::SendMessageTimeoutW(window, msg, 0, 0, SMTO_ABORTIFHUNG, 10000, &result) != 0;
+}
+
+// The palette of the Ostrel.exe process pid once it is ready: its list holds the first category
+// of count snippets (which start-up loads last) and answers, and it is hidden. Null before.
+HWND OstrelPalette(DWORD pid, size_t count)
+{
+    HWND palette = TopWindowOf(pid, L"TF_main");
+    DWORD_PTR items = 0;
+    if (!palette || !Answers(::GetDlgItem(palette, IDC_LB_text), LB_GETCOUNT, items) || items != count) return nullptr;
+    if (::IsWindowVisible(palette)) throw std::runtime_error("the palette is shown at start-up");
+    return palette;
+}
+
+// Whether the palette of another process says beside its search box that it is reading the
+// library: it does so until its first reading has ended.
+bool ShowsReading(HWND palette)
+{
+    wchar_t text[64]{};
+    ::GetWindowTextW(::GetDlgItem(::GetDlgItem(palette, IDC_Panel1), IDC_L_found), text, 64);
+    return text == ostrel::win::ToW(ostrel::texts::kSearchReading);
+}
+
+// Ready, for the minimal program: its window answers a message.
+bool MinimalReady(DWORD pid)
+{
+    HWND window = TopWindowOf(pid, L"OstrelBenchMinimal");
+    DWORD_PTR result = 0;
+    return window && Answers(window, WM_NULL, result);
+}
+
+// Ostrel.exe and the minimal program copied into one temporary folder, beside a library of one
+// category of 3 snippets (the template root beside Ostrel.exe).
+struct StartFolder {
+    StartFolder(const char16_t* name, const std::u16string& ostrelExe, const std::u16string& minimalExe)
+        : tree(bench::TempTree::InTemp(name)),
+          ostrel(tree.Root() + u"Ostrel.exe"),
+          minimal(tree.Root() + u"minimal.exe")
+    {
+        tree.CopyFile(ostrelExe, ostrel);
+        tree.CopyFile(minimalExe, minimal);
+        tree.MakeFolder(tree.Root() + u"Templates\\");
+        tree.MakeFolder(tree.Root() + u"Templates\\01_small\\");
+        for (int i = 0; i < 3; ++i)
+            tree.WriteFile(tree.Root() + u"Templates\\01_small\\" + Digits(static_cast<size_t>(i), 2) + u".txt",
+                           bench::TwoLineSnippet(static_cast<uint32_t>(i)));
+    }
+    const std::u16string& Root() const { return tree.Root(); }
+
+    bench::TempTree tree;
+    const std::u16string ostrel, minimal;
+};
 
 // ---------------------------------------------------------------------------------------------
 // The report
@@ -422,33 +564,8 @@ void StartUp(const Plan& plan, const std::u16string& ostrelExe, const std::u16st
         "2. Start-up to ready: Ostrel.exe (window made, Pause registered, first category of 3 snippets\n"
         "   loaded, its window answering) vs. a minimal program with one hidden window (answering), both\n"
         "   copied into one folder, started with CreateProcessW and asked every millisecond\n");
-    bench::TempTree folder(bench::TempTree::InTemp(u"ostrel-bench-start"));
-    const std::u16string ostrel = folder.Root() + u"Ostrel.exe", minimal = folder.Root() + u"minimal.exe";
-    folder.CopyFile(ostrelExe, ostrel);
-    folder.CopyFile(minimalExe, minimal);
-    folder.MakeFolder(folder.Root() + u"Templates\\");
-    folder.MakeFolder(folder.Root() + u"Templates\\01_small\\");
-    for (int i = 0; i < 3; ++i)
-        folder.WriteFile(folder.Root() + u"Templates\\01_small\\" + Digits(static_cast<size_t>(i), 2) + u".txt",
-                         bench::TwoLineSnippet(static_cast<uint32_t>(i)));
-
-    // Ready: the window answers a message, which its thread takes only between the messages it
-    // handles; for Ostrel.exe, once its list holds the first category, which start-up loads last.
-    auto answers = [](HWND window, UINT msg, DWORD_PTR& result) {
-        return ::SendMessageTimeoutW(window, msg, 0, 0, SMTO_ABORTIFHUNG, 10000, &result) != 0;
-    };
-    auto ostrelReady = [&](DWORD pid) {
-        HWND palette = TopWindowOf(pid, L"TF_main");
-        DWORD_PTR count = 0;
-        if (!palette || !answers(::GetDlgItem(palette, IDC_LB_text), LB_GETCOUNT, count) || count != 3) return false;
-        if (::IsWindowVisible(palette)) throw std::runtime_error("the palette is shown at start-up");
-        return true;
-    };
-    auto minimalReady = [&](DWORD pid) {
-        HWND window = TopWindowOf(pid, L"OstrelBenchMinimal");
-        DWORD_PTR result = 0;
-        return window && answers(window, WM_NULL, result);
-    };
+    const StartFolder folder(u"ostrel-bench-start", ostrelExe, minimalExe);
+    auto ostrelReady = [&](DWORD pid) { return OstrelPalette(pid, 3) != nullptr; };
     // Pause is taken once Ostrel.exe is ready: it holds it (nothing else in this prefix may
     // register it during the run).
     auto pauseTaken = [&](DWORD pid) {
@@ -459,17 +576,17 @@ void StartUp(const Plan& plan, const std::u16string& ostrelExe, const std::u16st
         }
         return true;
     };
-    StartUntilReady(ostrel, folder.Root(), pauseTaken);
+    StartUntilReady(folder.ostrel, folder.Root(), pauseTaken);
     std::vector<size_t> ostrelBytes, minimalBytes;
     const bench::Result r = bench::ComparePaired(
         plan.startSamples,
         [&] {
-            const Started s = StartUntilReady(minimal, folder.Root(), minimalReady);
+            const Started s = StartUntilReady(folder.minimal, folder.Root(), MinimalReady);
             minimalBytes.push_back(s.privateBytes);
             return s.seconds;
         },
         [&] {
-            const Started s = StartUntilReady(ostrel, folder.Root(), ostrelReady);
+            const Started s = StartUntilReady(folder.ostrel, folder.Root(), ostrelReady);
             ostrelBytes.push_back(s.privateBytes);
             return s.seconds;
         });
@@ -746,6 +863,36 @@ public:
         }
     }
     static constexpr size_t kCategories = 40;
+
+    // A category of count short snippets more (after the figures of the search).
+    void AddCategory(const std::u16string& name, size_t count)
+    {
+        tree_.MakeFolder(Root() + name + u"\\");
+        for (size_t i = 0; i < count; ++i)
+            tree_.WriteFile(Root() + name + u"\\" + Digits(i, 2) + u".txt",
+                            bench::TwoLineSnippet(static_cast<uint32_t>(i)));
+    }
+    // A category of one file of bytes bytes, made in a moment: some text, then what SetEndOfFile
+    // adds (zeros, which the file system keeps as a hole where it can).
+    void AddLargeFile(const std::u16string& name, uint64_t bytes)
+    {
+        tree_.MakeFolder(Root() + name + u"\\");
+        const std::u16string path = Root() + name + u"\\" + u"大きな資料.txt";
+        tree_.WriteFile(path, bench::MakeSnippet(4096, bench::Mix::Mixed, 3));
+        ostrel::win::UniqueFileHandle file(
+            ::CreateFileW(W(path), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        LARGE_INTEGER end{};
+        end.QuadPart = static_cast<LONGLONG>(bytes);
+        if (!file || !::SetFilePointerEx(file.get(), end, nullptr, FILE_BEGIN) || !::SetEndOfFile(file.get()))
+            throw SystemError("SetEndOfFile", path);
+    }
+    // Ostrel.exe copied beside the template root: started there, it reads this library.
+    std::u16string AddOstrel(const std::u16string& exe)
+    {
+        tree_.CopyFile(exe, tree_.Root() + u"Ostrel.exe");
+        return tree_.Root() + u"Ostrel.exe";
+    }
+    std::u16string Folder() const { return tree_.Root(); }
     std::u16string Root() const { return tree_.Root() + u"Templates\\"; }
     PaletteConfig Config() const { return {Root(), ostrel::win::ToW(tree_.Root() + u"Ostrel.ini")}; }
     const std::vector<std::u16string>& Folders() const { return folders_; }
@@ -791,9 +938,8 @@ size_t FindContaining(const std::vector<std::u16string>& folded, const std::u16s
     return found.size();
 }
 
-void Search(const Plan& plan, const bench::Options& options)
+void Search(const Plan& plan, const bench::Options& options, const SearchLibrary& library)
 {
-    const SearchLibrary library(options.quick);
     std::printf("6. The search, over %zu snippets of 100-500 characters in %zu categories (%s of text as UTF-16)\n",
                 library.Count(), SearchLibrary::kCategories, Mb(2.0 * static_cast<double>(library.Units())).c_str());
 
@@ -900,18 +1046,479 @@ void Search(const Plan& plan, const bench::Options& options)
     std::printf("\n");
 }
 
+// ---------------------------------------------------------------------------------------------
+// Figure 7: the palette while the library is read
+
+// The palette of figure 7, made here rather than through the driver: the figure asks the palette
+// itself whether its reading is under way (TF_main::ReadingLibrary) before and after each action.
+class ReadingPalette {
+public:
+    explicit ReadingPalette(const PaletteConfig& config) : form_(config)
+    {
+        form_.FormCreate();
+        if (!form_.Hwnd()) throw std::runtime_error("the palette was not made");
+        grid_ = ::GetDlgItem(form_.Hwnd(), IDC_DBG_bunrui);
+        list_ = ::GetDlgItem(form_.Hwnd(), IDC_LB_text);
+        Pump();
+    }
+    // Nothing reads the temporary library any more when it is removed.
+    ~ReadingPalette() { form_.StopReadingLibrary(10000); }
+    ReadingPalette(const ReadingPalette&) = delete;
+    ReadingPalette& operator=(const ReadingPalette&) = delete;
+
+    bool Reading() const { return form_.ReadingLibrary(); }
+    size_t Count() const { return static_cast<size_t>(::SendMessageW(list_, LB_GETCOUNT, 0, 0)); }
+    bool Visible() const { return ::IsWindowVisible(form_.Hwnd()) != FALSE; }
+
+    void Pause()
+    {
+        ::SendMessageW(form_.Hwnd(), WM_HOTKEY, 1, MAKELPARAM(0, VK_PAUSE));
+        Pump();
+    }
+    void Reload() { ClickButton(IDC_B_add); }
+    void Close() { ClickButton(IDC_B_close); }
+    // A left click released over the name cell of a row, as the grid reports it.
+    void Click(size_t row)
+    {
+        NMITEMACTIVATE nm{};
+        nm.hdr.hwndFrom = grid_;
+        nm.hdr.idFrom = IDC_DBG_bunrui;
+        nm.hdr.code = NM_CLICK;
+        nm.iItem = static_cast<int>(row);
+        nm.iSubItem = 1;
+        RECT cell{};
+        ListView_GetSubItemRect(grid_, static_cast<int>(row), 1, LVIR_BOUNDS, &cell);
+        nm.ptAction = POINT{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2};
+        ::SendMessageW(form_.Hwnd(), WM_NOTIFY, IDC_DBG_bunrui, reinterpret_cast<LPARAM>(&nm));
+        Pump();
+    }
+    // Handles messages until no reading is under way; false after timeoutMs.
+    bool WaitUntilRead(DWORD timeoutMs = 120000)
+    {
+        return ostrel::test::PumpUntil([&] { return !Reading(); }, timeoutMs);
+    }
+    // Handles messages for ms milliseconds.
+    void PumpFor(DWORD ms)
+    {
+        ostrel::test::PumpUntil([] { return false; }, ms);
+    }
+
+private:
+    void ClickButton(int id)
+    {
+        HWND button = ::GetDlgItem(::GetDlgItem(form_.Hwnd(), IDC_Panel1), id);
+        ::SendMessageW(form_.Hwnd(), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+        Pump();
+    }
+
+    TF_main form_;
+    HWND grid_ = nullptr, list_ = nullptr;
+};
+
+// The median of each side and of the pairs' ratios, with the ratios' quartiles, as Alternate
+// takes them, of samples taken in pairs by the caller.
+bench::Result FromPairs(const std::vector<double>& baseline, const std::vector<double>& subject)
+{
+    size_t i = 0;
+    return bench::Alternate(
+        static_cast<int>(baseline.size()), [&] { return baseline[i]; }, [&] { return subject[i++]; });
+}
+
+double Slowest(const std::vector<double>& samples)
+{
+    return *std::max_element(samples.begin(), samples.end());
+}
+
+// The row of a category in the grid (folder ends with "\"): its place in the order the palette
+// sorts the folders in.
+size_t RowOf(const std::u16string& root, const std::u16string& folder)
+{
+    const auto categories = ostrel::win::ScanCategories(root);
+    for (size_t i = 0; i < categories.size(); ++i)
+        if (categories[i].folderPath == folder) return i;
+    throw std::runtime_error("category not found: " + Utf8(folder));
+}
+
+// A category click and a reload, each to the list painted, timed while a reading of the library
+// is under way and with none (the baseline), in turn; beside them, the file system calls they make,
+// made in this thread (the floor of the large click; the folders and files of a reload). A sample with a reading starts
+// one with a reload (untimed) and lets it run a moment, so that the actions meet it among the files; whether it was
+// under way before and after each action is counted.
+void ActionsWhileReading(const Plan& plan, const SearchLibrary& library)
+{
+    ReadingPalette palette(library.Config());
+    palette.Pause();
+    struct Action {
+        std::string what;
+        std::function<bool()> act;  // whether it did what it should
+        bool bounded;               // by the target: what the palette shows is little
+        std::vector<double> idle{}, reading{};
+        int underWay = 0;  // samples with the reading under way before and after the action
+    };
+    const std::u16string& full = library.Folders()[1];
+    const std::u16string small = library.Root() + u"00_少し\\";
+    const size_t categories = ostrel::win::ScanCategories(library.Root()).size();
+    const size_t perCategory = library.Count() / SearchLibrary::kCategories;
+    const size_t fullRow = RowOf(library.Root(), full), smallRow = RowOf(library.Root(), small);
+    const auto shows = [&](size_t count) { return palette.Count() == count && palette.Visible(); };
+    std::string buffer;
+    std::vector<Action> actions = {
+        {"click, " + std::to_string(perCategory) + " snippets",
+         [&] {
+             palette.Click(fullRow);
+             return shows(perCategory);
+         },
+         false},
+        // Its floor, and what the file system calls of a reload take, in this thread.
+        {"its " + std::to_string(perCategory) + " files read here (found, read and decoded, no list)",
+         [&] { return ReadAndDecode(full, buffer) > 0; }, false},
+        {"click, 3 snippets",
+         [&] {
+             palette.Click(smallRow);
+             return shows(3);
+         },
+         true},
+        {"reload, " + std::to_string(categories) + " categories (3 snippets shown)",
+         [&] {
+             palette.Reload();
+             return shows(3);
+         },
+         true},
+        {"a reload's files here (" + std::to_string(categories) + " categories found, 3 files read)",
+         [&] {
+             return ostrel::win::ScanCategories(library.Root()).size() == categories && ReadAndDecode(small, buffer);
+         },
+         false},
+    };
+    const auto run = [&](Action& a) {
+        bool done = false;
+        const double t = bench::Seconds([&] { done = a.act(); });
+        if (!done) throw std::runtime_error(a.what + ": not done");
+        return t;
+    };
+    const auto waitUntilRead = [&] {
+        if (!palette.WaitUntilRead()) throw std::runtime_error("the reading did not end");
+    };
+    for (int sample = 0; sample <= plan.samples; ++sample) {  // the first pair a warm-up
+        const bool kept = sample > 0;
+        waitUntilRead();
+        for (Action& a : actions) {
+            const double t = run(a);
+            if (kept) a.idle.push_back(t);
+            waitUntilRead();  // the reload's own
+        }
+        palette.Reload();
+        palette.PumpFor(plan.headStartMs);
+        for (Action& a : actions) {
+            const bool before = palette.Reading();
+            const double t = run(a);
+            if (kept) a.reading.push_back(t);
+            if (kept && before && palette.Reading()) ++a.underWay;
+        }
+    }
+    waitUntilRead();
+    palette.Close();
+    // What a reload's grid of that many categories costs by itself: the system's list view filled
+    // as the grid is.
+    std::vector<double> gridFills;
+    BareWindow bare;
+    for (int sample = 0; sample < plan.samples; ++sample) gridFills.push_back(SystemGridFill(bare, categories));
+    for (const Action& a : actions) {
+        const bench::Result r = FromPairs(a.idle, a.reading);
+        std::printf("  %s; the reading under way before and after it in %d of %d samples\n", a.what.c_str(), a.underWay,
+                    plan.samples);
+        Report("while reading", "no reading under way", r);
+        std::printf("  %-44s %12s\n", "while reading, the slowest sample",
+                    bench::FormatTime(Slowest(a.reading)).c_str());
+        const bool underWay = a.underWay == plan.samples;
+        const char* target = !a.bounded ? "(for scale)" : underWay ? "<= 100 ms" : "<= 100 ms (read before)";
+        Summarise("7. " + a.what.substr(0, a.what.find(" (")) + ", while reading", bench::FormatTime(r.subject),
+                  bench::FormatTime(r.baseline), r.ratio, target, underWay && (!a.bounded || r.subject <= 0.100));
+    }
+    std::printf(
+        "  the system's list view filled with %zu rows of two cells in a bare window: %s (a reload fills the\n"
+        "  grid so)\n",
+        categories, bench::FormatTime(bench::Median(gridFills)).c_str());
+}
+
+// Exit chosen in the tray menu of Ostrel.exe, started beside the library, until its process is
+// gone; during its first reading of the library (duringReading) or once that is over. Whether the
+// palette still said it was reading when Exit was chosen.
+struct ExitSample {
+    double seconds;
+    bool reading;
+};
+
+ExitSample ExitOstrel(const std::u16string& exe, const std::u16string& folder, bool duringReading)
+{
+    ChildProcess process(exe, folder);
+    HWND palette = nullptr;
+    process.WaitUntil([&](DWORD pid) { return (palette = OstrelPalette(pid, 3)) != nullptr; }, std::chrono::seconds(60),
+                      "ready");
+    if (!duringReading)
+        process.WaitUntil([&](DWORD) { return !ShowsReading(palette); }, std::chrono::seconds(120), "done reading");
+    // The tray icon's right button released: the palette opens the tray menu and waits in its loop.
+    ::PostMessageW(palette, ostrel::win::WM_TRAY, 0, WM_RBUTTONUP);
+    HWND menu = nullptr;
+    process.WaitUntil([&](DWORD pid) { return (menu = TopWindowOf(pid, L"#32768", true)) != nullptr; },
+                      std::chrono::seconds(10), "showing the tray menu");
+    const bool reading = ShowsReading(palette);
+    // The menu's one item chosen with the keys its loop takes from the queue: Down selects it,
+    // Enter (as the character it makes) chooses it.
+    ::PostMessageW(menu, WM_KEYDOWN, VK_DOWN, 0);
+    const auto t0 = bench::Clock::now();
+    ::PostMessageW(menu, WM_CHAR, L'\r', 0);
+    if (::WaitForSingleObject(process.Handle(), 10000) != WAIT_OBJECT_0)
+        throw std::runtime_error("Ostrel.exe did not end within 10 s of Exit");
+    const double seconds = std::chrono::duration<double>(bench::Clock::now() - t0).count();
+    ::DeleteFileW(W(folder + u"Ostrel.ini"));  // the size Exit keeps
+    return {seconds, reading};
+}
+
+// A tray icon of this process's own. Wine without a desktop keeps tray icons in a window of its
+// own that it hides when the last icon goes, and hiding a window waits up to 2 s for a window
+// manager that Xvfb does not have: while this icon is there, a program's Exit does not wait for
+// that, as on Windows, whose taskbar stays.
+class TrayIconHeld {
+public:
+    TrayIconHeld() : window_(::CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr))
+    {
+        data_.cbSize = sizeof(data_);
+        data_.hWnd = window_;
+        data_.uID = 1;
+        data_.uFlags = NIF_ICON | NIF_TIP;
+        data_.hIcon = ::LoadIconW(nullptr, IDI_APPLICATION);
+        std::wcscpy(data_.szTip, L"bench_palette");
+        if (!window_ || !::Shell_NotifyIconW(NIM_ADD, &data_)) throw std::runtime_error("no tray icon could be added");
+        added_ = true;
+    }
+    ~TrayIconHeld()
+    {
+        Remove();
+        ::DestroyWindow(window_);
+    }
+    TrayIconHeld(const TrayIconHeld&) = delete;
+    TrayIconHeld& operator=(const TrayIconHeld&) = delete;
+
+    // Gives the icon back; the seconds that took.
+    double Remove()
+    {
+        if (!added_) return 0;
+        added_ = false;
+        return bench::Seconds([&] { ::Shell_NotifyIconW(NIM_DELETE, &data_); });
+    }
+
+private:
+    HWND window_;
+    NOTIFYICONDATAW data_{};
+    bool added_ = false;
+};
+
+void ExitWhileReading(const Plan& plan, SearchLibrary& library, const std::u16string& ostrelExe)
+{
+    const std::u16string exe = library.AddOstrel(ostrelExe);
+    TrayIconHeld trayIcon;
+    int tried = 0, reading = 0;
+    const bench::Result r = bench::ComparePaired(
+        plan.exitSamples,
+        [&] {
+            const ExitSample e = ExitOstrel(exe, library.Folder(), false);
+            if (e.reading) throw std::runtime_error("Ostrel.exe read the library again");
+            return e.seconds;
+        },
+        [&] {
+            const ExitSample e = ExitOstrel(exe, library.Folder(), true);
+            ++tried;
+            reading += e.reading;
+            return e.seconds;
+        });
+    std::printf(
+        "  Exit from the tray menu of Ostrel.exe to its process gone; the reading under way when Exit was\n"
+        "  chosen in %d of %d starts\n",
+        reading, tried);
+    Report("Exit, reading", "Exit, the library read", r);
+    const double lastIcon = trayIcon.Remove();
+    std::printf("  (this process's tray icon, held meanwhile, was the last one: giving it back took %s)\n",
+                bench::FormatTime(lastIcon).c_str());
+    const bool underWay = reading == tried;
+    Summarise("7. Exit while reading", bench::FormatTime(r.subject), bench::FormatTime(r.baseline), r.ratio,
+              underWay ? "<= 1 s" : "<= 1 s (read before)", underWay && r.subject <= 1.0);
+}
+
+void WhileReading(const Plan& plan, SearchLibrary& library, const std::u16string& ostrelExe)
+{
+    std::printf(
+        "7. The palette while the library is read for the search (%zu snippets, and one file of %s in a category\n"
+        "   not opened): a category click and \"再読込\" to the list painted, and Exit of Ostrel.exe to its process\n"
+        "   gone, each with a reading under way and with none; target 100 ms (for Exit 1 s)\n",
+        library.Count() + 3, Mb(static_cast<double>(plan.largeBytes)).c_str());
+    library.AddCategory(u"00_少し", 3);  // the first category: what a reload shows
+    library.AddLargeFile(u"41_大きい", plan.largeBytes);
+    ActionsWhileReading(plan, library);
+    ExitWhileReading(plan, library, ostrelExe);
+    std::printf("\n");
+}
+
+// What the regions of a process's memory are, for bench/wine_memory.py to name the mappings it
+// reads (Wine's addresses are the same on both sides): a line for each module's image ("module
+// BASE END NAME"), each thread's stack reservation ("thread ID BASE END STARTED-IN"), each
+// committed block of its own ("private BASE END") and the process heap's first block ("heap BASE
+// END"). Addresses in hexadecimal.
+std::string Regions(HANDLE process, DWORD pid)
+{
+    std::string out;
+    char line[400];
+    const auto moduleAt = [&](const void* address) -> std::string {
+        HMODULE module = nullptr;
+        MEMORY_BASIC_INFORMATION info{};
+        if (::VirtualQueryEx(process, address, &info, sizeof info) == sizeof info)
+            module = static_cast<HMODULE>(info.AllocationBase);
+        wchar_t name[MAX_PATH]{};
+        return module && ::GetModuleBaseNameW(process, module, name, MAX_PATH) ? Utf8(FromW(name)) : "(no module)";
+    };
+    // The start and end of the reservation that holds address.
+    const auto reservation = [&](const void* address) {
+        MEMORY_BASIC_INFORMATION info{};
+        ::VirtualQueryEx(process, address, &info, sizeof info);
+        void* const base = info.AllocationBase;
+        const char* end = static_cast<const char*>(base);
+        while (::VirtualQueryEx(process, end, &info, sizeof info) == sizeof info && info.AllocationBase == base &&
+               info.RegionSize)
+            end = static_cast<const char*>(info.BaseAddress) + info.RegionSize;
+        return std::pair<void*, const void*>{base, end};
+    };
+
+    HMODULE modules[1024];
+    DWORD needed = 0;
+    if (::EnumProcessModulesEx(process, modules, sizeof modules, &needed, LIST_MODULES_ALL))
+        for (DWORD i = 0; i < std::min<DWORD>(needed / sizeof(HMODULE), 1024); ++i) {
+            MODULEINFO info{};
+            wchar_t name[MAX_PATH]{};
+            if (!::GetModuleInformation(process, modules[i], &info, sizeof info) ||
+                !::GetModuleBaseNameW(process, modules[i], name, MAX_PATH))
+                continue;
+            std::snprintf(line, sizeof line, "module %p %p %s\n", info.lpBaseOfDll,
+                          static_cast<char*>(info.lpBaseOfDll) + info.SizeOfImage, Utf8(FromW(name)).c_str());
+            out += line;
+        }
+
+    // The threads' environment blocks, and where each thread started, from ntdll's queries (its
+    // basic information starts with the exit status and the block's address).
+    using Query = LONG(WINAPI*)(HANDLE, int, void*, ULONG, ULONG*);
+    const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+    const auto queryThread =
+        reinterpret_cast<Query>(reinterpret_cast<void (*)()>(::GetProcAddress(ntdll, "NtQueryInformationThread")));
+    const auto queryProcess =
+        reinterpret_cast<Query>(reinterpret_cast<void (*)()>(::GetProcAddress(ntdll, "NtQueryInformationProcess")));
+    constexpr int kThreadBasicInformation = 0, kThreadStartAddress = 9, kProcessBasicInformation = 0;
+    struct Basics {
+        LONG status;
+        void* block;  // the thread's TEB, the process's PEB
+        ULONG_PTR rest[4];
+    };
+    ostrel::win::UniqueHandle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0));
+    THREADENTRY32 entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = snapshot.get() != INVALID_HANDLE_VALUE && ::Thread32First(snapshot.get(), &entry); more;
+         more = ::Thread32Next(snapshot.get(), &entry)) {
+        if (entry.th32OwnerProcessID != pid || !queryThread) continue;
+        ostrel::win::UniqueHandle thread(::OpenThread(THREAD_QUERY_INFORMATION, FALSE, entry.th32ThreadID));
+        Basics basics{};
+        void* start = nullptr;
+        NT_TIB tib{};
+        if (!thread || queryThread(thread.get(), kThreadBasicInformation, &basics, sizeof basics, nullptr) < 0 ||
+            !::ReadProcessMemory(process, basics.block, &tib, sizeof tib, nullptr))
+            continue;
+        queryThread(thread.get(), kThreadStartAddress, &start, sizeof start, nullptr);
+        const auto stack = reservation(static_cast<char*>(tib.StackBase) - 1);
+        std::snprintf(line, sizeof line, "thread %lu %p %p %s\n", entry.th32ThreadID, stack.first, stack.second,
+                      moduleAt(start).c_str());
+        out += line;
+    }
+
+    // Every committed block of the process's own, as private bytes count them.
+    MEMORY_BASIC_INFORMATION info{};
+    for (const char* at = nullptr; ::VirtualQueryEx(process, at, &info, sizeof info) == sizeof info && info.RegionSize;
+         at = static_cast<const char*>(info.BaseAddress) + info.RegionSize)
+        if (info.State == MEM_COMMIT && info.Type == MEM_PRIVATE) {
+            std::snprintf(line, sizeof line, "private %p %p\n", info.BaseAddress,
+                          static_cast<const char*>(info.BaseAddress) + info.RegionSize);
+            out += line;
+        }
+
+    // The process heap: the PEB's field after its header, image base and loader data (offset 0x30
+    // on x64).
+    Basics processBasics{};
+    void* heap = nullptr;
+    if (queryProcess &&
+        queryProcess(process, kProcessBasicInformation, &processBasics, sizeof processBasics, nullptr) >= 0 &&
+        ::ReadProcessMemory(process, static_cast<char*>(processBasics.block) + 6 * sizeof(void*), &heap, sizeof heap,
+                            nullptr) &&
+        heap) {
+        const auto block = reservation(heap);
+        std::snprintf(line, sizeof line, "heap %p %p\n", block.first, block.second);
+        out += line;
+    }
+    return out;
+}
+
+// For the memory of the Wine processes read from Linux (bench/wine_memory.py): Ostrel.exe and the
+// minimal program started hidden in one folder beside a small library, each until it is ready
+// (Ostrel.exe also until its reading of the library is over); then each one's name, process id,
+// private bytes (as figure 5 counts them) and path are written to dir\ready.txt, each followed by
+// its regions (Regions), and both are ended once dir\done.txt is there, or after 5 minutes.
+int HoldForMemory(const std::u16string& ostrelExe, const std::u16string& minimalExe, const std::u16string& dir)
+{
+    const StartFolder folder(u"ostrel-bench-memory", ostrelExe, minimalExe);
+    ChildProcess minimal(folder.minimal, folder.Root());
+    minimal.WaitUntil(MinimalReady, std::chrono::seconds(60), "ready");
+    ChildProcess ostrel(folder.ostrel, folder.Root());
+    HWND palette = nullptr;
+    ostrel.WaitUntil([&](DWORD pid) { return (palette = OstrelPalette(pid, 3)) != nullptr; }, std::chrono::seconds(60),
+                     "ready");
+    ostrel.WaitUntil([&](DWORD) { return !ShowsReading(palette); }, std::chrono::seconds(60), "done reading");
+
+    std::string ready;
+    for (const auto& [name, process, exe] :
+         {std::tuple{"Ostrel.exe", &ostrel, &folder.ostrel}, std::tuple{"minimal.exe", &minimal, &folder.minimal}}) {
+        char line[64];
+        std::snprintf(line, sizeof line, "program %s %lu %zu ", name, static_cast<unsigned long>(process->Id()),
+                      PrivateBytes(process->Handle()));
+        ready += line + Utf8(*exe) + "\n" + Regions(process->Handle(), process->Id());
+    }
+    // Written whole under another name first: the reader never sees half of it.
+    {
+        ostrel::win::UniqueFileHandle file(::CreateFileW(W(dir + u"ready.tmp"), GENERIC_WRITE, 0, nullptr,
+                                                         CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+        DWORD written = 0;
+        if (!file || !::WriteFile(file.get(), ready.data(), static_cast<DWORD>(ready.size()), &written, nullptr))
+            throw SystemError("WriteFile", dir + u"ready.tmp");
+    }
+    if (!::MoveFileExW(W(dir + u"ready.tmp"), W(dir + u"ready.txt"), MOVEFILE_REPLACE_EXISTING))
+        throw SystemError("MoveFileExW", dir + u"ready.txt");
+    const auto t0 = bench::Clock::now();
+    while (::GetFileAttributesW(W(dir + u"done.txt")) == INVALID_FILE_ATTRIBUTES) {
+        if (bench::Clock::now() - t0 > std::chrono::minutes(5)) throw std::runtime_error("done.txt did not come");
+        ::Sleep(10);
+    }
+    return 0;
+}
+
 int Run(int argc, char** argv)
 {
     const bench::Options options = bench::ParseArgs(argc, argv);
     const Plan plan = MakePlan(options.quick);
     std::u16string ostrelExe = ostrel::win::ExeFolder() + u"..\\src\\Ostrel.exe";
     std::u16string minimalExe = ostrel::win::ExeFolder() + u"bench_minimal.exe";
-    std::string only = "123456";
+    std::string only = "1234567";
+    std::u16string holdDir;
     for (int i = 1; i + 1 < argc; ++i) {
         if (std::strcmp(argv[i], "--ostrel") == 0) ostrelExe = Path(argv[i + 1]);
         if (std::strcmp(argv[i], "--minimal") == 0) minimalExe = Path(argv[i + 1]);
         if (std::strcmp(argv[i], "--only") == 0) only = argv[i + 1];
+        if (std::strcmp(argv[i], "--hold-for-memory") == 0) holdDir = Path(argv[i + 1]);
     }
+    if (!holdDir.empty()) return HoldForMemory(ostrelExe, minimalExe, holdDir);
     auto wanted = [&](char figure) { return only.find(figure) != std::string::npos; };
 
     std::printf("bench_palette: the snippet list through the real palette window\n");
@@ -924,11 +1531,11 @@ int Run(int argc, char** argv)
     // Processes first: the palette made in this process would hold Pause.
     if (wanted('2')) StartUp(plan, ostrelExe, minimalExe);
 
-    std::printf("library in a temporary folder: categories of 3, ");
-    for (size_t count : plan.counts) std::printf("%zu, ", count);
-    std::printf("and 1 (%s) snippets\n\n", Mb(static_cast<double>(plan.hugeBytes)).c_str());
-    const Library library(plan);
-    {
+    if (wanted('1') || wanted('3') || wanted('4') || wanted('5')) {
+        std::printf("library in a temporary folder: categories of 3, ");
+        for (size_t count : plan.counts) std::printf("%zu, ", count);
+        std::printf("and 1 (%s) snippets\n\n", Mb(static_cast<double>(plan.hugeBytes)).c_str());
+        const Library library(plan);
         Palette palette(library.Config());
         // The figures below are of a palette that has read its library for the search.
         if (!palette.WaitUntilSearchReady()) throw std::runtime_error("the palette did not read the library");
@@ -939,7 +1546,11 @@ int Run(int argc, char** argv)
         if (wanted('1')) Fills(plan, palette, library);
         if (wanted('4')) HugeSnippet(plan, palette, library);
     }
-    if (wanted('6')) Search(plan, options);
+    if (wanted('6') || wanted('7')) {
+        SearchLibrary searchLibrary(options.quick);
+        if (wanted('6')) Search(plan, options, searchLibrary);
+        if (wanted('7')) WhileReading(plan, searchLibrary, ostrelExe);
+    }
 
     std::printf("Summary (%s)\n", options.quick ? "quick smoke run: not figures" : "medians");
     std::printf("  %-44s %12s %18s %8s  %-22s %s\n", "figure", "measured", "baseline", "ratio", "target", "");

@@ -8,5 +8,10 @@ results=build/windows/bench-results.txt
 for b in bench_palette bench_win bench_core; do
     build/windows/wine-run.sh "build/windows/bench/$b.exe" "$@"
     echo
+    # The hidden palette's own memory, read from Linux (the Wine processes' mappings).
+    if [ "$b" = bench_palette ]; then
+        python3 bench/wine_memory.py
+        echo
+    fi
 done 2>&1 | tee "$results"
 echo "bench: the reports are in $results"

@@ -1,11 +1,14 @@
 """A scripted day of use under Xvfb + Wine (`make soak`; not part of `make test`).
 
 In 100 rounds: 1,000 Pause/close cycles, 300 category clicks, 200 reloads with the library edited
-on disk before each, 300 drags (half dropped on a drop target, half falling back to the paste)
-and 100 openings of the tray menu, dismissed by a click away. After every round the palette's
-process is sampled (probe resources): private bytes, handles, GDI and USER objects and its
-windows. At the end
-the figures after the warm-up must have stayed flat within noise, and Pause must still show the
+on disk before each, 100 bursts of three reloads 0.6 s apart while the library is read for the
+search (a category of 10,000 files makes a reading last longer than that: every reload after the
+first abandons the reading the one before started), each proved by the search finding the file
+written before it,
+300 drags (half dropped on a drop target, half falling back to the paste) and 100 openings of
+the tray menu, dismissed by a click away. After every round the palette's process is sampled
+(probe resources): private bytes, handles, GDI and USER objects and its windows. At the end the
+figures after the warm-up must have stayed flat within noise, and Pause must still show the
 palette.
 
   OSTREL_SOAK_SCALE  a fraction of the day (0.1 = 10 rounds); default 1
@@ -23,9 +26,11 @@ import unittest
 
 from harness import ID_CLOSE, ID_RELOAD, TRAY_ICON, Session, center, check, env_path, step, wait_until
 
+ID_SEARCH, ID_FOUND = 1050, 1051
+
 ROUNDS = max(1, round(100 * float(os.environ.get("OSTREL_SOAK_SCALE", "1"))))
 MINUTES = float(os.environ.get("OSTREL_SOAK_MINUTES", "90"))
-PER_ROUND = {"pause": 10, "click": 3, "reload": 2, "drag": 3, "tray": 1}
+PER_ROUND = {"pause": 10, "click": 3, "reload": 2, "reread": 1, "drag": 3, "tray": 1}
 WARM_UP = max(1, ROUNDS // 10)  # rounds before the baseline sample
 # What "flat within noise" allows between the sample after the warm-up and the last one.
 # Wine counts no GDI or USER objects (GetGuiResources answers 0): the palette process's windows
@@ -37,7 +42,11 @@ LIBRARY = {
     "Templates/01_one/b.txt": "one-b & more",
     "Templates/02_two/a.txt": "two-a\r\nsecond line",
     "Templates/03_three/a.txt": "three-a: いつもお世話になっております。",
+    # What makes a reading of the library for the search last while reloads come.
+    **{f"Templates/04_many/{i:05}.txt": f"many {i:05}" for i in range(10000)},
 }
+MARK = "Templates/04_many/mark.txt"  # rewritten before each burst of reloads
+BURST_GAP = 0.6  # between the reloads of a burst: more than a double click's time
 FIRST = ["one-a", "one-b & more"]
 ROWS = [FIRST, ["two-a\r\nsecond line"], ["three-a: いつもお世話になっております。"]]
 PALETTE_AT = (10, 10)
@@ -107,6 +116,37 @@ class Day(unittest.TestCase):
                 s.click_control(ID_RELOAD)
                 wait_until(lambda: s.list_texts() == want and s.grid()["current"] == 0, 10, what="the reload")
 
+            def box():
+                return s.probe("rect", ID_SEARCH)["text"]
+
+            def reread(n):
+                # A text no reading before this burst has seen; three clicks on 再読込 BURST_GAP apart,
+                # each while the reading the one before started is under way; then the search finds
+                # the text, which only the last reading can have handed over. How long that reading
+                # was seen still under way (the text typed, not found yet) is noted.
+                mark = f"zq{n}"
+                with open(os.path.join(s.dir, MARK), "w", encoding="utf-8") as f:
+                    f.write(mark)
+                click_row(1)  # the list must change for the reloads to be seen
+                s.move(*center(s.control_rect(ID_RELOAD)))
+                s.xdotool("click", 1, "sleep", BURST_GAP, "click", 1, "sleep", BURST_GAP, "click", 1)
+                last_click = time.monotonic()
+                s.click(*center(s.control_rect(ID_SEARCH)))
+                s.xdotool("type", mark)
+                wait_until(lambda: box() == mark, 10, what=f"{mark!r} in the search box")
+                under_way = 0.0
+                deadline = time.monotonic() + 60
+                while True:
+                    looked = time.monotonic()
+                    if s.list_texts() == [mark]:
+                        break
+                    under_way = looked - last_click
+                    if looked > deadline:
+                        raise AssertionError(f"{mark!r} not found by the last reading in 60 s")
+                readings.append(under_way)
+                s.key("Escape")  # the box emptied, the category shown again
+                wait_until(lambda: box() == "" and s.list_texts() == FIRST, 10, what="the search ended")
+
             def drag(n):
                 items = s.probe("list")["items"]
                 left, top, _, bottom = items[n % len(items)]["rect"]
@@ -141,6 +181,7 @@ class Day(unittest.TestCase):
                 s.wait_window(visible=False)
 
             with step(self, "the palette sampled before the day"):
+                readings = []  # how long the last reading of each burst was seen under way
                 started = time.monotonic()
                 sample(0)
             for round_no in range(1, ROUNDS + 1):
@@ -155,6 +196,9 @@ class Day(unittest.TestCase):
                     for _ in range(PER_ROUND["reload"]):
                         reload(done["reload"])
                         done["reload"] += 1
+                    for _ in range(PER_ROUND["reread"]):
+                        reread(done["reread"])
+                        done["reread"] += 1
                     for _ in range(PER_ROUND["drag"]):
                         palette_shown()
                         drag(done["drag"])
@@ -177,6 +221,11 @@ class Day(unittest.TestCase):
 
             base, last = samples[min(WARM_UP, len(samples) - 1)], samples[-1]
             print(f"done: {done} in {time.monotonic() - started:.0f} s", file=sys.stderr)
+            if readings:
+                print(f"the last reading of a burst ({len(LIBRARY)} files) was still under way "
+                      f"{sorted(readings)[len(readings) // 2]:.1f} s after its click (median; least "
+                      f"{min(readings):.1f} s): the reloads of a burst, {BURST_GAP} s apart, each came during one",
+                      file=sys.stderr)
             print("figure              start  after warm-up       end", file=sys.stderr)
             for key in SLACK:
                 counted = "" if any(x[key] for x in samples) else "  (not counted here)"
