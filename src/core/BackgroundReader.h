@@ -48,7 +48,15 @@ public:
     // called with the reader's lock held: it must only post a message or set a flag.
     using Announce = std::function<void(uint64_t number, bool succeeded)>;
 
-    explicit BackgroundReader(Announce announce) : shared_(std::make_shared<Shared>(std::move(announce))) {}
+    // Starts body on a new thread of its own that nobody joins; throws when none can be started.
+    // The default is a std::thread; a platform may give one with a smaller stack.
+    using Launch = std::function<void(std::function<void()> body)>;
+
+    explicit BackgroundReader(Announce announce, Launch launch = {})
+        : shared_(std::make_shared<Shared>(std::move(announce))), launch_(std::move(launch))
+    {
+        if (!launch_) launch_ = [](std::function<void()> body) { std::thread(std::move(body)).detach(); };
+    }
     BackgroundReader(const BackgroundReader&) = delete;
     BackgroundReader& operator=(const BackgroundReader&) = delete;
 
@@ -77,7 +85,9 @@ public:
         }
         shared_->pending.reset();
         try {
-            std::thread(&Run, shared_, Job{number, std::move(scan)}).detach();
+            launch_([shared = shared_, job = std::make_shared<Job>(Job{number, std::move(scan)})]() mutable {
+                Run(std::move(shared), std::move(*job));
+            });
         } catch (...) {
             shared_->reading = false;
             return 0;
@@ -181,6 +191,7 @@ private:
     }
 
     std::shared_ptr<Shared> shared_;
+    Launch launch_;
 };
 
 }  // namespace ostrel

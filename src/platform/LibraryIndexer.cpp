@@ -3,6 +3,8 @@
 #include "core/SearchReading.h"
 #include "platform/Library.h"
 
+#include <memory>
+#include <system_error>
 #include <utility>
 
 namespace ostrel::win {
@@ -53,13 +55,39 @@ std::unique_ptr<LibraryIndex> ReadLibraryForSearch(const std::u16string& root, c
     return index;
 }
 
+namespace {
+
+// The reading's stack: its calls nest a few levels deep, with no large locals. Reserved, not
+// committed: the default reservation (the executable's, 2 MiB) would be a large part of what the
+// hidden palette holds.
+constexpr SIZE_T kReaderStackBytes = 256 * 1024;
+
+// Starts body on a thread with that stack; throws when none can be started.
+void LaunchWithSmallStack(std::function<void()> body)
+{
+    auto owned = std::make_unique<std::function<void()>>(std::move(body));
+    const auto run = [](void* p) -> DWORD {
+        const std::unique_ptr<std::function<void()>> f(static_cast<std::function<void()>*>(p));
+        (*f)();
+        return 0;
+    };
+    const UniqueHandle thread(
+        ::CreateThread(nullptr, kReaderStackBytes, run, owned.get(), STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr));
+    if (!thread) throw std::system_error(static_cast<int>(::GetLastError()), std::system_category(), "CreateThread");
+    owned.release();  // the thread owns it now
+}
+
+}  // namespace
+
 LibraryIndexer::LibraryIndexer(HWND window, UINT message, SearchFileReader read)
     : read_(read ? std::move(read) : SearchFileReader([](const std::u16string& path, const ostrel::ReadingStop& stop) {
           return ReadSnippetForSearch(path, [&stop] { return stop.Requested(); });
       })),
-      reader_([window, message](uint64_t number, bool succeeded) {
-          ::PostMessageW(window, message, static_cast<WPARAM>(number), succeeded ? 1 : 0);
-      })
+      reader_(
+          [window, message](uint64_t number, bool succeeded) {
+              ::PostMessageW(window, message, static_cast<WPARAM>(number), succeeded ? 1 : 0);
+          },
+          LaunchWithSmallStack)
 {
 }
 
