@@ -1010,6 +1010,8 @@ void Search(const Plan& plan, const bench::Options& options, const SearchLibrary
                 bench::FormatTime(pause).c_str(), bench::FormatTime(click).c_str(),
                 stillReading ? "the reading still under way" : "the reading was over already");
     if (!palette.WaitUntilSearchReady()) throw std::runtime_error("the palette did not read the library");
+    // The category on show, which an emptied box gives back.
+    const size_t categoryCount = palette.Count();
     struct Keystroke {
         const char* what;
         const wchar_t* before;  // in the box, untimed
@@ -1019,9 +1021,13 @@ void Search(const Plan& plan, const bench::Options& options, const SearchLibrary
         {"the last of k0012 (a handful)", L"k001", L'2'},
         {"the last of お願い (most)", L"お願", L'い'},
         {"a first one, お (most)", L"", L'お'},
+        {"emptying the box (the category back)", L"お", L'\b'},
     };
     for (const Keystroke& k : keystrokes) {
-        const std::u16string query = ostrel::win::FromW(std::wstring(k.before) + k.typed);
+        // A backspace takes the last character away.
+        const std::wstring typed = k.typed == L'\b' ? std::wstring(k.before).substr(0, std::wcslen(k.before) - 1)
+                                                    : std::wstring(k.before) + k.typed;
+        const std::u16string query = ostrel::win::FromW(typed);
         const std::u16string term = ostrel::FoldForSearch(query);
         size_t matches = 0;
         std::vector<uint32_t> scanned;
@@ -1031,15 +1037,15 @@ void Search(const Plan& plan, const bench::Options& options, const SearchLibrary
                 palette.SetSearchText(L"");
                 palette.SetSearchText(k.before);
                 const double t = bench::Seconds([&] { palette.TypeInSearch(k.typed); });
-                if (palette.Count() != std::min<size_t>(matches, 300))
-                    throw std::runtime_error("the list does not show what the query finds");
+                const size_t expected = query.empty() ? categoryCount : std::min<size_t>(matches, 300);
+                if (palette.Count() != expected) throw std::runtime_error("the list does not show what it should");
                 return t;
             });
         std::printf("  keystroke: %s, %zu found (the list shows %zu; %s)\n", k.what, matches, palette.Count(),
                     Utf8(FromW(palette.FoundLabel())).c_str());
         Report("keystroke to the results painted", "bare substring scan of the folded texts", r);
         Summarise(std::string("6. keystroke, ") + k.what, bench::FormatTime(r.subject), bench::FormatTime(r.baseline),
-                  r.ratio, "<= 50 ms", r.subject <= 0.050);
+                  r.ratio, "<= 16 ms", r.subject <= 0.016);
     }
     palette.SetSearchText(L"");
     palette.Close();
