@@ -14,6 +14,7 @@
 #include "platform/Library.h"
 #include "platform/Messages.h"
 #include "platform/Settings.h"
+#include "platform/TemplateValues.h"
 
 #include <commctrl.h>
 
@@ -103,6 +104,7 @@ void TF_main::FormCreate()
         hotkeyValue_ = settings.hotkey;
         hotkeySetting_ = settings.hotkeySetting;
         clipboardHistory_ = settings.clipboardHistory;
+        placeholders_ = settings.placeholders;
     });
 
     ForceDirectories(GetTemplatesDir());
@@ -406,14 +408,21 @@ void TF_main::InsertSelectedSnippet()
 {
     const auto selected = LB_text.ItemText(LB_text.Selected());
     const bool has = selected.has_value();
-    const std::u16string text = has ? std::u16string(*selected) : std::u16string();
+    // A template's placeholders filled in now (the clipboard read only if one asks for it).
+    ostrel::Expanded expanded;
+    if (has && placeholders_)
+        expanded = ostrel::ExpandPlaceholders(*selected, ostrel::win::SystemPlaceholderValues(), true);
+    else if (has)
+        expanded.text = std::u16string(*selected);
+    const std::u16string& text = expanded.text;
     const TargetProcess target = InspectTarget(insertTarget_.window);
     const ostrel::InsertDecision decision = ostrel::DecideInsert(has, text.empty(), target.state);
     if (decision.steps == ostrel::InsertSteps::Nothing) return;
     // Kept out of the clipboard history and the cloud unless the settings let it in: the
     // snippet is the program's, not something the user copied.
-    const ostrel::InsertNotice notice = ostrel::InsertWithKeys(
-        text, decision, insertTarget_, [this] { B_closeClick(); }, {.keptFromHistory = !clipboardHistory_});
+    const ostrel::InsertNotice notice =
+        ostrel::InsertWithKeys(text, decision, insertTarget_, [this] { B_closeClick(); },
+                               {.keptFromHistory = !clipboardHistory_, .caretBack = expanded.leftKeys});
     NotifyInsert(notice, target);
 }
 
@@ -789,8 +798,12 @@ void TF_main::LB_textMouseUp()
     LB_text.Release();
 }
 
-void TF_main::LB_textStartDrag(const std::u16string& text)
+void TF_main::LB_textStartDrag(const std::u16string& snippet)
 {
+    // A drag's text has its placeholders filled in too, its {{cursor}} mark removed.
+    const std::u16string text =
+        placeholders_ ? ostrel::ExpandPlaceholders(snippet, ostrel::win::SystemPlaceholderValues(), false).text
+                      : snippet;
     // The paste is posted whatever the window; Windows drops it silently at an administrator's
     // window, so the user is told that the text waits on the clipboard.
     if (const HWND pasted = ostrel::StartTextDrag(text)) {

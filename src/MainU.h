@@ -20,6 +20,7 @@
 #include "core/Hotkey.h"
 #include "core/KeyInsert.h"
 #include "core/OrderPrefix.h"
+#include "core/Placeholders.h"
 #include "core/SearchIndex.h"
 #include "core/SearchSession.h"
 #include "core/SnippetList.h"
@@ -209,6 +210,7 @@ private:
     std::u16string hotkeyValue_;              // the hotkey setting as written; empty: Pause
     ostrel::HotkeySetting hotkeySetting_;     // the value as read: its key, or why it cannot be used
     ostrel::win::HotkeyRegistration hotkey_;  // the key that works, when one does
+    bool placeholders_ = false;               // a snippet's {{...}} filled in when it is inserted or dragged
     bool clipboardHistory_ = false;           // what an insert puts on the clipboard may go into its history
     bool showInTaskBar_ = true;
 };

@@ -32,7 +32,12 @@ InsertNotice InsertWithKeys(const std::u16string& text, InsertDecision decision,
     // WM_PASTE reaches only standard edit controls; the chord is understood everywhere. Keys go
     // only to the window that came to the front.
     if (back && !win::WaitForFocusBack(target, kFocusBackWaitMs)) return InsertNotice::NoFocus;
-    return NoticeAfterPaste(back, back && win::SendPaste(win::PasteChordFor(target), options.send, target));
+    const bool pasted = back && win::SendPaste(win::PasteChordFor(target), options.send, target);
+    const InsertNotice notice = NoticeAfterPaste(back, pasted);
+    // The caret back to the template's mark: only once the whole paste was taken.
+    if (pasted && options.caretBack > 0 && !win::SendCaretBack(options.caretBack, target, options.send))
+        return InsertNotice::KeysNotSent;
+    return notice;
 }
 
 }  // namespace ostrel

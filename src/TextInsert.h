@@ -15,6 +15,8 @@ struct InsertOptions {
     bool keptFromHistory = true;
     // SendInput, or a test's stand-in.
     win::SendInputFn send = ::SendInput;
+    // Left presses after the paste, back to a {{cursor}} mark (where Left moves a caret).
+    size_t caretBack = 0;
 };
 
 // Carries out decision's steps (DecideInsert; not Nothing) for text and target, and returns the

@@ -60,6 +60,38 @@ UniqueGlobal ZeroDword()
 
 }  // namespace
 
+namespace {
+// Opens the clipboard for owner, trying a busy one again for about a second.
+bool OpenClipboardPatiently(HWND owner)
+{
+    bool opened = ::OpenClipboard(owner) != FALSE;
+    for (DWORD waited = 0, delay = kOpenFirstDelayMs; !opened && waited < kOpenRetryTotalMs;
+         delay = std::min(delay * 2, kOpenLongestDelayMs)) {
+        const DWORD wait = std::min(delay, kOpenRetryTotalMs - waited);
+        ::Sleep(wait);
+        waited += wait;
+        opened = ::OpenClipboard(owner) != FALSE;
+    }
+    return opened;
+}
+}  // namespace
+
+std::u16string ReadClipboardText()
+{
+    ClipboardOwner owner;
+    if (!OpenClipboardPatiently(owner.get())) return {};
+    OpenClipboardGuard close;
+    HANDLE data = ::GetClipboardData(CF_UNICODETEXT);
+    if (!data) return {};
+    GlobalLockGuard lock(data);
+    if (!lock.get()) return {};
+    const auto* units = static_cast<const char16_t*>(lock.get());
+    const size_t most = ::GlobalSize(data) / sizeof(char16_t);
+    size_t n = 0;
+    while (n < most && units[n] != 0) ++n;
+    return std::u16string(units, n);
+}
+
 void SetClipboardText(const std::u16string& text, bool keptFromHistory)
 {
     // The block is filled before the clipboard is opened, so that the clipboard stays open
@@ -82,14 +114,7 @@ void SetClipboardText(const std::u16string& text, bool keptFromHistory)
     // Another program may hold the clipboard open for a while: clipboard viewers and managers read
     // it right after every change, and the remote-desktop clipboard or an office program can keep
     // it for hundreds of milliseconds. So a busy clipboard is tried again for about a second.
-    bool opened = ::OpenClipboard(owner.get()) != FALSE;
-    for (DWORD waited = 0, delay = kOpenFirstDelayMs; !opened && waited < kOpenRetryTotalMs;
-         delay = std::min(delay * 2, kOpenLongestDelayMs)) {
-        const DWORD wait = std::min(delay, kOpenRetryTotalMs - waited);
-        ::Sleep(wait);
-        waited += wait;
-        opened = ::OpenClipboard(owner.get()) != FALSE;
-    }
+    const bool opened = OpenClipboardPatiently(owner.get());
     if (!opened) throw Error(texts::ClipboardCannotOpen(FromW(SystemErrorText(::GetLastError()))));
 
     OpenClipboardGuard close;

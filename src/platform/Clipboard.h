@@ -13,6 +13,10 @@ namespace ostrel::win {
 // (Win+V) and the cloud clipboard; the pasted text is the same.
 void SetClipboardText(const std::u16string& text, bool keptFromHistory = false);
 
+// The clipboard's text (CF_UNICODETEXT up to its first zero unit); empty when it holds none or
+// cannot be opened within about a second.
+std::u16string ReadClipboardText();
+
 // The registered formats that say whether a clipboard content may go into the history and the cloud.
 constexpr wchar_t kClipboardHistoryFormat[] = L"CanIncludeInClipboardHistory";
 constexpr wchar_t kCloudClipboardFormat[] = L"CanUploadToCloudClipboard";

@@ -1,5 +1,7 @@
 #include "platform/Input.h"
 
+#include "core/Placeholders.h"
+
 #include <algorithm>
 #include <iterator>
 #include <vector>
@@ -208,6 +210,36 @@ bool SendPaste(PasteChord chord, SendInputFn send, const InsertTarget& target)
     }
     // Fewer keys taken than given: the input was blocked (another desktop in front, such as a
     // locked screen or a UAC prompt), and the paste may be half typed.
+    return send(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)) == inputs.size();
+}
+
+bool SendCaretBack(size_t count, const InsertTarget& target, SendInputFn send)
+{
+    if (count == 0) return true;
+    for (HWND w : {target.focus, target.window ? RootOf(target.window) : nullptr}) {
+        wchar_t name[256]{};
+        const int n = w ? ::GetClassNameW(w, name, static_cast<int>(std::size(name))) : 0;
+        if (n > 0 && !ostrel::LeftMovesCaret(std::u16string_view(reinterpret_cast<const char16_t*>(name), n)))
+            return true;
+    }
+    const DWORD thread = target.window ? ::GetWindowThreadProcessId(target.window, nullptr) : 0;
+    const HKL layout = ::GetKeyboardLayout(thread);
+    const auto scanOf = [layout](std::uint16_t vk) -> std::uint32_t {
+        return ::MapVirtualKeyExW(vk, MAPVK_VK_TO_VSC_EX, layout);
+    };
+    constexpr std::uint16_t kVkLeft = 0x25;
+    std::vector<INPUT> inputs;
+    inputs.reserve(count * 2);
+    for (size_t i = 0; i < count; ++i)
+        for (bool up : {false, true}) {
+            const KeyStroke k = ostrel::Keystroke(kVkLeft, up, scanOf);
+            INPUT in{};
+            in.type = INPUT_KEYBOARD;
+            in.ki.wVk = k.vk;
+            in.ki.wScan = k.scan;
+            in.ki.dwFlags = (k.up ? KEYEVENTF_KEYUP : 0) | (k.extended ? KEYEVENTF_EXTENDEDKEY : 0);
+            inputs.push_back(in);
+        }
     return send(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)) == inputs.size();
 }
 

@@ -68,4 +68,10 @@ using SendInputFn = UINT(WINAPI*)(UINT, LPINPUT, int);
 // The scan codes are the target's keyboard layout's (its thread's, when target is given).
 bool SendPaste(ostrel::PasteChord chord, SendInputFn send = ::SendInput, const InsertTarget& target = {});
 
+// Sends count presses of Left (with their scan codes in the target's layout) to whatever has the
+// focus, after a paste: the caret goes back to a {{cursor}} mark. True when the system took every
+// key; nothing is sent, and true, where Left moves no caret in the target (a console, a terminal,
+// a spreadsheet's grid: the class of its focused control or of its top-level window decides).
+bool SendCaretBack(size_t count, const InsertTarget& target, SendInputFn send = ::SendInput);
+
 }  // namespace ostrel::win

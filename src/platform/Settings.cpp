@@ -21,6 +21,7 @@ constexpr std::u16string_view kHotkeySection = u"Hotkey";
 constexpr std::u16string_view kHotkeyKey = u"Key";
 constexpr std::u16string_view kInsertSection = u"Insert";
 constexpr std::u16string_view kClipboardHistoryKey = u"ClipboardHistory";
+constexpr std::u16string_view kPlaceholdersKey = u"Placeholders";
 
 std::wstring FullPath(const std::wstring& path)
 {
@@ -221,6 +222,7 @@ Settings ReadSettings(const std::wstring& path)
     settings.hotkey = ini.ReadString(kHotkeySection, kHotkeyKey).value_or(u"");
     settings.hotkeySetting = ostrel::ParseHotkey(settings.hotkey);
     settings.clipboardHistory = ini.ReadInteger(kInsertSection, kClipboardHistoryKey, 0) != 0;
+    settings.placeholders = ini.ReadInteger(kInsertSection, kPlaceholdersKey, 0) != 0;
     return settings;
 }
 

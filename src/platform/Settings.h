@@ -25,6 +25,9 @@ struct Settings {
     // ClipboardHistory of [Insert] not 0: what an insert puts on the clipboard may be kept in the
     // clipboard history (Win+V) and the cloud clipboard, as any copy is.
     bool clipboardHistory = false;
+    // Placeholders of [Insert] not 0: {{date}}, {{clipboard}}, {{cursor}} ... in a snippet are filled
+    // in when it is inserted or dragged (off by default: libraries of code and JSON hold braces).
+    bool placeholders = false;
 };
 
 // The executable's folder followed by "Ostrel.ini".

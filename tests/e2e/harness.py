@@ -484,11 +484,24 @@ class Session:
 
     def wait_window(self, timeout=20, **expected):
         """Waits until the palette's window exists and every given field has the given value."""
+        launches = [1]
+
         def ok():
             w = self.window()
             if not w["found"] and self.program is not None and self.program.poll() is not None:
-                raise HarnessError(f"Ostrel ended with exit code {self.program.returncode} before its window "
-                                   f"was found; its output: {self.log_text('ostrel')[-2000:]!r}")
+                rc, output = self.program.returncode, self.log_text("ostrel")
+                # Wine now and then fails to start a process (see _boot): it ends with 1 before any
+                # of the program's code ran, having printed nothing. Ostrel itself never ends with
+                # 1. That start is recorded and made again, as a probe's is.
+                if rc == 1 and not output.strip() and launches[0] < LAUNCH_ATTEMPTS:
+                    self._launch_failed("ostrel", launches[0], rc, output)
+                    launches[0] += 1
+                    time.sleep(LAUNCH_PAUSE)
+                    self.program = None
+                    self.program = self.start("ostrel")
+                    return None
+                raise HarnessError(f"Ostrel ended with exit code {rc} before its window "
+                                   f"was found; its output: {output[-2000:]!r}")
             return w if w["found"] and all(w.get(k) == v for k, v in expected.items()) else None
         found = wait_until(ok, timeout, what=f"the palette window {expected or ''}")
         if not self._desktop_ready:

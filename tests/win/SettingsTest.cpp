@@ -145,6 +145,14 @@ TEST_F(SettingsFile, TheHotkeyIsReadAsWrittenAndKeptByTheWrite)
     EXPECT_EQ(ReadSettings(path_).hotkey, u"Ctrl+Shift+F9");
 }
 
+TEST_F(SettingsFile, PlaceholdersAreOffUnlessTheInsertSectionSwitchesThemOn)
+{
+    Put("");
+    EXPECT_FALSE(ReadSettings(path_).placeholders);
+    Put("[Insert]\r\nPlaceholders=1\r\n");
+    EXPECT_TRUE(ReadSettings(path_).placeholders);
+}
+
 TEST_F(SettingsFile, TheClipboardHistoryIsLeftOutUnlessTheInsertSectionLetsItIn)
 {
     for (const auto& [text, allowed] : {std::pair{"", false}, std::pair{"[Insert]\r\nClipboardHistory=0\r\n", false},

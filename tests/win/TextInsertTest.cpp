@@ -2,9 +2,12 @@
 // back, the palette hidden, the keys of the paste through SendInput's stand-in, and the notice.
 #include "TextInsert.h"
 
+#include "core/Placeholders.h"
 #include "platform/Clipboard.h"
+#include "platform/TemplateValues.h"
 #include "support/win/Clipboard.h"
 #include "support/win/EditWindow.h"
+#include "support/win/LateFocusProgram.h"
 #include "support/win/MessagePump.h"
 #include "support/win/OleThread.h"
 
@@ -98,4 +101,66 @@ TEST_F(TextInsert, AWindowThatCannotComeToTheFrontGetsNoKeys)
     EXPECT_EQ(hidden, 1);
     EXPECT_EQ(CountingSend::keys, 0u);
     EXPECT_EQ(ReadClipboard(), u"x");
+}
+
+TEST_F(TextInsert, ATemplatesDateAndCursorArriveFilledInWithTheCaretAtTheMark)
+{
+    // A program of its own thread, which puts the focus back on its edit when it is activated.
+    ostrel::test::LateFocusProgram target(0);
+    ASSERT_EQ(::GetForegroundWindow(), target.top());
+    const ostrel::win::InsertTarget remembered = ostrel::win::ForegroundTarget();
+    ASSERT_EQ(remembered.focus, target.edit());
+    ostrel::test::EditWindow palette(L"palette", 400, 100);
+    ::SetForegroundWindow(palette.top());
+    PumpUntil([&] { return ::GetForegroundWindow() == palette.top(); }, 2000);
+
+    // The user's short date, as the system formats it, and the caret left before "様".
+    const ostrel::PlaceholderValues values = ostrel::win::SystemPlaceholderValues();
+    const std::u16string date = values.shortDate();
+    ASSERT_FALSE(date.empty());
+    const ostrel::Expanded e = ostrel::ExpandPlaceholders(u"{{date}} {{cursor}}様", values, true);
+    EXPECT_EQ(e.text, date + u" 様");
+    EXPECT_EQ(e.leftKeys, 1u);
+    EXPECT_EQ(ostrel::InsertWithKeys(e.text, {InsertSteps::ClipboardPaste, InsertNotice::None}, remembered, [] {},
+                                     {.caretBack = e.leftKeys}),
+              InsertNotice::None);
+    ASSERT_TRUE(PumpUntil([&] { return target.Text() == e.text; }, 5000));
+    DWORD start = 0, end = 0;
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            ::SendMessageW(target.edit(), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+            return start == e.text.size() - 1;
+        },
+        5000))
+        << "caret at " << start;
+    EXPECT_EQ(start, end);
+}
+
+TEST_F(TextInsert, NoLeftKeysGoToAConsoleWindow)
+{
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = ::DefWindowProcW;
+    wc.hInstance = ::GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"ConsoleWindowClass";
+    ::RegisterClassW(&wc);
+    HWND console = ::CreateWindowExW(0, L"ConsoleWindowClass", L"console", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                     wc.hInstance, nullptr);
+    ASSERT_TRUE(console);
+    CountingSend::keys = 0;
+    CountingSend::shortByOne = false;
+    EXPECT_TRUE(ostrel::win::SendCaretBack(3, {console, console}, CountingSend::Send));
+    EXPECT_EQ(CountingSend::keys, 0u);
+    ::DestroyWindow(console);
+    // An ordinary window gets a press and a release per character.
+    ostrel::test::EditWindow edit(L"edit", 100, 100);
+    EXPECT_TRUE(ostrel::win::SendCaretBack(3, {edit.top(), edit.edit()}, CountingSend::Send));
+    EXPECT_EQ(CountingSend::keys, 6u);
+}
+
+TEST(TemplateValues, TheJapaneseEraOfTodayAndTheErasWindowsKeeps)
+{
+    const std::vector<ostrel::Era> eras = ostrel::win::JapaneseEras();
+    ASSERT_FALSE(eras.empty());
+    EXPECT_EQ(ostrel::JapaneseEraDate(2019, 5, 1, eras), u"令和元年5月1日");
+    EXPECT_EQ(ostrel::win::SystemPlaceholderValues().wareki().substr(0, 2), u"令和");
 }
