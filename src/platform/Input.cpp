@@ -185,20 +185,23 @@ PasteChord PasteChordFor(const InsertTarget& target)
     return PasteChordForClass(std::u16string_view(reinterpret_cast<const char16_t*>(name), n > 0 ? n : 0));
 }
 
-bool SendPaste(PasteChord chord, SendInputFn send, const InsertTarget& target)
-{
-    std::vector<std::uint16_t> held;
-    for (std::uint16_t vk : kSideModifiers)
-        if (::GetAsyncKeyState(vk) & 0x8000) held.push_back(vk);
+namespace {
 
-    // Scan codes of the layout the target types with, which may not be ours.
+// Scan codes in the layout the target types with, which may not be ours.
+ostrel::ScanMapping ScanMappingOf(const InsertTarget& target)
+{
     const DWORD thread = target.window ? ::GetWindowThreadProcessId(target.window, nullptr) : 0;
     const HKL layout = ::GetKeyboardLayout(thread);
-    const auto scanOf = [layout](std::uint16_t vk) -> std::uint32_t {
-        return ::MapVirtualKeyExW(vk, MAPVK_VK_TO_VSC_EX, layout);
-    };
+    return [layout](std::uint16_t vk) -> std::uint32_t { return ::MapVirtualKeyExW(vk, MAPVK_VK_TO_VSC_EX, layout); };
+}
+
+// Sends the keystrokes in one call; true when the system took every one. Fewer taken than given:
+// the input was blocked (another desktop in front, such as a locked screen or a UAC prompt).
+bool SendKeystrokes(const std::vector<KeyStroke>& keys, SendInputFn send)
+{
     std::vector<INPUT> inputs;
-    for (const KeyStroke& k : PasteKeystrokes(held, chord, scanOf)) {
+    inputs.reserve(keys.size());
+    for (const KeyStroke& k : keys) {
         INPUT in{};
         in.type = INPUT_KEYBOARD;
         // The virtual key is what programs read; the scan code is what remote-desktop and
@@ -208,9 +211,18 @@ bool SendPaste(PasteChord chord, SendInputFn send, const InsertTarget& target)
         in.ki.dwFlags = (k.up ? KEYEVENTF_KEYUP : 0) | (k.extended ? KEYEVENTF_EXTENDEDKEY : 0);
         inputs.push_back(in);
     }
-    // Fewer keys taken than given: the input was blocked (another desktop in front, such as a
-    // locked screen or a UAC prompt), and the paste may be half typed.
     return send(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)) == inputs.size();
+}
+
+}  // namespace
+
+bool SendPaste(PasteChord chord, SendInputFn send, const InsertTarget& target)
+{
+    std::vector<std::uint16_t> held;
+    for (std::uint16_t vk : kSideModifiers)
+        if (::GetAsyncKeyState(vk) & 0x8000) held.push_back(vk);
+    // A paste half typed is reported as not sent.
+    return SendKeystrokes(PasteKeystrokes(held, chord, ScanMappingOf(target)), send);
 }
 
 bool SendCaretBack(size_t count, const InsertTarget& target, SendInputFn send)
@@ -222,25 +234,13 @@ bool SendCaretBack(size_t count, const InsertTarget& target, SendInputFn send)
         if (n > 0 && !ostrel::LeftMovesCaret(std::u16string_view(reinterpret_cast<const char16_t*>(name), n)))
             return true;
     }
-    const DWORD thread = target.window ? ::GetWindowThreadProcessId(target.window, nullptr) : 0;
-    const HKL layout = ::GetKeyboardLayout(thread);
-    const auto scanOf = [layout](std::uint16_t vk) -> std::uint32_t {
-        return ::MapVirtualKeyExW(vk, MAPVK_VK_TO_VSC_EX, layout);
-    };
     constexpr std::uint16_t kVkLeft = 0x25;
-    std::vector<INPUT> inputs;
-    inputs.reserve(count * 2);
+    const ostrel::ScanMapping scanOf = ScanMappingOf(target);
+    std::vector<KeyStroke> keys;
+    keys.reserve(count * 2);
     for (size_t i = 0; i < count; ++i)
-        for (bool up : {false, true}) {
-            const KeyStroke k = ostrel::Keystroke(kVkLeft, up, scanOf);
-            INPUT in{};
-            in.type = INPUT_KEYBOARD;
-            in.ki.wVk = k.vk;
-            in.ki.wScan = k.scan;
-            in.ki.dwFlags = (k.up ? KEYEVENTF_KEYUP : 0) | (k.extended ? KEYEVENTF_EXTENDEDKEY : 0);
-            inputs.push_back(in);
-        }
-    return send(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)) == inputs.size();
+        for (bool up : {false, true}) keys.push_back(ostrel::Keystroke(kVkLeft, up, scanOf));
+    return SendKeystrokes(keys, send);
 }
 
 }  // namespace ostrel::win

@@ -25,10 +25,13 @@ public:
     HWND top() const { return top_; }
     HWND edit() const { return edit_; }
     // The edit's text, its first 255 characters.
-    std::u16string Text() const
+    std::u16string Text() const { return WindowText(edit_); }
+
+    // A window's text, its first 255 characters.
+    static std::u16string WindowText(HWND window)
     {
         wchar_t buf[256]{};
-        ::GetWindowTextW(edit_, buf, 256);
+        ::GetWindowTextW(window, buf, 256);
         return reinterpret_cast<const char16_t*>(buf);
     }
 

@@ -30,12 +30,7 @@ public:
 
     HWND top() const { return top_; }
     HWND edit() const { return edit_; }
-    std::u16string Text() const
-    {
-        wchar_t buf[256]{};
-        ::GetWindowTextW(edit_, buf, 256);
-        return reinterpret_cast<const char16_t*>(buf);
-    }
+    std::u16string Text() const { return EditWindow::WindowText(edit_); }
 
 private:
     void Run(DWORD delayMs)
