@@ -109,8 +109,6 @@ std::u16string InsertNoticeText(InsertNotice notice, std::u16string_view imagePa
     return {};
 }
 
-namespace {
-
 bool EqualsIgnoringAsciiCase(std::u16string_view a, std::u16string_view b)
 {
     if (a.size() != b.size()) return false;
@@ -119,6 +117,8 @@ bool EqualsIgnoringAsciiCase(std::u16string_view a, std::u16string_view b)
         if (lower(a[i]) != lower(b[i])) return false;
     return true;
 }
+
+namespace {
 
 // The set-1 scan codes of the paste's keys, 0xE0 in the high byte for the extended ones.
 struct FixedScan {

@@ -1,5 +1,7 @@
 #include "core/Placeholders.h"
 
+#include "core/KeyInsert.h"
+
 #include <cstdint>
 #include <tuple>
 
@@ -69,15 +71,6 @@ bool Clings(std::uint32_t cp)
     for (const auto& [first, last] : kRanges)
         if (cp >= first && cp <= last) return true;
     return false;
-}
-
-bool EqualsIgnoringAsciiCase(std::u16string_view a, std::u16string_view b)
-{
-    if (a.size() != b.size()) return false;
-    const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 0x20) : c; };
-    for (size_t i = 0; i < a.size(); ++i)
-        if (lower(a[i]) != lower(b[i])) return false;
-    return true;
 }
 
 void AppendNumber(std::u16string& out, int n, size_t minDigits = 1)
