@@ -97,7 +97,7 @@ int Run(const bench::Options& options)
 
     // What is measured has to be what was asked for, or the figures time something else.
     size_t texts = 0;
-    ostrel::win::ReadSnippets(category, [&](std::u16string&&) { ++texts; });
+    ostrel::win::ReadSnippets(category, [&](std::u16string&&, const std::u16string&) { ++texts; });
     const size_t categories = ostrel::win::ScanCategories(root).size();
     if (texts != kSnippetFiles || categories != kCategoryFolders || ListFolders(root) != kCategoryFolders) {
         std::printf("the sample library reads back wrong: %zu snippets, %zu categories\n", texts, categories);
@@ -111,7 +111,8 @@ int Run(const bench::Options& options)
                options, [&] { bench::Keep(ReadRaw(paths, buffer)); },
                [&] {
                    size_t units = 0;
-                   ostrel::win::ReadSnippets(category, [&](std::u16string&& text) { units += text.size(); });
+                   ostrel::win::ReadSnippets(
+                       category, [&](std::u16string&& text, const std::u16string&) { units += text.size(); });
                    bench::Keep(units);
                }));
 

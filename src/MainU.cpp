@@ -14,6 +14,7 @@
 #include "platform/Library.h"
 #include "platform/Messages.h"
 #include "platform/Settings.h"
+#include "platform/SnippetFileMenu.h"
 #include "platform/TemplateValues.h"
 
 #include <commctrl.h>
@@ -208,7 +209,8 @@ void TF_main::MakeChildren()
                     .mouseUp = [this] { LB_textMouseUp(); },
                     .dragStarted = [this](const std::u16string& text) { LB_textStartDrag(text); },
                     .enter = [this] { KeyPressed(ostrel::PaletteKey::Enter); },
-                    .typed = [this](wchar_t ch) { FocusSearch(ch); }});
+                    .typed = [this](wchar_t ch) { FocusSearch(ch); },
+                    .contextMenu = [this](int item, POINT at) { LB_textContextPopup(item, at); }});
 
     Splitter1.Create(Hwnd(), IDC_Splitter1, kSkyBlue);
 
@@ -612,10 +614,11 @@ void TF_main::LoadTextList(const std::u16string& Folder)
     // the snippets read before a failing file are on show before its message box comes up.
     ostrel::win::SnippetListView::Fill fill(LB_text, FSnippets);
     FSnippets.Clear();
+    FSnippets.SetFolder(Folder);
     ReadSnippets(
         Folder,
-        [&](std::u16string&& text) {
-            FSnippets.Add(std::move(text));
+        [&](std::u16string&& text, const std::u16string& name) {
+            FSnippets.Add(std::move(text), name);
             try {
                 fill.Add(FSnippets.Size() - 1);
             } catch (...) {
@@ -810,6 +813,37 @@ void TF_main::LB_textStartDrag(const std::u16string& snippet)
         const TargetProcess target = InspectTarget(pasted);
         NotifyInsert(ostrel::NoticeAfterDragPaste(target.state), target);
     }
+}
+
+// The menu of a snippet: its file opened in the editor, or shown in its folder. The file is
+// looked for once the command is chosen; one gone meanwhile has the list read again as a click
+// on its category does (or, for a search's result, the library for the search).
+void TF_main::LB_textContextPopup(int item, POINT at)
+{
+    const std::u16string path = LB_text.ItemFilePath(item);
+    if (path.empty()) return;
+    const UINT command = snippetMenuTracker(Hwnd(), at, ostrel::HasTxtExtension(path));
+    if (command == kNoSnippetCommand) return;
+    if (!FileExists(path)) {
+        SnippetFileGone();
+        return;
+    }
+    // The palette, which stays on top, makes way for the editor or the file manager once the
+    // shell has started it (a shell that could not has told the user, where it could).
+    const bool started = command == kEditSnippetFile ? fileOpener(Hwnd(), path) : fileShower(path);
+    if (started)
+        B_closeClick();
+    else
+        ReportUnseen(command == kEditSnippetFile ? L"opening a snippet's file" : L"showing a snippet's file",
+                     ::GetLastError());
+}
+
+void TF_main::SnippetFileGone()
+{
+    if (LB_text.Source() == &FSnippets)
+        LoadTextList(FSnippets.Folder());
+    else
+        StartReadingLibrary();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -168,6 +168,8 @@ private:
     void LB_textMouseMove(int X, int Y);
     void LB_textMouseUp();
     void LB_textStartDrag(const std::u16string& text);
+    void LB_textContextPopup(int item, POINT at);
+    void SnippetFileGone();
 
     // Layout, fonts and DPI.
     void MakeChildren();

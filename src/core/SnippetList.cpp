@@ -4,6 +4,16 @@
 
 namespace ostrel {
 
+bool HasTxtExtension(std::u16string_view name) noexcept
+{
+    constexpr std::u16string_view kTxt = u".txt";
+    if (name.size() < kTxt.size()) return false;
+    const std::u16string_view end = name.substr(name.size() - kTxt.size());
+    return std::equal(end.begin(), end.end(), kTxt.begin(), [](char16_t a, char16_t b) {
+        return (a >= u'A' && a <= u'Z' ? static_cast<char16_t>(a - u'A' + u'a') : a) == b;
+    });
+}
+
 void SnippetList::Clear() noexcept
 {
     items_.clear();
@@ -20,45 +30,67 @@ void SnippetList::Reserve(size_t count)
     items_.reserve(items_.size() + count);
 }
 
-void SnippetList::Add(std::u16string_view text)
+void SnippetList::GrowIndex()
 {
-    // The index grows first: once the text is copied, nothing can fail any more.
     if (items_.size() == items_.capacity()) items_.reserve(std::max<size_t>(16, items_.size() * 2));
+}
+
+std::u16string_view SnippetList::Store(std::u16string_view units)
+{
+    if (units.empty()) return {};
     char16_t* at;
-    if (text.size() >= kBlockUnits / 4) {
+    if (units.size() >= kBlockUnits / 4) {
         // Its own block, exactly as long: a huge snippet wastes nothing and leaves the shared
         // block's room for the short ones after it.
         blocks_.reserve(blocks_.size() + 1);
-        blocks_.push_back(std::make_unique_for_overwrite<char16_t[]>(text.size()));
+        blocks_.push_back(std::make_unique_for_overwrite<char16_t[]>(units.size()));
         at = blocks_.back().get();
     } else {
-        if (text.size() > freeUnits_) {
+        if (units.size() > freeUnits_) {
             blocks_.reserve(blocks_.size() + 1);
             blocks_.push_back(std::make_unique_for_overwrite<char16_t[]>(kBlockUnits));
             free_ = blocks_.back().get();
             freeUnits_ = kBlockUnits;
         }
         at = free_;
-        free_ += text.size();
-        freeUnits_ -= text.size();
+        free_ += units.size();
+        freeUnits_ -= units.size();
     }
-    std::copy(text.begin(), text.end(), at);
-    items_.emplace_back(at, text.size());
+    std::copy(units.begin(), units.end(), at);
+    return {at, units.size()};
 }
 
-void SnippetList::Add(std::u16string&& text)
+void SnippetList::Add(std::u16string_view text, std::u16string_view name)
+{
+    // The index grows first: once the text and the name are copied, nothing can fail any more.
+    GrowIndex();
+    const std::u16string_view storedText = Store(text);
+    items_.push_back({storedText, Store(name)});
+}
+
+void SnippetList::Add(std::u16string&& text, std::u16string_view name)
 {
     // A huge snippet (a file of megabytes) is not copied once more: its string becomes its block.
-    if (text.size() < kBlockUnits / 4) return Add(std::u16string_view(text));
-    if (items_.size() == items_.capacity()) items_.reserve(std::max<size_t>(16, items_.size() * 2));
+    if (text.size() < kBlockUnits / 4) return Add(std::u16string_view(text), name);
+    GrowIndex();
+    const std::u16string_view storedName = Store(name);
     kept_.reserve(kept_.size() + 1);
     kept_.push_back(std::move(text));
-    items_.emplace_back(kept_.back());
+    items_.push_back({kept_.back(), storedName});
 }
 
 void SnippetList::RemoveLast() noexcept
 {
     if (!items_.empty()) items_.pop_back();
+}
+
+std::u16string SnippetList::FilePath(size_t index) const
+{
+    const std::u16string_view name = items_[index].name;
+    if (name.empty()) return {};
+    std::u16string path = folder_;
+    path += name;
+    return path;
 }
 
 }  // namespace ostrel

@@ -16,6 +16,9 @@ inline constexpr char16_t kReload[] = u"再読込";
 inline constexpr char16_t kOpenFolder[] = u"フォルダを開く";
 inline constexpr char16_t kClose[] = u"閉じる";
 inline constexpr char16_t kExit[] = u"終了(&e)";
+// The menu of a snippet (its right click): its file opened in the editor, or shown in its folder.
+inline constexpr char16_t kEditSnippet[] = u"編集";
+inline constexpr char16_t kShowInFolder[] = u"フォルダで表示";
 
 // The search box: its cue, and its label while the library is read, when it could not be read,
 // and once something is found.

@@ -174,12 +174,13 @@ std::vector<SnippetFileEntry> ListSnippetFiles(const std::u16string& folder, con
     return entries;
 }
 
-void ReadSnippets(const std::u16string& folder, const std::function<void(std::u16string&&)>& add,
+void ReadSnippets(const std::u16string& folder,
+                  const std::function<void(std::u16string&& text, const std::u16string& name)>& add,
                   const std::function<void(size_t count)>& found)
 {
     const std::vector<std::u16string> ordered = SnippetFileNames(folder);
     if (found) found(ordered.size());
-    for (const auto& name : ordered) add(ReadSnippetFile(folder + name));
+    for (const auto& name : ordered) add(ReadSnippetFile(folder + name), name);
 }
 
 bool ForceDirectories(const std::u16string& path) noexcept

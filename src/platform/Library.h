@@ -26,13 +26,14 @@ std::vector<ostrel::Category> ScanCategories(const std::u16string& root);
 // file is gone, cannot be opened, is 2 GiB or longer, or is not valid UTF-8.
 std::u16string ReadSnippetFile(const std::u16string& path);
 
-// Hands the snippets of a category folder (which ends with "\") to add, one file at a time, in
-// the order of the file names: every "*.txt" entry that is not a directory, hidden and system
+// Hands the snippets of a category folder (which ends with "\") to add, one file at a time with
+// its file name, in the order of the file names: every "*.txt" entry that is not a directory, hidden and system
 // files included. A failing file throws after the texts before it were delivered; a missing
 // folder or one without snippet files delivers nothing and reports nothing. found, when given,
 // learns how many snippet files there are once they are listed, before the first is read (and
 // also when there are none).
-void ReadSnippets(const std::u16string& folder, const std::function<void(std::u16string&&)>& add,
+void ReadSnippets(const std::u16string& folder,
+                  const std::function<void(std::u16string&& text, const std::u16string& name)>& add,
                   const std::function<void(size_t count)>& found = {});
 
 // The names of the snippet files of a category folder (which ends with "\"), in the order

@@ -37,13 +37,23 @@ std::unique_ptr<LibraryIndex> ReadLibraryForSearch(const std::u16string& root, c
     for (const ostrel::Category& category : ScanCategories(root, stopped)) {
         const auto id = static_cast<uint32_t>(index->categories.size());
         index->categories.push_back(category.displayName);
+        index->folders.push_back(category.folderPath);
         for (const SnippetFileEntry& file : ListSnippetFiles(category.folderPath, stopped)) {
             if (stop.Requested()) throw ostrel::ReadingStopped{};
             if (ostrel::SkipForSearch(file.attributes, file.size) != ostrel::SearchSkip::None) continue;
             // Whatever fails with one file (it cannot be read or decoded, it is too long for the
             // index, memory runs short for it) leaves that file out; the reading goes on.
             try {
-                index->snippets.Add(id, read(category.folderPath + file.name, stop));
+                const std::u16string text = read(category.folderPath + file.name, stop);
+                // The name first: the snippet added after it cannot fail any more than the text
+                // alone, and a snippet that is not added takes its name back.
+                index->names.Add(std::u16string_view(file.name));
+                try {
+                    index->snippets.Add(id, text);
+                } catch (...) {
+                    index->names.RemoveLast();
+                    throw;
+                }
             } catch (const ostrel::ReadingStopped&) {
                 throw;
             } catch (...) {

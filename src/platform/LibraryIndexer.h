@@ -18,13 +18,19 @@ namespace ostrel::win {
 std::u16string NormalizeNfc(std::u16string_view text);
 
 // The library read for the search. As a source of snippets, number i is the index's snippet i,
-// captioned with its category's display name.
+// captioned with its category's display name; its file is its category folder's file names[i].
 struct LibraryIndex final : ostrel::SnippetSource {
     std::vector<std::u16string> categories;  // display names, by category number
+    std::vector<std::u16string> folders;     // the category folders, ending in "\", by number
     ostrel::SearchIndex snippets{NormalizeNfc};
+    ostrel::SnippetList names;  // the file name of each snippet, by snippet number
 
     std::u16string_view Text(size_t index) const noexcept override { return snippets.Text(index); }
     std::u16string_view Caption(size_t index) const noexcept override { return categories[snippets.Category(index)]; }
+    std::u16string FilePath(size_t index) const override
+    {
+        return folders[snippets.Category(index)] + std::u16string(names.Text(index));
+    }
 };
 
 // How the reading reads one snippet file (ReadSnippetForSearch; tests give their own). It throws

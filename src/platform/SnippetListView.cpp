@@ -14,6 +14,8 @@ namespace {
 constexpr int kTextMarginX = 6;
 constexpr int kTextMarginY = 4;
 constexpr int kDragThreshold = 5;
+// Where a menu asked for from the keyboard goes: this far into the selected item, at 96 DPI.
+constexpr int kMenuOffset = 8;
 constexpr COLORREF kSilver = RGB(192, 192, 192);
 constexpr UINT kMeasureFlags = DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX;
 constexpr UINT kDrawFlags = DT_WORDBREAK | DT_NOPREFIX;
@@ -344,6 +346,12 @@ std::optional<std::u16string_view> SnippetListView::ItemText(int index) const
 {
     if (index < 0 || index >= Count() || !source_) return std::nullopt;
     return TextOf(index);
+}
+
+std::u16string SnippetListView::ItemFilePath(int index) const
+{
+    if (index < 0 || index >= Count() || !source_) return {};
+    return source_->FilePath(Snippet(index));
 }
 
 int SnippetListView::Selected() const
@@ -678,6 +686,36 @@ void SnippetListView::Release()
 }
 
 // ---------------------------------------------------------------------------------------------
+// The menu of an item
+
+// WM_CONTEXTMENU of the list: from the mouse, the item under the pointer, with the menu at it;
+// from the keyboard (at is -1, -1), the selected item, with the menu at its top left corner (or
+// at the list's, when the item is scrolled out of sight). Nothing beside the items.
+void SnippetListView::ContextMenu(LPARAM at)
+{
+    if (!events_.contextMenu) return;
+    const POINT screen{static_cast<short>(LOWORD(at)), static_cast<short>(HIWORD(at))};
+    POINT point = screen;  // in the list's client area
+    int item;
+    if (screen.x == -1 && screen.y == -1) {
+        item = Selected();
+        if (item < 0) return;
+        RECT client{}, rect{};
+        ::GetClientRect(hwnd_, &client);
+        point = POINT{S(kMenuOffset), S(kMenuOffset)};
+        if (::SendMessageW(hwnd_, LB_GETITEMRECT, item, reinterpret_cast<LPARAM>(&rect)) != LB_ERR &&
+            rect.top >= client.top && rect.top < client.bottom)
+            point.y = rect.top + S(kMenuOffset);
+    } else {
+        ::ScreenToClient(hwnd_, &point);
+        item = ItemAt(point.x, point.y);
+        if (item < 0) return;
+    }
+    ::ClientToScreen(hwnd_, &point);
+    events_.contextMenu(item, point);
+}
+
+// ---------------------------------------------------------------------------------------------
 // The subclass
 
 // LB_GETTEXTLEN and LB_GETTEXT of an item, answered with the snippet: the text as the list box
@@ -740,6 +778,10 @@ LRESULT CALLBACK SnippetListView::ListProc(HWND hwnd, UINT msg, WPARAM wp, LPARA
                 return 0;
             }
             break;
+        case WM_CONTEXTMENU:
+            // The list's own: the list box would hand it to the palette.
+            Guarded([&] { self->ContextMenu(lp); });
+            return 0;
         case WM_NOTIFY: {
             auto* nm = reinterpret_cast<NMHDR*>(lp);
             if (self->tooltip_ && nm->hwndFrom == self->tooltip_ && nm->code == TTN_GETDISPINFOW) {

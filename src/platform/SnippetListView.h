@@ -48,6 +48,10 @@ public:
         // A character typed (or Ctrl+F, as 0x06) while the list has the focus: for the search box,
         // not the list box's own search by an item's first letter. Unset, the list box has it.
         std::function<void(wchar_t ch)> typed;
+        // The menu of an item asked for: the right button released on it, or Shift+F10 or the
+        // menu key on the selected one; at is where the menu goes, in screen coordinates. Neither
+        // the selection nor the drag gesture changes for it.
+        std::function<void(int item, POINT at)> contextMenu;
     };
 
     SnippetListView();
@@ -115,6 +119,11 @@ public:
     size_t Snippet(int index) const { return items_[static_cast<size_t>(index)]; }
     // The text the item at index shows, or nothing for an index outside the list.
     std::optional<std::u16string_view> ItemText(int index) const;
+    // The file of the snippet the item at index shows; empty for an index outside the list or a
+    // snippet whose file is not known.
+    std::u16string ItemFilePath(int index) const;
+    // What the items show, or null while the list shows nothing.
+    const ostrel::SnippetSource* Source() const { return source_; }
     // The selected item, or -1.
     int Selected() const;
     void Select(int index);
@@ -164,6 +173,7 @@ private:
     void MoveTip(const RECT& rect);
     void TipText(NMTTDISPINFOW& info);
     LRESULT AnswerItemText(UINT msg, int index, wchar_t* buffer) const;
+    void ContextMenu(LPARAM at);
     static LRESULT CALLBACK ListProc(HWND, UINT, WPARAM, LPARAM);
 
     HWND hwnd_ = nullptr;

@@ -7,8 +7,9 @@
 
 namespace ostrel::win {
 
-// The Japanese eras Windows keeps (HKLM\SYSTEM\CurrentControlSet\Control\Nls\Calendars\Japanese\
-// Eras), so that a new era needs no new program; the core's table where it keeps none.
+// The Japanese eras Windows keeps (the registry key Eras under
+// HKLM\SYSTEM\CurrentControlSet\Control\Nls\Calendars\Japanese), so that a new era needs no new
+// program; the core's table where it keeps none.
 std::vector<ostrel::Era> JapaneseEras();
 
 // Each value read when its placeholder is met: the date and time as the user formats them

@@ -46,3 +46,41 @@ TEST(SnippetList, KeepsEveryTextInOrderAcrossBlocksHugeTextsAndClears)
     list.Add(u"after clear"sv);
     EXPECT_EQ(list.Text(0), u"after clear");
 }
+
+// Each text keeps the name of its file beside it, short and huge texts alike; the path is the
+// folder's followed by the name, and nothing where no name was given.
+TEST(SnippetList, KeepsTheFileNameBesideEachText)
+{
+    SnippetList list;
+    list.SetFolder(u"C:\\Templates\\01_挨拶\\");
+    list.Add(u"short"sv, u"a.txt");
+    list.Add(std::u16string(200000, u'x'), u"長い.TXT");
+    list.Add(u"nameless"sv);
+    for (int i = 0; i < 3000; ++i) list.Add(std::u16string(40, u'y'), u"n" + std::u16string(i % 50, u'n') + u".txt");
+    EXPECT_EQ(list.Name(0), u"a.txt");
+    EXPECT_EQ(list.FilePath(0), u"C:\\Templates\\01_挨拶\\a.txt");
+    EXPECT_EQ(list.Text(1).size(), 200000u);
+    EXPECT_EQ(list.FilePath(1), u"C:\\Templates\\01_挨拶\\長い.TXT");
+    EXPECT_EQ(list.Name(2), u"");
+    EXPECT_EQ(list.FilePath(2), u"");
+    for (int i = 0; i < 3000; ++i)
+        ASSERT_EQ(list.Name(3 + static_cast<size_t>(i)), u"n" + std::u16string(i % 50, u'n') + u".txt");
+
+    // A new category: the texts go, the folder is set anew.
+    list.Clear();
+    list.SetFolder(u"D:\\b\\");
+    list.Add(u"t"sv, u"b.txt");
+    EXPECT_EQ(list.FilePath(0), u"D:\\b\\b.txt");
+}
+
+TEST(SnippetList, OnlyTheTxtExtensionIsATextFile)
+{
+    struct Case {
+        std::u16string_view name;
+        bool txt;
+    };
+    for (const Case& c : {Case{u"a.txt", true}, Case{u"NOTE.TXT", true}, Case{u"C:\\t\\メモ.Txt", true},
+                          Case{u"a.txt1", false}, Case{u"a.txtx", false}, Case{u"a.tx", false}, Case{u".txt", true},
+                          Case{u"a.txt.lnk", false}, Case{u"", false}})
+        EXPECT_EQ(HasTxtExtension(c.name), c.txt) << std::string(c.name.begin(), c.name.end());
+}

@@ -77,16 +77,19 @@ protected:
         }
     }
 
-    // The texts read; the count of snippet files is told once, before the first text.
+    // The texts read (their file names into names_); the count of snippet files is told once,
+    // before the first text.
     std::vector<std::u16string> Snippets(const std::u16string& rel)
     {
         std::vector<std::u16string> texts;
         std::vector<size_t> counts;
+        names_.clear();
         ReadSnippets(
             root_ + rel,
-            [&](std::u16string&& t) {
+            [&](std::u16string&& t, const std::u16string& name) {
                 EXPECT_EQ(counts.size(), 1u) << "the count before the first text";
                 texts.push_back(std::move(t));
+                names_.push_back(name);
             },
             [&](size_t count) { counts.push_back(count); });
         EXPECT_EQ(counts, std::vector<size_t>{texts.size()});
@@ -94,6 +97,7 @@ protected:
     }
 
     std::u16string root_;
+    std::vector<std::u16string> names_;
 };
 
 using Names = std::vector<std::u16string>;
@@ -197,7 +201,8 @@ TEST_F(ScanCategoriesTest, RowsKeepTheirOwnFolderForSharedAndLongNames)
     for (size_t row = 0; row < 3; ++row) {
         ASSERT_TRUE(table.MoveTo(row));
         std::vector<std::u16string> texts;
-        ReadSnippets(table.CurrentFolder(), [&](std::u16string&& t) { texts.push_back(std::move(t)); });
+        ReadSnippets(table.CurrentFolder(),
+                     [&](std::u16string&& t, const std::u16string&) { texts.push_back(std::move(t)); });
         EXPECT_EQ(texts, (Names{want[row]})) << row;
     }
     EXPECT_EQ(table.Name(2), longName.substr(0, 200));
@@ -224,6 +229,8 @@ TEST_F(ReadSnippetsTest, EveryTxtFileInNameOrderAndNoDirectories)
     File(u"c\\x.txt\\inner.txt", "no");
 
     EXPECT_EQ(Snippets(u"c\\"), (Names{u"10", u"9", u"A", u"b", u"", u"hidden", u"note", u"read-only", u"system"}));
+    EXPECT_EQ(names_,
+              (Names{u"10.txt", u"9.txt", u"A.txt", u"b.txt", u"e.txt", u"h.txt", u"NOTE.TXT", u"r.txt", u"s.txt"}));
 }
 
 TEST_F(ReadSnippetsTest, NothingForAnEmptyMissingOrDeletedFolder)
@@ -245,7 +252,9 @@ TEST_F(ReadSnippetsTest, AnInvalidFileStopsTheLoadAfterTheEarlierTexts)
     File(u"c\\2.txt", "\x82\xA0");  // Shift_JIS
     File(u"c\\3.txt", "three");
     std::vector<std::u16string> texts;
-    EXPECT_EQ(ErrorText([&] { ReadSnippets(root_ + u"c\\", [&](std::u16string&& t) { texts.push_back(t); }); }),
+    EXPECT_EQ(ErrorText([&] {
+                  ReadSnippets(root_ + u"c\\", [&](std::u16string&& t, const std::u16string&) { texts.push_back(t); });
+              }),
               u"Unicode 文字のマッピングがターゲットのマルチバイト コード ページに存在しません");
     EXPECT_EQ(texts, (Names{u"one"}));
 }
@@ -259,7 +268,7 @@ TEST_F(ReadSnippetsTest, AFileGoneSinceTheSearch)
     std::vector<std::u16string> texts;
     // The first delivery deletes the second file, after the search has listed it.
     EXPECT_EQ(ErrorText([&] {
-                  ReadSnippets(root_ + u"c\\", [&](std::u16string&& t) {
+                  ReadSnippets(root_ + u"c\\", [&](std::u16string&& t, const std::u16string&) {
                       texts.push_back(t);
                       ::DeleteFileW(W(second));
                   });

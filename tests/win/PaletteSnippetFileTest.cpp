@@ -1,0 +1,169 @@
+// The menu of a snippet in the palette made in this process: the file the right click, Shift+F10
+// or the menu key finds, what 「編集」 and 「フォルダで表示」 hand to the shell (through stand-ins
+// for the menu and the shell), and a file gone meanwhile.
+#include "platform/SnippetFileMenu.h"
+#include "support/win/PaletteDriver.h"
+#include "support/win/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+using namespace ostrel::win;
+using ostrel::test::PaletteDriver;
+using ostrel::test::TempFolder;
+
+namespace {
+
+// What the stand-ins saw, and the command the menu answers with.
+struct Shell {
+    UINT command = kNoSnippetCommand;
+    int menus = 0;
+    POINT at{};
+    bool canEdit = false;
+    std::vector<std::u16string> opened, shown;
+};
+Shell* shell = nullptr;
+
+UINT TrackMenu(HWND, POINT at, bool canEdit)
+{
+    ++shell->menus;
+    shell->at = at;
+    shell->canEdit = canEdit;
+    return shell->command;
+}
+bool Open(HWND, const std::u16string& path)
+{
+    shell->opened.push_back(path);
+    return true;
+}
+bool Show(const std::u16string& path)
+{
+    shell->shown.push_back(path);
+    return true;
+}
+
+class PaletteSnippetFile : public ::testing::Test {
+protected:
+    PaletteSnippetFile()
+        : tracker_(std::exchange(snippetMenuTracker, TrackMenu)),
+          opener_(std::exchange(fileOpener, Open)),
+          shower_(std::exchange(fileShower, Show))
+    {
+        shell = &shell_;
+        folder_.MakeFolder(L"Templates\\");
+        folder_.MakeFolder(L"Templates\\01_挨拶\\");
+        folder_.MakeFolder(L"Templates\\02_案内\\");
+        folder_.Write(L"Templates\\01_挨拶\\1.txt", "おはようございます。");
+        folder_.Write(L"Templates\\01_挨拶\\NOTE.TXT", "ガイドをお送りします");
+        folder_.Write(L"Templates\\02_案内\\1.txt", "ご利用ガイド");
+    }
+    ~PaletteSnippetFile() override
+    {
+        snippetMenuTracker = tracker_;
+        fileOpener = opener_;
+        fileShower = shower_;
+        shell = nullptr;
+    }
+    PaletteConfig Config() const { return {folder_.Path16() + u"Templates\\", folder_.Path() + L"Ostrel.ini"}; }
+    std::u16string File(const std::u16string& relative) const { return folder_.Path16() + u"Templates\\" + relative; }
+
+    // The right button pressed and let go over the middle of an item, as the mouse sends it.
+    static void RightClick(HWND list, int item)
+    {
+        RECT r{};
+        ::SendMessageW(list, LB_GETITEMRECT, item, reinterpret_cast<LPARAM>(&r));
+        const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        ::SendMessageW(list, WM_RBUTTONDOWN, MK_RBUTTON, at);
+        ::SendMessageW(list, WM_RBUTTONUP, 0, at);
+        ostrel::test::DispatchPending();
+    }
+    static int Selected(HWND list) { return static_cast<int>(::SendMessageW(list, LB_GETCURSEL, 0, 0)); }
+
+    Shell shell_;
+    TempFolder folder_{L"ostrel-menu"};
+
+private:
+    SnippetMenuTracker tracker_;
+    FileOpener opener_;
+    FileShower shower_;
+};
+
+}  // namespace
+
+// The right click opens the menu of the snippet under the pointer, at the pointer, without
+// selecting it; 「編集」 hands its file to the associated program and the palette makes way.
+TEST_F(PaletteSnippetFile, TheRightClickedSnippetsFileGoesToTheEditorAndThePaletteHides)
+{
+    PaletteDriver palette(Config());
+    palette.Pause();
+    ASSERT_EQ(palette.Count(), 2u);
+    ::SendMessageW(palette.List(), LB_SETCURSEL, 0, 0);
+
+    shell_.command = kEditSnippetFile;
+    RightClick(palette.List(), 1);
+    ASSERT_EQ(shell_.menus, 1);
+    EXPECT_EQ(Selected(palette.List()), 0) << "the right button selects nothing";
+    EXPECT_TRUE(shell_.canEdit) << "NOTE.TXT is a text file";
+    RECT item{};
+    ::SendMessageW(palette.List(), LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&item));
+    ::MapWindowPoints(palette.List(), nullptr, reinterpret_cast<POINT*>(&item), 2);
+    EXPECT_TRUE(::PtInRect(&item, shell_.at)) << "the menu at the pointer";
+    EXPECT_EQ(shell_.opened, std::vector<std::u16string>{File(u"01_挨拶\\NOTE.TXT")});
+    EXPECT_FALSE(palette.Visible());
+
+    // Beside the items there is no menu; a dismissed menu does nothing.
+    palette.Pause();
+    ::SendMessageW(palette.List(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(palette.List()), MAKELPARAM(5, 30000));
+    EXPECT_EQ(shell_.menus, 1);
+    shell_.command = kNoSnippetCommand;
+    RightClick(palette.List(), 0);
+    EXPECT_EQ(shell_.menus, 2);
+    EXPECT_EQ(shell_.opened.size(), 1u);
+    EXPECT_TRUE(palette.Visible());
+}
+
+// Shift+F10 and the menu key (a WM_CONTEXTMENU at -1, -1) open the menu of the selected snippet,
+// at that item; a search's result knows its file in its own category.
+TEST_F(PaletteSnippetFile, TheKeyboardsMenuIsTheSelectedSnippetsAndAResultKnowsItsFile)
+{
+    PaletteDriver palette(Config());
+    ASSERT_TRUE(palette.WaitUntilSearchReady(20000));
+    palette.Pause();
+    shell_.command = kShowSnippetInFolder;
+    ::SendMessageW(palette.List(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(palette.List()), MAKELPARAM(-1, -1));
+    EXPECT_EQ(shell_.menus, 0) << "nothing selected, no menu";
+
+    ::SendMessageW(palette.List(), LB_SETCURSEL, 0, 0);
+    ::SendMessageW(palette.List(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(palette.List()), MAKELPARAM(-1, -1));
+    ASSERT_EQ(shell_.menus, 1);
+    RECT item{};
+    ::SendMessageW(palette.List(), LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&item));
+    ::MapWindowPoints(palette.List(), nullptr, reinterpret_cast<POINT*>(&item), 2);
+    EXPECT_TRUE(::PtInRect(&item, shell_.at)) << "the menu on the selected item";
+    EXPECT_EQ(shell_.shown, std::vector<std::u16string>{File(u"01_挨拶\\1.txt")});
+
+    palette.Pause();
+    palette.SetSearchText(L"利用");
+    ASSERT_EQ(palette.ItemTexts(), std::vector<std::wstring>{L"ご利用ガイド"});
+    RightClick(palette.List(), 0);
+    EXPECT_EQ(shell_.shown.back(), File(u"02_案内\\1.txt"));
+}
+
+// A file removed since the list was read: nothing goes to the shell, and the list is read again.
+TEST_F(PaletteSnippetFile, AFileGoneMeanwhileHasTheCategoryReadAgain)
+{
+    PaletteDriver palette(Config());
+    palette.Pause();
+    ASSERT_EQ(palette.Count(), 2u);
+    ASSERT_TRUE(::DeleteFileW(ToW(File(u"01_挨拶\\1.txt")).c_str()));
+    shell_.command = kEditSnippetFile;
+    RightClick(palette.List(), 0);
+    EXPECT_EQ(shell_.menus, 1);
+    EXPECT_TRUE(shell_.opened.empty());
+    EXPECT_EQ(palette.ItemTexts(), std::vector<std::wstring>{L"ガイドをお送りします"});
+    EXPECT_TRUE(palette.Visible());
+}
