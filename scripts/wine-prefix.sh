@@ -22,6 +22,8 @@ log=$prefix/../$(basename "$prefix").log
     for f in "Tahoma" "DejaVu Sans" "Noto Sans CJK JP"; do
         wine reg add "$link" /v "$f" /t REG_MULTI_SZ /d "NotoSansCJK-Regular.ttc,Noto Sans CJK JP" /f
     done
+    # Text files open in Notepad, as on Windows (Wine's set-up has the program but not the extension).
+    wine reg add 'HKCR\.txt' /ve /t REG_SZ /d txtfile /f
     # OSTREL_WINE_DPI: the prefix's screen at that DPI (120 is 125 %, 144 is 150 %).
     if [ -n "${OSTREL_WINE_DPI:-}" ]; then
         wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$OSTREL_WINE_DPI" /f
