@@ -120,15 +120,15 @@ bool EqualsIgnoringAsciiCase(std::u16string_view a, std::u16string_view b)
 
 namespace {
 
-// The set-1 scan codes of the paste's keys, 0xE0 in the high byte for the extended ones.
+// The set-1 scan codes of the paste's keys and Left, 0xE0 in the high byte for the extended ones.
 struct FixedScan {
     std::uint16_t vk;
     std::uint16_t scan;
 };
 constexpr FixedScan kFixedScans[] = {
-    {kVkShift, 0x2A},    {kVkLShift, 0x2A},     {kVkRShift, 0x36}, {kVkControl, 0x1D},
-    {kVkLControl, 0x1D}, {kVkRControl, 0xE01D}, {kVkLMenu, 0x38},  {kVkRMenu, 0xE038},
-    {kVkLWin, 0xE05B},   {kVkRWin, 0xE05C},     {kVkV, 0x2F},      {kVkInsert, 0xE052},
+    {kVkShift, 0x2A},      {kVkLShift, 0x2A},   {kVkRShift, 0x36},  {kVkControl, 0x1D}, {kVkLControl, 0x1D},
+    {kVkRControl, 0xE01D}, {kVkLMenu, 0x38},    {kVkRMenu, 0xE038}, {kVkLWin, 0xE05B},  {kVkRWin, 0xE05C},
+    {kVkV, 0x2F},          {kVkInsert, 0xE052}, {kVkLeft, 0xE04B},
 };
 
 std::uint16_t FixedScanOf(std::uint16_t vk)

@@ -112,10 +112,11 @@ InsertNotice NoticeAfterDragPaste(TargetState target);
 // word; a long name is shortened so that the sentence fits a balloon. Empty for None.
 std::u16string InsertNoticeText(InsertNotice notice, std::u16string_view imagePath, std::u16string_view windowTitle);
 
-// Virtual-key codes of the paste and of the modifiers the user may still hold.
+// Virtual-key codes of the paste, of the caret's way back and of the modifiers the user may
+// still hold.
 inline constexpr std::uint16_t kVkShift = 0x10, kVkControl = 0x11, kVkReturn = 0x0D, kVkInsert = 0x2D, kVkV = 0x56,
-                               kVkLWin = 0x5B, kVkRWin = 0x5C, kVkLShift = 0xA0, kVkRShift = 0xA1, kVkLControl = 0xA2,
-                               kVkRControl = 0xA3, kVkLMenu = 0xA4, kVkRMenu = 0xA5;
+                               kVkLeft = 0x25, kVkLWin = 0x5B, kVkRWin = 0x5C, kVkLShift = 0xA0, kVkRShift = 0xA1,
+                               kVkLControl = 0xA2, kVkRControl = 0xA3, kVkLMenu = 0xA4, kVkRMenu = 0xA5;
 
 // The modifiers checked before a paste, each side on its own, in the order they are released.
 // (AltGr is the right Alt, with the left Ctrl that Windows reports held beside it.)
@@ -149,9 +150,10 @@ struct KeyStroke {
 using ScanMapping = std::function<std::uint32_t(std::uint16_t vk)>;
 
 // The key of vk with the layout's scan code; where the layout gives none, a fixed set-1 table of
-// the paste's keys stands in. The keys that exist only as extended keys (right Ctrl and Alt, the
-// Win keys, Insert of the editing block) are marked extended whatever the layout says, so that
-// Insert is never taken for the number pad's 0.
+// the paste's keys and Left stands in. The keys that exist only as extended keys (right Ctrl and
+// Alt, the Win keys, Insert and Left of the editing block) are marked extended whatever the layout
+// says, so that Insert is never taken for the number pad's 0, nor Left for its 4 (which types "4"
+// where a remote desktop passes the scan code on with NumLock on).
 KeyStroke Keystroke(std::uint16_t vk, bool up, const ScanMapping& scanOf);
 
 // The paste: first the release of every modifier still held (heldModifiers, side-specific codes

@@ -234,7 +234,6 @@ bool SendCaretBack(size_t count, const InsertTarget& target, SendInputFn send)
         if (n > 0 && !ostrel::LeftMovesCaret(std::u16string_view(reinterpret_cast<const char16_t*>(name), n)))
             return true;
     }
-    constexpr std::uint16_t kVkLeft = 0x25;
     const ostrel::ScanMapping scanOf = ScanMappingOf(target);
     std::vector<KeyStroke> keys;
     keys.reserve(count * 2);

@@ -189,10 +189,11 @@ TEST(PasteKeystrokes, EachHeldModifierIsReleasedByItsOwnSideThenTheChordIsTyped)
     }
 }
 
-TEST(PasteKeystrokes, TheLayoutsScanCodesComeFirstAndInsertStaysTheExtendedKey)
+TEST(PasteKeystrokes, TheLayoutsScanCodesComeFirstAndInsertAndLeftStayTheExtendedKeys)
 {
     // A layout where V sits elsewhere (Dvorak: 0x34), right Ctrl reported with its 0xE0 prefix,
-    // and Insert without it (the number pad's 0 shares the code).
+    // and Insert and Left without it (the number pad's 0 and 4 share the codes), as Wine reports
+    // them.
     const ScanMapping layout = [](std::uint16_t vk) -> std::uint32_t {
         switch (vk) {
             case kVkV:
@@ -201,6 +202,8 @@ TEST(PasteKeystrokes, TheLayoutsScanCodesComeFirstAndInsertStaysTheExtendedKey)
                 return 0xE01D;
             case kVkInsert:
                 return 0x52;
+            case kVkLeft:
+                return 0x4B;
             case kVkControl:
                 return 0x1D;
             default:
@@ -211,8 +214,12 @@ TEST(PasteKeystrokes, TheLayoutsScanCodesComeFirstAndInsertStaysTheExtendedKey)
               (std::vector<KeyStroke>{Up(kVkRControl, 0x1D, true), Down(kVkControl, 0x1D), Down(kVkV, 0x34),
                                       Up(kVkV, 0x34), Up(kVkControl, 0x1D)}));
     EXPECT_EQ(PasteKeystrokes({}, PasteChord::ShiftInsert, layout), kShiftInsert);
+    // The caret's way back: the arrow of the editing block, never the number pad's 4.
+    EXPECT_EQ(Keystroke(kVkLeft, false, layout), Down(kVkLeft, 0x4B, true));
+    EXPECT_EQ(Keystroke(kVkLeft, true, layout), Up(kVkLeft, 0x4B, true));
     // The fixed table also stands in when no mapping is given.
     EXPECT_EQ(PasteKeystrokes({}, PasteChord::CtrlV, nullptr), kCtrlV);
+    EXPECT_EQ(Keystroke(kVkLeft, false, NoLayout), Down(kVkLeft, 0x4B, true));
 }
 
 TEST(AfterForegroundBack, WaitsForTheRememberedControlThenSendsToAnotherAndToNoneNever)

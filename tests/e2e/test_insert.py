@@ -70,6 +70,15 @@ class PasteApp:
     def text(self):
         return read_text(self.path)
 
+    def selection(self):
+        """The edit's selection (start, end) in UTF-16 units, a line break counting two; None before
+        the app wrote it."""
+        text = read_text(self.path + ".sel")
+        if text is None:
+            return None
+        selection = json.loads(text)
+        return selection["start"], selection["end"]
+
     def records(self):
         text = read_text(self.path + ".keys") or ""
         return [json.loads(line) for line in text.splitlines() if line.startswith("{")]
@@ -93,7 +102,18 @@ def strip(records):
     return [{k: r[k] for k in ("msg", "vk", "scan", "ext")} for r in records]
 
 
-class Insert(unittest.TestCase):
+class InsertSteps:
+    """The steps of an insert with the keys that the scenarios share (a mixin of their TestCase)."""
+
+    def paste_app_in_front(self, s):
+        """The first step: the palette started and hidden, the paste app in front, the palette
+        shown with its list focused. Returns the app."""
+        with step(self, "the paste app in front, the palette's list focused"):
+            s.wait_window(visible=False)
+            app = PasteApp(s, "paste")
+            self.show_list(s)
+        return app
+
     def show_list(self, s):
         """Pause, and the focus on the list: at the first show Enter on the category moves it there
         (to the first snippet); later shows give the focus back to the list."""
@@ -113,6 +133,8 @@ class Insert(unittest.TestCase):
         except HarnessError:
             self.fail(f"the paste app holds {app.text()!r}, not {text!r}")
 
+
+class Insert(InsertSteps, unittest.TestCase):
     def assert_told(self, s, notice, times=1):
         """The notice in a tray balloon, and on the debugger output TIMES times in all."""
         wait_until(lambda: s.debug_output().count(logged_form("Ostrel: " + notice)) == times, 10,
@@ -122,10 +144,7 @@ class Insert(unittest.TestCase):
 
     def test_the_paste_is_exactly_ctrl_v_with_scan_codes_also_with_right_shift_held_and_a_busy_clipboard(self):
         with Session("insert-keys", files=LIBRARY) as s:
-            with step(self, "the paste app in front, the palette's list focused"):
-                s.wait_window(visible=False)
-                app = PasteApp(s, "paste")
-                self.show_list(s)
+            app = self.paste_app_in_front(s)
             with step(self, "Enter sends Ctrl down, V down, V up, Ctrl up with their scan codes, and no Enter"):
                 s.key("Return")
                 self.pasted(app, FIRST)

@@ -4,6 +4,10 @@
 // key message the app's thread receives is added to OUTFILE.keys as one JSON line:
 //   {"msg":"down"|"up"|"sysdown"|"sysup","vk":N,"scan":N,"ext":B,"repeat":B}
 // (repeat: a key-down of a key already down, as the keyboard's auto-repeat sends it).
+// Whenever the edit's selection changes (looked at after each message the thread dispatches),
+// it is written whole to OUTFILE.sel as one JSON line, in UTF-16 units as EM_GETSEL gives them (a
+// line break counts two); start and end are the same where only the caret stands:
+//   {"start":N,"end":N}
 // --deny-process and --deny-token take every right away from other programs on the app's process
 // or its token, as an administrator's process stands to a program that is not one; under Wine,
 // which keeps no integrity levels, that is how an insert meets one.
@@ -23,6 +27,19 @@ constexpr int kEditId = 1;
 class PasteWindow final : public e2e::MainWindow {
 public:
     explicit PasteWindow(std::wstring outFile) : outFile_(std::move(outFile)) {}
+
+    // Writes OUTFILE.sel when the selection is not what was last written.
+    void SaveSelectionIfMoved()
+    {
+        DWORD start = 0, end = 0;
+        ::SendMessageW(edit_, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+        if (start == selection_.first && end == selection_.second) return;
+        selection_ = {start, end};
+        char line[64];
+        std::snprintf(line, sizeof line, R"({"start":%lu,"end":%lu})", static_cast<unsigned long>(start),
+                      static_cast<unsigned long>(end));
+        e2e::WriteFileWhole(outFile_ + L".sel", std::string(line) + "\n");
+    }
 
 private:
     LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override
@@ -58,6 +75,7 @@ private:
 
     std::wstring outFile_;
     HWND edit_ = nullptr;
+    std::pair<DWORD, DWORD> selection_{~DWORD{0}, ~DWORD{0}};  // none written yet
 };
 
 // An empty, protected access list on the object: nobody else may open it for anything.
@@ -122,6 +140,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
         if (const char* name = KeyMessageName(msg.message)) RecordKey(keysFile, msg, name);
         ::TranslateMessage(&msg);
         ::DispatchMessageW(&msg);
+        window.SaveSelectionIfMoved();
     }
     return 0;
 }

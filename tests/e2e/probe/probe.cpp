@@ -655,6 +655,15 @@ int CmdKeyState()
     return Print(Json().Raw("down", down + "]"));
 }
 
+// Today's date in the user's short format, what a template's {{date}} should read.
+int CmdDate()
+{
+    wchar_t text[128]{};
+    const int n = GetDateFormatEx(LOCALE_NAME_USER_DEFAULT, DATE_SHORTDATE, nullptr, nullptr, text, 128, nullptr);
+    if (n <= 0) return Fail(L"GetDateFormatEx failed", 1);
+    return Print(Json().Str("short", std::wstring(text, static_cast<size_t>(n - 1))));
+}
+
 // Minimises or maximises the palette from outside, as Win+D, Win+M or the caption buttons do.
 int CmdShow(int how)
 {
@@ -946,7 +955,7 @@ int Usage()
         "hold-clipboard MS|hold-hotkey [MODIFIERS VK]|close|syscommand-close|queryendsession|minimize|maximize|"
         "rect ID|lb-item-rect I|grid-row-rect I|set-clipboard TEXT|watch-clipboard MS|syscolor N|input-state|"
         "edit-text|load-library NAME|hold-file PATH MS|release-file|resources|workarea|resize W H|"
-        "endsession [0|1]|start-minimized PATH|booted|send-key VK|key-state|watch-enter MS\n",
+        "endsession [0|1]|start-minimized PATH|booted|send-key VK|key-state|watch-enter MS|date\n",
         stderr);
     return 1;
 }
@@ -1013,5 +1022,6 @@ int wmain(int argc, wchar_t** argv)
     if (cmd == L"send-key") return CmdSendKey(static_cast<WORD>(arg(0)));
     if (cmd == L"key-state") return CmdKeyState();
     if (cmd == L"watch-enter") return CmdWatchEnter(arg(60000));
+    if (cmd == L"date") return CmdDate();
     return Usage();
 }
