@@ -971,10 +971,12 @@ void Search(const Plan& plan, const bench::Options& options, const SearchLibrary
     Summarise("6. reading for the search", bench::FormatTime(reading.subject), bench::FormatTime(reading.baseline),
               reading.ratio, "<= 1.5x", reading.ratio <= 1.5);
 
-    const double memory = static_cast<double>(index->snippets.MemoryBytes());
+    // The index with the file name kept beside each snippet (for its menu).
+    const double names = static_cast<double>(index->names.MemoryBytes());
+    const double memory = static_cast<double>(index->snippets.MemoryBytes()) + names;
     const double texts = 2.0 * static_cast<double>(library.Units());
-    std::printf("  %-44s %12s\n  %-44s %12s   ratio %.2fx\n", "the texts (UTF-16)", Mb(texts).c_str(), "the index",
-                Mb(memory).c_str(), memory / texts);
+    std::printf("  %-44s %12s\n  %-44s %12s   ratio %.2fx\n  %-44s %12s\n", "the texts (UTF-16)", Mb(texts).c_str(),
+                "the index", Mb(memory).c_str(), memory / texts, "  of which the file names", Mb(names).c_str());
     Summarise("6. index memory / texts", Mb(memory), Mb(texts), memory / texts, "<= 2x", memory / texts <= 2.0);
 
     // A query alone, against the bare scan: each folded text searched for the term.

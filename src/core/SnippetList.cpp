@@ -23,6 +23,7 @@ void SnippetList::Clear() noexcept
     kept_.shrink_to_fit();
     free_ = nullptr;
     freeUnits_ = 0;
+    blockUnits_ = 0;
 }
 
 void SnippetList::Reserve(size_t count)
@@ -44,6 +45,7 @@ std::u16string_view SnippetList::Store(std::u16string_view units)
         // block's room for the short ones after it.
         blocks_.reserve(blocks_.size() + 1);
         blocks_.push_back(std::make_unique_for_overwrite<char16_t[]>(units.size()));
+        blockUnits_ += units.size();
         at = blocks_.back().get();
     } else {
         if (units.size() > freeUnits_) {
@@ -51,6 +53,7 @@ std::u16string_view SnippetList::Store(std::u16string_view units)
             blocks_.push_back(std::make_unique_for_overwrite<char16_t[]>(kBlockUnits));
             free_ = blocks_.back().get();
             freeUnits_ = kBlockUnits;
+            blockUnits_ += kBlockUnits;
         }
         at = free_;
         free_ += units.size();
@@ -82,6 +85,44 @@ void SnippetList::Add(std::u16string&& text, std::u16string_view name)
 void SnippetList::RemoveLast() noexcept
 {
     if (!items_.empty()) items_.pop_back();
+}
+
+void SnippetList::ShrinkToFit()
+{
+    items_.shrink_to_fit();
+    if (!free_ || freeUnits_ == 0) return;
+    // The shared block being filled is the last one of its kind; its used start moves to a block
+    // of exactly that size, and the views into it with it.
+    char16_t* const start = free_ - (kBlockUnits - freeUnits_);
+    const auto shared = std::find_if(blocks_.begin(), blocks_.end(), [&](const auto& b) { return b.get() == start; });
+    if (shared == blocks_.end()) return;
+    const size_t used = kBlockUnits - freeUnits_;
+    if (used == 0) {
+        blocks_.erase(shared);
+    } else {
+        auto exact = std::make_unique_for_overwrite<char16_t[]>(used);
+        std::copy(start, start + used, exact.get());
+        const auto moved = [&](std::u16string_view& view) {
+            if (view.data() >= start && view.data() < start + used)
+                view = std::u16string_view(exact.get() + (view.data() - start), view.size());
+        };
+        for (Item& item : items_) {
+            moved(item.text);
+            moved(item.name);
+        }
+        *shared = std::move(exact);
+    }
+    blockUnits_ -= freeUnits_;
+    free_ = nullptr;
+    freeUnits_ = 0;
+}
+
+size_t SnippetList::MemoryBytes() const noexcept
+{
+    size_t bytes = blockUnits_ * sizeof(char16_t) + blocks_.capacity() * sizeof(blocks_[0]) +
+                   items_.capacity() * sizeof(Item) + kept_.capacity() * sizeof(std::u16string);
+    for (const std::u16string& text : kept_) bytes += (text.capacity() + 1) * sizeof(char16_t);
+    return bytes;
 }
 
 std::u16string SnippetList::FilePath(size_t index) const

@@ -51,6 +51,11 @@ public:
     void Add(std::u16string&& text, std::u16string_view name = {});
     // Drops the last text; the room it took is reused only after the next Clear.
     void RemoveLast() noexcept;
+    // Gives back the room kept for further texts (the unused end of the last shared block, the
+    // index's spare room); call once the last text is added. On failure the list is as it was.
+    void ShrinkToFit();
+    // The memory the list holds: its blocks, the texts kept whole, and its index.
+    size_t MemoryBytes() const noexcept;
 
     size_t Size() const noexcept { return items_.size(); }
     bool Has(size_t index) const noexcept { return index < items_.size(); }
@@ -78,6 +83,7 @@ private:
     std::vector<std::u16string> kept_;  // long texts handed over whole
     char16_t* free_ = nullptr;          // the unused end of the last shared block
     size_t freeUnits_ = 0;
+    size_t blockUnits_ = 0;  // the units of every block together
     std::vector<Item> items_;
     std::u16string folder_;
 };

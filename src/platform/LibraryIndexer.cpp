@@ -62,6 +62,7 @@ std::unique_ptr<LibraryIndex> ReadLibraryForSearch(const std::u16string& root, c
         }
     }
     index->snippets.ShrinkToFit();
+    index->names.ShrinkToFit();
     return index;
 }
 
