@@ -1,6 +1,7 @@
 #include "core/SnippetList.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace ostrel {
 
@@ -23,7 +24,6 @@ void SnippetList::Clear() noexcept
     kept_.shrink_to_fit();
     free_ = nullptr;
     freeUnits_ = 0;
-    blockUnits_ = 0;
 }
 
 void SnippetList::Reserve(size_t count)
@@ -45,7 +45,6 @@ std::u16string_view SnippetList::Store(std::u16string_view units)
         // block's room for the short ones after it.
         blocks_.reserve(blocks_.size() + 1);
         blocks_.push_back(std::make_unique_for_overwrite<char16_t[]>(units.size()));
-        blockUnits_ += units.size();
         at = blocks_.back().get();
     } else {
         if (units.size() > freeUnits_) {
@@ -53,7 +52,6 @@ std::u16string_view SnippetList::Store(std::u16string_view units)
             blocks_.push_back(std::make_unique_for_overwrite<char16_t[]>(kBlockUnits));
             free_ = blocks_.back().get();
             freeUnits_ = kBlockUnits;
-            blockUnits_ += kBlockUnits;
         }
         at = free_;
         free_ += units.size();
@@ -87,44 +85,6 @@ void SnippetList::RemoveLast() noexcept
     if (!items_.empty()) items_.pop_back();
 }
 
-void SnippetList::ShrinkToFit()
-{
-    items_.shrink_to_fit();
-    if (!free_ || freeUnits_ == 0) return;
-    // The shared block being filled is the last one of its kind; its used start moves to a block
-    // of exactly that size, and the views into it with it.
-    char16_t* const start = free_ - (kBlockUnits - freeUnits_);
-    const auto shared = std::find_if(blocks_.begin(), blocks_.end(), [&](const auto& b) { return b.get() == start; });
-    if (shared == blocks_.end()) return;
-    const size_t used = kBlockUnits - freeUnits_;
-    if (used == 0) {
-        blocks_.erase(shared);
-    } else {
-        auto exact = std::make_unique_for_overwrite<char16_t[]>(used);
-        std::copy(start, start + used, exact.get());
-        const auto moved = [&](std::u16string_view& view) {
-            if (view.data() >= start && view.data() < start + used)
-                view = std::u16string_view(exact.get() + (view.data() - start), view.size());
-        };
-        for (Item& item : items_) {
-            moved(item.text);
-            moved(item.name);
-        }
-        *shared = std::move(exact);
-    }
-    blockUnits_ -= freeUnits_;
-    free_ = nullptr;
-    freeUnits_ = 0;
-}
-
-size_t SnippetList::MemoryBytes() const noexcept
-{
-    size_t bytes = blockUnits_ * sizeof(char16_t) + blocks_.capacity() * sizeof(blocks_[0]) +
-                   items_.capacity() * sizeof(Item) + kept_.capacity() * sizeof(std::u16string);
-    for (const std::u16string& text : kept_) bytes += (text.capacity() + 1) * sizeof(char16_t);
-    return bytes;
-}
-
 std::u16string SnippetList::FilePath(size_t index) const
 {
     const std::u16string_view name = items_[index].name;
@@ -132,6 +92,38 @@ std::u16string SnippetList::FilePath(size_t index) const
     std::u16string path = folder_;
     path += name;
     return path;
+}
+
+void NameList::Add(std::u16string_view name)
+{
+    if (name.size() > UINT32_MAX - units_.size()) throw std::length_error("NameList");
+    if (ends_.size() == ends_.capacity()) ends_.reserve(std::max<size_t>(16, ends_.size() * 2));
+    units_.append(name);  // strong: on failure units_ is as it was
+    ends_.push_back(static_cast<uint32_t>(units_.size()));
+}
+
+void NameList::RemoveLast() noexcept
+{
+    if (ends_.empty()) return;
+    ends_.pop_back();
+    units_.resize(ends_.empty() ? 0 : ends_.back());
+}
+
+void NameList::ShrinkToFit()
+{
+    units_.shrink_to_fit();
+    ends_.shrink_to_fit();
+}
+
+std::u16string_view NameList::operator[](size_t index) const noexcept
+{
+    const size_t start = index == 0 ? 0 : ends_[index - 1];
+    return std::u16string_view(units_).substr(start, ends_[index] - start);
+}
+
+size_t NameList::MemoryBytes() const noexcept
+{
+    return (units_.capacity() + 1) * sizeof(char16_t) + ends_.capacity() * sizeof(uint32_t);
 }
 
 }  // namespace ostrel

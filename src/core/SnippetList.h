@@ -5,6 +5,7 @@
 // category of many short snippets costs little more than its texts, and emptying the list frees
 // a handful of blocks rather than one allocation per snippet.
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -31,6 +32,25 @@ protected:
 // snippets, but no text files to hand to a text editor.
 bool HasTxtExtension(std::u16string_view name) noexcept;
 
+// Many short names (file names) in one buffer, each by its number: a few bytes beside its units.
+class NameList {
+public:
+    // Appends a copy of name. On failure (out of memory, std::length_error past 2^32 units in
+    // all) the list is as it was.
+    void Add(std::u16string_view name);
+    void RemoveLast() noexcept;
+    // Gives back the room kept for further names; call once the last one is added.
+    void ShrinkToFit();
+    size_t Size() const noexcept { return ends_.size(); }
+    // The name at index, which must be < Size(); valid until the next Add or ShrinkToFit.
+    std::u16string_view operator[](size_t index) const noexcept;
+    size_t MemoryBytes() const noexcept;
+
+private:
+    std::u16string units_;
+    std::vector<uint32_t> ends_;  // where each name ends in units_
+};
+
 class SnippetList final : public SnippetSource {
 public:
     SnippetList() = default;
@@ -51,11 +71,6 @@ public:
     void Add(std::u16string&& text, std::u16string_view name = {});
     // Drops the last text; the room it took is reused only after the next Clear.
     void RemoveLast() noexcept;
-    // Gives back the room kept for further texts (the unused end of the last shared block, the
-    // index's spare room); call once the last text is added. On failure the list is as it was.
-    void ShrinkToFit();
-    // The memory the list holds: its blocks, the texts kept whole, and its index.
-    size_t MemoryBytes() const noexcept;
 
     size_t Size() const noexcept { return items_.size(); }
     bool Has(size_t index) const noexcept { return index < items_.size(); }
@@ -83,7 +98,6 @@ private:
     std::vector<std::u16string> kept_;  // long texts handed over whole
     char16_t* free_ = nullptr;          // the unused end of the last shared block
     size_t freeUnits_ = 0;
-    size_t blockUnits_ = 0;  // the units of every block together
     std::vector<Item> items_;
     std::u16string folder_;
 };

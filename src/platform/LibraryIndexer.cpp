@@ -47,7 +47,7 @@ std::unique_ptr<LibraryIndex> ReadLibraryForSearch(const std::u16string& root, c
                 const std::u16string text = read(category.folderPath + file.name, stop);
                 // The name first: the snippet added after it cannot fail any more than the text
                 // alone, and a snippet that is not added takes its name back.
-                index->names.Add(std::u16string_view(file.name));
+                index->names.Add(file.name);
                 try {
                     index->snippets.Add(id, text);
                 } catch (...) {

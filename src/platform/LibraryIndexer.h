@@ -23,13 +23,13 @@ struct LibraryIndex final : ostrel::SnippetSource {
     std::vector<std::u16string> categories;  // display names, by category number
     std::vector<std::u16string> folders;     // the category folders, ending in "\", by number
     ostrel::SearchIndex snippets{NormalizeNfc};
-    ostrel::SnippetList names;  // the file name of each snippet, by snippet number
+    ostrel::NameList names;  // the file name of each snippet, by snippet number
 
     std::u16string_view Text(size_t index) const noexcept override { return snippets.Text(index); }
     std::u16string_view Caption(size_t index) const noexcept override { return categories[snippets.Category(index)]; }
     std::u16string FilePath(size_t index) const override
     {
-        return folders[snippets.Category(index)] + std::u16string(names.Text(index));
+        return folders[snippets.Category(index)] + std::u16string(names[index]);
     }
 };
 

@@ -85,27 +85,17 @@ TEST(SnippetList, OnlyTheTxtExtensionIsATextFile)
         EXPECT_EQ(HasTxtExtension(c.name), c.txt) << std::string(c.name.begin(), c.name.end());
 }
 
-// Shrunk, a list of a few short names gives back the rest of its shared block; every text and
-// name reads as before, and the list takes more texts afterwards.
-TEST(SnippetList, ShrinkingKeepsEveryTextAndGivesTheBlocksRestBack)
+TEST(SnippetList, NamesAreKeptByNumberInOneBuffer)
 {
-    SnippetList list;
-    list.Add(u"one"sv, u"1.txt");
-    list.Add(u""sv, u"empty.txt");
-    list.Add(std::u16string(100000, u'h'), u"huge.txt");
-    list.Add(u"two"sv, u"2.txt");
-    const size_t before = list.MemoryBytes();
-    list.ShrinkToFit();
-    EXPECT_LT(list.MemoryBytes(), before - 60000);
-    EXPECT_LT(list.MemoryBytes(), 100000 * sizeof(char16_t) + 1024);
-    EXPECT_EQ(list.Text(0), u"one");
-    EXPECT_EQ(list.Name(1), u"empty.txt");
-    EXPECT_EQ(list.Text(2).size(), 100000u);
-    EXPECT_EQ(list.Name(3), u"2.txt");
-    list.Add(u"three"sv, u"3.txt");
-    list.ShrinkToFit();
-    list.ShrinkToFit();
-    EXPECT_EQ(list.Text(3), u"two");
-    EXPECT_EQ(list.Text(4), u"three");
-    EXPECT_EQ(list.Name(4), u"3.txt");
+    NameList names;
+    for (int i = 0; i < 1000; ++i) names.Add(std::u16string(static_cast<size_t>(i % 7), u'名') + u".txt");
+    names.Add(u""sv);
+    names.Add(u"gone.txt"sv);
+    names.RemoveLast();
+    names.ShrinkToFit();
+    ASSERT_EQ(names.Size(), 1001u);
+    for (int i = 0; i < 1000; ++i)
+        ASSERT_EQ(names[static_cast<size_t>(i)], std::u16string(static_cast<size_t>(i % 7), u'名') + u".txt");
+    EXPECT_EQ(names[1000], u"");
+    EXPECT_LT(names.MemoryBytes(), 1001 * (sizeof(uint32_t) + 11 * sizeof(char16_t)) + 64);
 }
