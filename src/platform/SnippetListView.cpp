@@ -695,7 +695,7 @@ void SnippetListView::ContextMenu(LPARAM at)
 {
     if (!events_.contextMenu) return;
     const POINT screen{static_cast<short>(LOWORD(at)), static_cast<short>(HIWORD(at))};
-    POINT point = screen;  // in the list's client area
+    POINT point{};  // in the list's client area
     int item;
     if (screen.x == -1 && screen.y == -1) {
         item = Selected();
@@ -707,6 +707,7 @@ void SnippetListView::ContextMenu(LPARAM at)
             rect.top >= client.top && rect.top < client.bottom)
             point.y = rect.top + S(kMenuOffset);
     } else {
+        point = screen;
         ::ScreenToClient(hwnd_, &point);
         item = ItemAt(point.x, point.y);
         if (item < 0) return;
