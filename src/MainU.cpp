@@ -106,6 +106,8 @@ void TF_main::FormCreate()
         hotkeySetting_ = settings.hotkeySetting;
         clipboardHistory_ = settings.clipboardHistory;
         placeholders_ = settings.placeholders;
+        if (settings.restoreClipboard)
+            clipboardKeeper_ = std::make_unique<ostrel::win::ClipboardKeeper>(settings.restoreDelayMs);
     });
 
     ForceDirectories(GetTemplatesDir());
@@ -128,6 +130,8 @@ void TF_main::FormDestroy()
 {
     // A reading under way is abandoned, not waited for; it announces nothing from now on.
     indexer_.reset();
+    // A text still offered by delayed rendering is put on the clipboard for real: it stays there.
+    clipboardKeeper_.reset();
     ole_.reset();
     DBG_bunrui.Show(nullptr);
     FBunruiMT.reset();
@@ -422,9 +426,9 @@ void TF_main::InsertSelectedSnippet()
     if (decision.steps == ostrel::InsertSteps::Nothing) return;
     // Kept out of the clipboard history and the cloud unless the settings let it in: the
     // snippet is the program's, not something the user copied.
-    const ostrel::InsertNotice notice =
-        ostrel::InsertWithKeys(text, decision, insertTarget_, [this] { B_closeClick(); },
-                               {.keptFromHistory = !clipboardHistory_, .caretBack = expanded.leftKeys});
+    const ostrel::InsertNotice notice = ostrel::InsertWithKeys(
+        text, decision, insertTarget_, [this] { B_closeClick(); },
+        {.keptFromHistory = !clipboardHistory_, .caretBack = expanded.leftKeys, .keeper = clipboardKeeper_.get()});
     NotifyInsert(notice, target);
 }
 

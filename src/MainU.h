@@ -25,6 +25,7 @@
 #include "core/SearchSession.h"
 #include "core/SnippetList.h"
 #include "platform/CategoryGrid.h"
+#include "platform/Clipboard.h"
 #include "platform/HotkeyRegistration.h"
 #include "platform/Input.h"
 #include "platform/LibraryIndexer.h"
@@ -214,5 +215,7 @@ private:
     ostrel::win::HotkeyRegistration hotkey_;  // the key that works, when one does
     bool placeholders_ = false;               // a snippet's {{...}} filled in when it is inserted or dragged
     bool clipboardHistory_ = false;           // what an insert puts on the clipboard may go into its history
+    // Where the user's clipboard is kept through an insert with the keys, when the settings ask for it.
+    std::unique_ptr<ostrel::win::ClipboardKeeper> clipboardKeeper_;
     bool showInTaskBar_ = true;
 };

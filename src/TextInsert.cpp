@@ -9,14 +9,11 @@ namespace {
 constexpr DWORD kEnterReleaseWaitMs = 500;
 // How long it waits for the target's control to take the keyboard focus back.
 constexpr DWORD kFocusBackWaitMs = 500;
-}  // namespace
 
-InsertNotice InsertWithKeys(const std::u16string& text, InsertDecision decision, const win::InsertTarget& target,
-                            const std::function<void()>& hide, const InsertOptions& options)
+// The steps after the clipboard's.
+InsertNotice GiveBackAndPaste(InsertDecision decision, const win::InsertTarget& target,
+                              const std::function<void()>& hide, const InsertOptions& options)
 {
-    // The same first step as a drag: a clipboard that cannot be opened is reported, and then
-    // nothing else happens.
-    win::SetClipboardText(text, options.keptFromHistory);
     if (decision.steps == InsertSteps::ClipboardOnly) {
         hide();
         return decision.notice;
@@ -37,6 +34,29 @@ InsertNotice InsertWithKeys(const std::u16string& text, InsertDecision decision,
     // The caret back to the template's mark: only once the whole paste was taken.
     if (pasted && options.caretBack > 0 && !win::SendCaretBack(options.caretBack, target, options.send))
         return InsertNotice::KeysNotSent;
+    return notice;
+}
+
+}  // namespace
+
+InsertNotice InsertWithKeys(const std::u16string& text, InsertDecision decision, const win::InsertTarget& target,
+                            const std::function<void()>& hide, const InsertOptions& options)
+{
+    // The same first step as a drag: a clipboard that cannot be opened is reported, and then
+    // nothing else happens.
+    if (!options.keeper || !options.keeper->Offer(text, options.keptFromHistory, target.window)) {
+        win::SetClipboardText(text, options.keptFromHistory);
+        return GiveBackAndPaste(decision, target, hide, options);
+    }
+    // The keeper learns how the insert ended, also when a step throws: the text then stays.
+    InsertNotice notice = InsertNotice::KeysNotSent;
+    try {
+        notice = GiveBackAndPaste(decision, target, hide, options);
+    } catch (...) {
+        options.keeper->InsertEnded(notice);
+        throw;
+    }
+    options.keeper->InsertEnded(notice);
     return notice;
 }
 

@@ -22,6 +22,8 @@ constexpr std::u16string_view kHotkeyKey = u"Key";
 constexpr std::u16string_view kInsertSection = u"Insert";
 constexpr std::u16string_view kClipboardHistoryKey = u"ClipboardHistory";
 constexpr std::u16string_view kPlaceholdersKey = u"Placeholders";
+constexpr std::u16string_view kRestoreClipboardKey = u"RestoreClipboard";
+constexpr std::u16string_view kRestoreDelayKey = u"RestoreDelay";
 
 std::wstring FullPath(const std::wstring& path)
 {
@@ -223,6 +225,9 @@ Settings ReadSettings(const std::wstring& path)
     settings.hotkeySetting = ostrel::ParseHotkey(settings.hotkey);
     settings.clipboardHistory = ini.ReadInteger(kInsertSection, kClipboardHistoryKey, 0) != 0;
     settings.placeholders = ini.ReadInteger(kInsertSection, kPlaceholdersKey, 0) != 0;
+    settings.restoreClipboard = ini.ReadInteger(kInsertSection, kRestoreClipboardKey, 0) != 0;
+    settings.restoreDelayMs =
+        ostrel::RestoreDelayMs(ini.ReadInteger(kInsertSection, kRestoreDelayKey, ostrel::kRestoreDelayDefaultMs));
     return settings;
 }
 

@@ -2,6 +2,7 @@
 // The program's settings, kept in "Ostrel.ini" beside the executable: the palette's outer size
 // under [MainForm], which the program writes back at the end; every other section and key of the
 // file is the user's and is kept as it stands.
+#include "core/ClipboardRestore.h"
 #include "core/Hotkey.h"
 #include "platform/Win.h"
 
@@ -28,15 +29,19 @@ struct Settings {
     // Placeholders of [Insert] not 0: {{date}}, {{clipboard}}, {{cursor}} ... in a snippet are filled
     // in when it is inserted or dragged (off by default: libraries of code and JSON hold braces).
     bool placeholders = false;
+    // RestoreClipboard of [Insert] not 0: an insert with the keys gives the user's clipboard back
+    // once the target has taken the text, after RestoreDelay milliseconds (100 to 5000).
+    bool restoreClipboard = false;
+    int restoreDelayMs = ostrel::kRestoreDelayDefaultMs;
 };
 
 // The executable's folder followed by "Ostrel.ini".
 std::wstring SettingsPath();
 
 // The settings, each falling back to its default (the size: Width and Height of [MainForm]; the
-// hotkey: Key of [Hotkey]; ClipboardHistory of [Insert]; names match without regard to case). A
-// missing file gives the defaults; a file that exists but cannot be opened or read throws
-// ostrel::Error.
+// hotkey: Key of [Hotkey]; ClipboardHistory, Placeholders, RestoreClipboard and RestoreDelay of
+// [Insert]; names match without regard to case). A missing file gives the defaults; a file that
+// exists but cannot be opened or read throws ostrel::Error.
 Settings ReadSettings(const std::wstring& path);
 
 // The file operations a write goes through, in a table so that tests can make each step fail.

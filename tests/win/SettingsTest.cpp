@@ -163,6 +163,28 @@ TEST_F(SettingsFile, TheClipboardHistoryIsLeftOutUnlessTheInsertSectionLetsItIn)
     }
 }
 
+TEST_F(SettingsFile, TheClipboardIsGivenBackOnlyWhereSwitchedOnAfterASettleOfAtLeastATenthOfASecond)
+{
+    struct Case {
+        const char* text;
+        bool restore;
+        int delayMs;
+    } cases[] = {
+        {"", false, 300},
+        {"[Insert]\r\nRestoreClipboard=1\r\n", true, 300},
+        {"[Insert]\r\nRestoreClipboard=1\r\nRestoreDelay=1200\r\n", true, 1200},
+        {"[Insert]\r\nRestoreClipboard=0\r\nRestoreDelay=20\r\n", false, 100},
+        {"[insert]\r\nrestoreclipboard=1\r\nrestoredelay=99999\r\n", true, 5000},
+        {"[Insert]\r\nRestoreClipboard=1\r\nRestoreDelay=soon\r\n", true, 300},
+    };
+    for (const auto& c : cases) {
+        Put(c.text);
+        const auto settings = ReadSettings(path_);
+        EXPECT_EQ(settings.restoreClipboard, c.restore) << c.text;
+        EXPECT_EQ(settings.restoreDelayMs, c.delayMs) << c.text;
+    }
+}
+
 // Also run with the ANSI code page set to 932 (OSTREL_EXPECT_ACP tells which code page the run
 // is for): there the ANSI file is Shift_JIS, and the UTF-8 file without a mark would come back
 // garbled if it went through the code page.

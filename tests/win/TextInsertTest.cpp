@@ -164,3 +164,146 @@ TEST(TemplateValues, TheJapaneseEraOfTodayAndTheErasWindowsKeeps)
     EXPECT_EQ(ostrel::JapaneseEraDate(2019, 5, 1, eras), u"令和元年5月1日");
     EXPECT_EQ(ostrel::win::SystemPlaceholderValues().wareki().substr(0, 2), u"令和");
 }
+
+namespace {
+
+// The user's clipboard before the insert: a text and a private format of a program of theirs.
+constexpr wchar_t kPrivateFormat[] = L"Ostrel Test Private";
+const std::string kPrivateBytes("\x01\x02kept\x00\xff", 8);
+const std::u16string kUsersText = u"ユーザーのクリップボード";
+
+// SendInput's stand-in for an edit of this thread: the paste is its WM_PASTE, handled when the
+// test takes messages, which asks the clipboard for the text as a program's paste does.
+struct PastingSend {
+    static inline HWND edit = nullptr;
+    static UINT WINAPI Send(UINT n, LPINPUT, int)
+    {
+        ::PostMessageW(edit, WM_PASTE, 0, 0);
+        return n;
+    }
+};
+
+class TextInsertKept : public TextInsert {
+protected:
+    void SetUp() override
+    {
+        TextInsert::SetUp();
+        ::SetForegroundWindow(target.top());
+        ::SetFocus(target.edit());
+        ASSERT_TRUE(PumpUntil([&] { return ::GetForegroundWindow() == target.top(); }, 2000));
+        PastingSend::edit = target.edit();
+        ASSERT_TRUE(ostrel::test::PutClipboard(kUsersText, kPrivateFormat, kPrivateBytes));
+    }
+    // Inserts the snippet with the keys into the edit, the palette's part played by another window.
+    InsertNotice Insert(ostrel::win::ClipboardKeeper& keeper, ostrel::InsertDecision decision,
+                        ostrel::win::SendInputFn send = PastingSend::Send)
+    {
+        ostrel::test::EditWindow palette(L"palette", 400, 100);
+        ::SetForegroundWindow(palette.top());
+        PumpUntil([&] { return ::GetForegroundWindow() == palette.top(); }, 2000);
+        return ostrel::InsertWithKeys(u"定型文", decision, {target.top(), target.edit()}, [] {},
+                                      {.keptFromHistory = true, .send = send, .keeper = &keeper});
+    }
+    bool UsersContentBack()
+    {
+        const std::optional<std::string> bytes = ostrel::test::ReadClipboardFormat(kPrivateFormat);
+        return ReadClipboard() == kUsersText && bytes && bytes->substr(0, kPrivateBytes.size()) == kPrivateBytes;
+    }
+
+    static constexpr ostrel::InsertDecision kPaste{InsertSteps::ClipboardPaste, InsertNotice::None};
+    ostrel::test::EditWindow target{L"Insert here", 100, 100};
+};
+
+}  // namespace
+
+TEST_F(TextInsertKept, TheUsersTextAndPrivateFormatComeBackOnceThePasteTookTheSnippet)
+{
+    ostrel::win::ClipboardKeeper keeper(200);
+    ASSERT_TRUE(keeper.Hwnd());
+    EXPECT_EQ(Insert(keeper, kPaste), InsertNotice::None);
+    EXPECT_TRUE(keeper.Keeping());
+    ASSERT_TRUE(PumpUntil([&] { return target.Text() == u"定型文"; }, 5000)) << "the paste";
+    ASSERT_TRUE(PumpUntil([&] { return !keeper.Keeping(); }, 5000));
+    EXPECT_TRUE(UsersContentBack());
+    // Back in the history already: it does not go in again.
+    EXPECT_EQ(ostrel::test::ReadClipboardFormat(ostrel::win::kClipboardHistoryFormat), std::string(4, '\0'));
+    EXPECT_EQ(ostrel::test::ReadClipboardFormat(ostrel::win::kCloudClipboardFormat), std::string(4, '\0'));
+
+    // A second insert keeps the content anew, and a second paste gets the snippet again.
+    EXPECT_EQ(Insert(keeper, kPaste), InsertNotice::None);
+    ASSERT_TRUE(PumpUntil([&] { return target.Text() == u"定型文定型文"; }, 5000)) << "the second paste";
+    ASSERT_TRUE(PumpUntil([&] { return !keeper.Keeping(); }, 5000));
+    EXPECT_TRUE(UsersContentBack());
+}
+
+TEST_F(TextInsertKept, AnInsertBeforeThePreviousSettledGivesBackTheUsersContentNotThePreviousSnippet)
+{
+    ostrel::win::ClipboardKeeper keeper(1000);
+    EXPECT_EQ(Insert(keeper, kPaste), InsertNotice::None);
+    ASSERT_TRUE(PumpUntil([&] { return target.Text() == u"定型文"; }, 5000));
+    ASSERT_TRUE(keeper.Keeping());
+    EXPECT_EQ(Insert(keeper, kPaste), InsertNotice::None);
+    ASSERT_TRUE(PumpUntil([&] { return target.Text() == u"定型文定型文"; }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return !keeper.Keeping(); }, 5000));
+    EXPECT_TRUE(UsersContentBack());
+}
+
+TEST_F(TextInsertKept, TheSnippetStaysWhereTheClipboardChangedNobodyTookItOrAnotherProgramReadItFirst)
+{
+    struct Case {
+        const char* what;
+        ostrel::win::SendInputFn send;
+        bool readFirst;  // another program reads the clipboard before the target's paste
+        bool changedAfter;
+    } cases[] = {
+        {"changed by another program after the paste", PastingSend::Send, false, true},
+        {"not taken within the bound", CountingSend::Send, false, false},
+        {"read first by another program", PastingSend::Send, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(ostrel::test::PutClipboard(kUsersText, kPrivateFormat, kPrivateBytes));
+        ::SetWindowTextW(target.edit(), L"");
+        CountingSend::shortByOne = false;
+        ostrel::win::ClipboardKeeper keeper(300, 500);
+        EXPECT_EQ(Insert(keeper, kPaste, c.send), InsertNotice::None);
+        // Opened without a window, as many programs open it: not the target's paste.
+        if (c.readFirst) EXPECT_EQ(ReadClipboard(), u"定型文");
+        if (c.send == PastingSend::Send) ASSERT_TRUE(PumpUntil([&] { return target.Text() == u"定型文"; }, 5000));
+        if (c.changedAfter) ASSERT_TRUE(ostrel::test::PutClipboard(u"other"));
+        ASSERT_TRUE(PumpUntil([&] { return !keeper.Keeping(); }, 5000));
+        EXPECT_EQ(ReadClipboard(), c.changedAfter ? u"other" : u"定型文");
+        EXPECT_EQ(ostrel::test::ReadClipboardFormat(kPrivateFormat), std::nullopt);
+    }
+}
+
+TEST_F(TextInsertKept, WhereTheTextWaitsForTheUserItIsOnTheClipboardForRealAndNothingComesBack)
+{
+    struct Case {
+        const char* what;
+        ostrel::InsertDecision decision;
+        bool shortByOne;
+        InsertNotice notice;
+    } cases[] = {
+        {"no target", {InsertSteps::ClipboardOnly, InsertNotice::NoTarget}, false, InsertNotice::NoTarget},
+        {"keys not all taken", kPaste, true, InsertNotice::KeysNotSent},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(ostrel::test::PutClipboard(kUsersText, kPrivateFormat, kPrivateBytes));
+        ostrel::win::ClipboardKeeper keeper(100);
+        CountingSend::shortByOne = c.shortByOne;
+        EXPECT_EQ(Insert(keeper, c.decision, CountingSend::Send), c.notice);
+        EXPECT_FALSE(keeper.Keeping());
+        EXPECT_EQ(ReadClipboard(), u"定型文");
+    }
+    // A text still offered when the keeper goes stays on the clipboard.
+    ASSERT_TRUE(ostrel::test::PutClipboard(kUsersText));
+    {
+        ostrel::win::ClipboardKeeper keeper(100);
+        CountingSend::shortByOne = false;
+        EXPECT_EQ(Insert(keeper, kPaste, CountingSend::Send), InsertNotice::None);
+        EXPECT_TRUE(keeper.Keeping());
+    }
+    EXPECT_EQ(ReadClipboard(), u"定型文");
+}

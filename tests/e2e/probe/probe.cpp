@@ -18,7 +18,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cwchar>
 #include <string>
+#include <utility>
 #include <vector>
 
 // In ntdll (linked), but not declared by MinGW's winternl.h.
@@ -508,10 +510,22 @@ Json OpenClipboardText()
     return j;
 }
 
-int CmdClipboard()
+// The clipboard's text, and with NAME the text held in the format registered under that name as
+// "private" (null when absent).
+int CmdClipboard(const wchar_t* name)
 {
     for (int tries = 0; tries < 50 && !OpenClipboard(nullptr); ++tries) Sleep(20);
     Json j = OpenClipboardText();
+    if (name) {
+        HANDLE data = GetClipboardData(RegisterClipboardFormatW(name));
+        const auto* p = data ? static_cast<const wchar_t*>(GlobalLock(data)) : nullptr;
+        if (p) {
+            j.Str("private", std::wstring(p, wcsnlen(p, GlobalSize(data) / sizeof(wchar_t))));
+            GlobalUnlock(data);
+        } else {
+            j.Raw("private", "null");
+        }
+    }
     CloseClipboard();
     return Print(j);
 }
@@ -525,25 +539,35 @@ int CmdHoldClipboard(int ms)
     return Print(Json().Bool("released", true));
 }
 
-// Replaces the clipboard's content with one CF_UNICODETEXT item, so that a scenario starts from
-// a known clipboard.
-int CmdSetClipboard(const std::wstring& text)
+// A block holding the text and its terminating zero.
+HGLOBAL TextBlock(const std::wstring& text)
 {
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
-    if (!block) return Fail(L"GlobalAlloc failed", 1);
-    if (auto* p = static_cast<wchar_t*>(GlobalLock(block))) {
+    if (auto* p = block ? static_cast<wchar_t*>(GlobalLock(block)) : nullptr) {
         std::copy(text.c_str(), text.c_str() + text.size() + 1, p);
         GlobalUnlock(block);
     }
+    return block;
+}
+
+// Replaces the clipboard's content with one CF_UNICODETEXT item, so that a scenario starts from
+// a known clipboard; with NAME and VALUE, VALUE also goes there in the format registered under
+// NAME, as a program's private format would.
+int CmdSetClipboard(const std::wstring& text, const wchar_t* name, const wchar_t* value)
+{
     bool opened = false;
     for (int tries = 0; tries < 50 && !(opened = OpenClipboard(nullptr) != FALSE); ++tries) Sleep(20);
-    if (!opened) {
-        GlobalFree(block);
-        return Fail(L"OpenClipboard failed", 1);
-    }
+    if (!opened) return Fail(L"OpenClipboard failed", 1);
     EmptyClipboard();
-    bool set = SetClipboardData(CF_UNICODETEXT, block) != nullptr;
-    if (!set) GlobalFree(block);
+    bool set = true;
+    for (auto [format, data] : {std::pair{UINT{CF_UNICODETEXT}, text.c_str()},
+                                std::pair{name && value ? RegisterClipboardFormatW(name) : 0, value}}) {
+        if (!format) continue;
+        HGLOBAL block = TextBlock(data);
+        if (block && SetClipboardData(format, block)) continue;
+        if (block) GlobalFree(block);
+        set = false;
+    }
     CloseClipboard();
     return set ? Print(Json().Bool("ok", true)) : Fail(L"SetClipboardData failed", 1);
 }
@@ -951,9 +975,11 @@ int CmdBooted()
 int Usage()
 {
     std::fputs(
-        "usage: probe [--class C] [--title T] window|windows|watch MS|foreground|grid|list|msgbox|msgbox-ok|clipboard|"
+        "usage: probe [--class C] [--title T] window|windows|watch MS|foreground|grid|list|msgbox|msgbox-ok|clipboard "
+        "[NAME]|"
         "hold-clipboard MS|hold-hotkey [MODIFIERS VK]|close|syscommand-close|queryendsession|minimize|maximize|"
-        "rect ID|lb-item-rect I|grid-row-rect I|set-clipboard TEXT|watch-clipboard MS|syscolor N|input-state|"
+        "rect ID|lb-item-rect I|grid-row-rect I|set-clipboard TEXT [NAME VALUE]|watch-clipboard MS|syscolor "
+        "N|input-state|"
         "edit-text|load-library NAME|hold-file PATH MS|release-file|resources|workarea|resize W H|"
         "endsession [0|1]|start-minimized PATH|booted|send-key VK|key-state|watch-enter MS|date\n",
         stderr);
@@ -993,12 +1019,14 @@ int wmain(int argc, wchar_t** argv)
     if (cmd == L"cue") return CmdCue(arg(0));
     if (cmd == L"msgbox") return CmdMsgbox();
     if (cmd == L"msgbox-ok") return CmdMsgboxOk();
-    if (cmd == L"clipboard") return CmdClipboard();
+    if (cmd == L"clipboard") return CmdClipboard(i + 1 < argc ? argv[i + 1] : nullptr);
     if (cmd == L"hold-clipboard") return CmdHoldClipboard(arg(1000));
     if (cmd == L"hold-hotkey")
         return CmdHoldHotkey(static_cast<UINT>(arg(0)),
                              i + 2 < argc ? static_cast<UINT>(std::wcstol(argv[i + 2], nullptr, 0)) : VK_PAUSE);
-    if (cmd == L"set-clipboard") return CmdSetClipboard(i + 1 < argc ? argv[i + 1] : L"");
+    if (cmd == L"set-clipboard")
+        return CmdSetClipboard(i + 1 < argc ? argv[i + 1] : L"", i + 3 < argc ? argv[i + 2] : nullptr,
+                               i + 3 < argc ? argv[i + 3] : nullptr);
     if (cmd == L"watch-clipboard") return CmdWatchClipboard(arg(60000));
     if (cmd == L"syscolor") return CmdSysColor(arg(0));
     if (cmd == L"close") return CmdPost(WM_CLOSE, 0);

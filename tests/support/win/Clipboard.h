@@ -1,7 +1,9 @@
 #pragma once
-// The clipboard seen as another program sees it: its text read, and it held open.
+// The clipboard seen as another program sees it: its content put there and read, and it held open.
 #include "platform/Win.h"
 
+#include <cstring>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -18,6 +20,36 @@ inline std::u16string ReadClipboard()
     }
     ::CloseClipboard();
     return text;
+}
+
+// Replaces the clipboard's content, as another program's copy would: the text, and the bytes of a
+// format registered under name (none when name is null).
+inline bool PutClipboard(const std::u16string& text, const wchar_t* name = nullptr, const std::string& bytes = {})
+{
+    const auto block = [](const void* data, size_t size) {
+        HGLOBAL h = ::GlobalAlloc(GMEM_MOVEABLE, size);
+        if (win::GlobalLockGuard lock(h); lock.get()) std::memcpy(lock.get(), data, size);
+        return h;
+    };
+    for (int i = 0; i < 50 && !::OpenClipboard(nullptr); ++i) ::Sleep(10);
+    bool put = ::EmptyClipboard() &&
+               ::SetClipboardData(CF_UNICODETEXT, block(text.c_str(), (text.size() + 1) * sizeof(char16_t)));
+    if (name) put = put && ::SetClipboardData(::RegisterClipboardFormatW(name), block(bytes.data(), bytes.size()));
+    ::CloseClipboard();
+    return put;
+}
+
+// The bytes of the format registered under name on the clipboard; nothing when it is absent.
+inline std::optional<std::string> ReadClipboardFormat(const wchar_t* name)
+{
+    for (int i = 0; i < 50 && !::OpenClipboard(nullptr); ++i) ::Sleep(10);
+    std::optional<std::string> bytes;
+    if (HANDLE h = ::GetClipboardData(::RegisterClipboardFormatW(name))) {
+        win::GlobalLockGuard lock(h);
+        if (lock.get()) bytes.emplace(static_cast<const char*>(lock.get()), ::GlobalSize(h));
+    }
+    ::CloseClipboard();
+    return bytes;
 }
 
 // Another thread holds the clipboard open (through a window of its own, as another program

@@ -1,0 +1,56 @@
+"""The user's clipboard given back after an insert with the keys ([Insert] RestoreClipboard=1): a
+text and a program's private (registered) format put on the clipboard before Pause are back once
+the paste app has pasted the snippet, and a clipboard that another program changed in between is
+left as that program left it.
+
+The snippet is offered by delayed rendering: until the paste app asks for it, nothing else may
+read the clipboard (a reader would take the text first, and nothing would be given back), so the
+paste is seen in the paste app's file and the clipboard read only after it. What Ostrel decided is
+read from its debugger output."""
+
+import unittest
+
+from harness import Session, step, wait_until
+from test_insert import PasteApp, Insert
+
+SNIPPET = "定型文 restored after"
+LIBRARY = {"Templates/01_挨拶/1.txt": SNIPPET}
+# Long enough for another program to change the clipboard after the paste and before it ends.
+INI = "[Insert]\r\nRestoreClipboard=1\r\nRestoreDelay=4000\r\n".encode()
+PRIVATE = "Ostrel E2E Private"
+GIVEN_BACK = "Ostrel: the clipboard was given back"
+NOT_GIVEN_BACK = "Ostrel: the clipboard was not given back: it changed, or another program read the text first"
+
+
+class Restore(unittest.TestCase):
+    def insert(self, s, app, before):
+        """Pause, Enter on the snippet, and the paste at the app."""
+        Insert.show_list(self, s)
+        s.key("Return")
+        Insert.pasted(self, app, before + SNIPPET)
+
+    def test_the_users_text_and_private_format_come_back_and_a_changed_clipboard_is_left_alone(self):
+        with Session("restore", files=LIBRARY, ini=INI) as s:
+            with step(self, "the user's text and a private format on the clipboard, the paste app in front"):
+                s.wait_window(visible=False)
+                s.probe("set-clipboard", "ユーザーの文 user's", PRIVATE, "private data")
+                app = PasteApp(s, "paste")
+            with step(self, "the snippet is pasted, and then the user's text and private format are back"):
+                self.insert(s, app, "")
+                back = {"has_text": True, "text": "ユーザーの文 user's", "private": "private data"}
+                wait_until(lambda: s.probe("clipboard", PRIVATE) == back, 15, what="the user's clipboard back")
+                wait_until(lambda: GIVEN_BACK in s.debug_output(), 10, what="the give-back on the debugger output")
+                self.assertEqual(app.text(), SNIPPET)
+                self.assertEqual(s.message_boxes(), [])
+
+            with step(self, "another program's copy after the paste stays on the clipboard"):
+                self.insert(s, app, SNIPPET)
+                s.probe("set-clipboard", "another program's copy")
+                wait_until(lambda: NOT_GIVEN_BACK in s.debug_output(), 15, what="the decision on the debugger output")
+                self.assertEqual(s.probe("clipboard", PRIVATE),
+                                 {"has_text": True, "text": "another program's copy", "private": None})
+                self.assertEqual(s.debug_output().count(GIVEN_BACK), 1)
+
+
+if __name__ == "__main__":
+    unittest.main()
