@@ -43,11 +43,14 @@ InsertNotice InsertWithKeys(const std::u16string& text, InsertDecision decision,
                             const std::function<void()>& hide, const InsertOptions& options)
 {
     // The same first step as a drag: a clipboard that cannot be opened is reported, and then
-    // nothing else happens.
-    if (!options.keeper || !options.keeper->Offer(text, options.keptFromHistory, target.window)) {
+    // nothing else happens. The user's content is kept only for a paste: a text that waits on
+    // the clipboard for the user stays there. The keeper puts the text there either way.
+    if (!options.keeper || decision.steps != InsertSteps::ClipboardPaste) {
         win::SetClipboardText(text, options.keptFromHistory);
         return GiveBackAndPaste(decision, target, hide, options);
     }
+    if (!options.keeper->Offer(text, options.keptFromHistory, target.window))
+        return GiveBackAndPaste(decision, target, hide, options);
     // The keeper learns how the insert ended, also when a step throws: the text then stays.
     InsertNotice notice = InsertNotice::KeysNotSent;
     try {

@@ -268,9 +268,15 @@ TEST_F(TextInsertKept, TheSnippetStaysWhereTheClipboardChangedNobodyTookItOrAnot
         ostrel::win::ClipboardKeeper keeper(300, 500);
         EXPECT_EQ(Insert(keeper, kPaste, c.send), InsertNotice::None);
         // Opened without a window, as many programs open it: not the target's paste.
-        if (c.readFirst) EXPECT_EQ(ReadClipboard(), u"定型文");
-        if (c.send == PastingSend::Send) ASSERT_TRUE(PumpUntil([&] { return target.Text() == u"定型文"; }, 5000));
-        if (c.changedAfter) ASSERT_TRUE(ostrel::test::PutClipboard(u"other"));
+        if (c.readFirst) {
+            EXPECT_EQ(ReadClipboard(), u"定型文");
+        }
+        if (c.send == PastingSend::Send) {
+            ASSERT_TRUE(PumpUntil([&] { return target.Text() == u"定型文"; }, 5000));
+        }
+        if (c.changedAfter) {
+            ASSERT_TRUE(ostrel::test::PutClipboard(u"other"));
+        }
         ASSERT_TRUE(PumpUntil([&] { return !keeper.Keeping(); }, 5000));
         EXPECT_EQ(ReadClipboard(), c.changedAfter ? u"other" : u"定型文");
         EXPECT_EQ(ostrel::test::ReadClipboardFormat(kPrivateFormat), std::nullopt);
