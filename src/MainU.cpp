@@ -543,9 +543,11 @@ void TF_main::e1Click()
 
 void TF_main::B_addClick()
 {
-    // The search's reading starts first: a category that reports a file it cannot read (and
-    // waits for the user on its message box) does not keep it from starting.
-    StartReadingLibrary();
+    // The search's reading starts after the reload's own, which it would otherwise slow down (its
+    // thread's background mode is a hint, not a rule). It is posted before the reload: a
+    // category that reports a file it cannot read, and waits for the user on its message box,
+    // does not keep it from starting, as the box's loop takes the message.
+    ::PostMessageW(Hwnd(), WM_START_READING, 0, 0);
     ReloadAll();
 }
 
@@ -894,6 +896,9 @@ LRESULT TF_main::HandleMessage(UINT msg, WPARAM wp, LPARAM lp)
                 LibraryRead(wp);
             else if (indexer_ && !indexer_->Reading())
                 LibraryReadFailed();
+            return 0;
+        case WM_START_READING:
+            StartReadingLibrary();
             return 0;
         case WM_SEARCH_ENDED:
             // The palette was hidden: results still on show give way to the category.

@@ -17,6 +17,9 @@ constexpr UINT WM_LIBRARY_READ = WM_APP + 4;
 // Posted by the palette to itself when it hid with search results on show: the category is
 // listed again once the step that hid it is over.
 constexpr UINT WM_SEARCH_ENDED = WM_APP + 5;
+// Posted by the palette to itself at "再読込": the search's reading of the library starts once the
+// reload's own reading is over, or while a message box of it waits for the user.
+constexpr UINT WM_START_READING = WM_APP + 6;
 // Sent by a splitter to its parent when a drag ends; wParam is the new width of the left control.
 constexpr UINT WM_SPLITTER_MOVED = WM_APP + 20;
 
