@@ -40,7 +40,8 @@ public:
                              rowChanges.push_back(row);
                              table.MoveTo(row);
                          },
-                     .cellClicked = [this] { ++cellClicks; }});
+                     .cellClicked = [this] { ++cellClicks; },
+                     .typed = {}});
         ::SetWindowPos(grid.Hwnd(), nullptr, 0, 0, 200, 200, SWP_NOZORDER);
         grid.FitNameColumn();
         grid.Show(&table);
