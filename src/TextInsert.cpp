@@ -45,21 +45,21 @@ InsertNotice InsertWithKeys(const std::u16string& text, InsertDecision decision,
     // The same first step as a drag: a clipboard that cannot be opened is reported, and then
     // nothing else happens. The user's content is kept only for a paste: a text that waits on
     // the clipboard for the user stays there. The keeper puts the text there either way.
-    if (!options.keeper || decision.steps != InsertSteps::ClipboardPaste) {
+    win::ClipboardKeeper* keeper = decision.steps == InsertSteps::ClipboardPaste ? options.keeper : nullptr;
+    if (!keeper)
         win::SetClipboardText(text, options.keptFromHistory);
-        return GiveBackAndPaste(decision, target, hide, options);
-    }
-    if (!options.keeper->Offer(text, options.keptFromHistory, target.window))
-        return GiveBackAndPaste(decision, target, hide, options);
+    else if (!keeper->Offer(text, options.keptFromHistory, target.window))
+        keeper = nullptr;  // nothing kept
+    if (!keeper) return GiveBackAndPaste(decision, target, hide, options);
     // The keeper learns how the insert ended, also when a step throws: the text then stays.
     InsertNotice notice = InsertNotice::KeysNotSent;
     try {
         notice = GiveBackAndPaste(decision, target, hide, options);
     } catch (...) {
-        options.keeper->InsertEnded(notice);
+        keeper->InsertEnded(notice);
         throw;
     }
-    options.keeper->InsertEnded(notice);
+    keeper->InsertEnded(notice);
     return notice;
 }
 

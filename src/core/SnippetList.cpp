@@ -1,5 +1,7 @@
 #include "core/SnippetList.h"
 
+#include "core/KeyInsert.h"
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -8,11 +10,7 @@ namespace ostrel {
 bool HasTxtExtension(std::u16string_view name) noexcept
 {
     constexpr std::u16string_view kTxt = u".txt";
-    if (name.size() < kTxt.size()) return false;
-    const std::u16string_view end = name.substr(name.size() - kTxt.size());
-    return std::equal(end.begin(), end.end(), kTxt.begin(), [](char16_t a, char16_t b) {
-        return (a >= u'A' && a <= u'Z' ? static_cast<char16_t>(a - u'A' + u'a') : a) == b;
-    });
+    return name.size() >= kTxt.size() && EqualsIgnoringAsciiCase(name.substr(name.size() - kTxt.size()), kTxt);
 }
 
 void SnippetList::Clear() noexcept

@@ -206,11 +206,11 @@ ClipboardKeeper::~ClipboardKeeper()
 
 bool ClipboardKeeper::Offer(const std::u16string& text, bool keptFromHistory, HWND target)
 {
-    UniqueGlobal block = TextBlock(text);
     if (!Hwnd()) {
         SetClipboardText(text, keptFromHistory);
         return false;
     }
+    UniqueGlobal block = TextBlock(text);
     // The previous insert's copy is carried over while the clipboard still holds that insert's
     // text; it ends here either way (its timers with it).
     const bool carry = restore_.Keeping() && StillOurs();

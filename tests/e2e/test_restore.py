@@ -11,7 +11,7 @@ read from its debugger output."""
 import unittest
 
 from harness import Session, step, wait_until
-from test_insert import PasteApp, Insert
+from test_insert import InsertSteps, PasteApp
 
 SNIPPET = "定型文 restored after"
 LIBRARY = {"Templates/01_挨拶/1.txt": SNIPPET}
@@ -22,12 +22,12 @@ GIVEN_BACK = "Ostrel: the clipboard was given back"
 NOT_GIVEN_BACK = "Ostrel: the clipboard was not given back: it changed, or another program read the text first"
 
 
-class Restore(unittest.TestCase):
+class Restore(InsertSteps, unittest.TestCase):
     def insert(self, s, app, before):
         """Pause, Enter on the snippet, and the paste at the app."""
-        Insert.show_list(self, s)
+        self.show_list(s)
         s.key("Return")
-        Insert.pasted(self, app, before + SNIPPET)
+        self.pasted(app, before + SNIPPET)
 
     def test_the_users_text_and_private_format_come_back_and_a_changed_clipboard_is_left_alone(self):
         with Session("restore", files=LIBRARY, ini=INI) as s:

@@ -26,17 +26,19 @@ inline std::u16string ReadClipboard()
 // format registered under name (none when name is null).
 inline bool PutClipboard(const std::u16string& text, const wchar_t* name = nullptr, const std::string& bytes = {})
 {
-    const auto block = [](const void* data, size_t size) {
-        HGLOBAL h = ::GlobalAlloc(GMEM_MOVEABLE, size);
-        if (win::GlobalLockGuard lock(h); lock.get()) std::memcpy(lock.get(), data, size);
-        return h;
+    // A block the clipboard does not take is freed.
+    const auto put = [](UINT format, const void* data, size_t size) {
+        win::UniqueGlobal h(::GlobalAlloc(GMEM_MOVEABLE, size));
+        if (win::GlobalLockGuard lock(h.get()); lock.get()) std::memcpy(lock.get(), data, size);
+        if (!h || !::SetClipboardData(format, h.get())) return false;
+        h.release();
+        return true;
     };
     for (int i = 0; i < 50 && !::OpenClipboard(nullptr); ++i) ::Sleep(10);
-    bool put = ::EmptyClipboard() &&
-               ::SetClipboardData(CF_UNICODETEXT, block(text.c_str(), (text.size() + 1) * sizeof(char16_t)));
-    if (name) put = put && ::SetClipboardData(::RegisterClipboardFormatW(name), block(bytes.data(), bytes.size()));
+    bool done = ::EmptyClipboard() && put(CF_UNICODETEXT, text.c_str(), (text.size() + 1) * sizeof(char16_t));
+    if (name) done = done && put(::RegisterClipboardFormatW(name), bytes.data(), bytes.size());
     ::CloseClipboard();
-    return put;
+    return done;
 }
 
 // The bytes of the format registered under name on the clipboard; nothing when it is absent.
