@@ -1,26 +1,16 @@
 #include "MainU.h"
 
-#include "TextDragDrop.h"
-#include "TextInsert.h"
 #include "core/Dpi.h"
-#include "core/Hotkey.h"
 #include "core/PaneLayout.h"
 #include "core/Placement.h"
 #include "core/Texts.h"
 #include "platform/Accessibility.h"
 #include "platform/App.h"
-#include "platform/Clipboard.h"
-#include "platform/Input.h"
 #include "platform/Library.h"
 #include "platform/Messages.h"
-#include "platform/Settings.h"
-#include "platform/SnippetFileMenu.h"
-#include "platform/TemplateValues.h"
 
 #include <commctrl.h>
 
-#include <algorithm>
-#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -39,10 +29,6 @@ constexpr UINT kExitCommand = 100;
 constexpr UINT_PTR kTrayRetryTimer = 1;
 
 constexpr COLORREF kSkyBlue = RGB(166, 202, 240);
-// The search results put in the list after the first screenful between two looks at whether a
-// key or a click waits, and the timer that goes on with them once those are handled.
-constexpr size_t kResultsChunk = 30;
-constexpr UINT_PTR kMoreResultsTimer = 2;
 // The width of the count beside the search box, at 96 DPI.
 constexpr int kFoundLabelWidth = 140;
 // The program's window classes: the palette, its tool bar, the hidden owner and the splitter.
@@ -59,12 +45,6 @@ void RegisterWindowClasses()
     (void)registered;
 }
 
-// Whether a key or a click waits in this thread's queue.
-bool InputWaits()
-{
-    return HIWORD(::GetQueueStatus(QS_KEY | QS_MOUSEBUTTON)) != 0;
-}
-
 }  // namespace
 
 std::u16string GetTemplatesDir()
@@ -74,7 +54,7 @@ std::u16string GetTemplatesDir()
 
 PaletteConfig PaletteConfig::BesideExe()
 {
-    return {::GetTemplatesDir(), SettingsPath()};
+    return {GetTemplatesDir(), SettingsPath()};
 }
 
 TF_main::TF_main(PaletteConfig config) : config_(std::move(config)) {}
@@ -99,18 +79,13 @@ void TF_main::FormCreate()
     // the defaults rather than half made.
     Guarded([&] {
         const Settings settings = ReadSettings(config_.settingsPath);
-        width_ = settings.size.width;
-        height_ = settings.size.height;
         storedSize_ = settings.size;
         hotkeyValue_ = settings.hotkey;
         hotkeySetting_ = settings.hotkeySetting;
-        clipboardHistory_ = settings.clipboardHistory;
-        placeholders_ = settings.placeholders;
-        if (settings.restoreClipboard)
-            clipboardKeeper_ = std::make_unique<ostrel::win::ClipboardKeeper>(settings.restoreDelayMs);
+        inserter_.Configure(settings);
     });
 
-    ForceDirectories(GetTemplatesDir());
+    ForceDirectories(TemplateRoot());
     FBunruiFolders = std::make_unique<std::unordered_map<std::u16string, std::u16string>>();
 
     // The window is made, hidden, before the library is loaded: its controls hold the grid's
@@ -118,20 +93,13 @@ void TF_main::FormCreate()
     HandleNeeded();
     Guarded([&] { ReloadAll(); });
     // The search's reading of the whole library, once the palette is ready.
-    StartReadingLibrary();
-}
-
-bool TF_main::StopReadingLibrary(DWORD timeoutMs)
-{
-    return !indexer_ || indexer_->Stop(timeoutMs);
+    search_.StartReading();
 }
 
 void TF_main::FormDestroy()
 {
-    // A reading under way is abandoned, not waited for; it announces nothing from now on.
-    indexer_.reset();
-    // A text still offered by delayed rendering is put on the clipboard for real: it stays there.
-    clipboardKeeper_.reset();
+    search_.Detach();
+    inserter_.StopKeeping();
     ole_.reset();
     DBG_bunrui.Show(nullptr);
     FBunruiMT.reset();
@@ -151,36 +119,18 @@ void TF_main::CreateWnd()
     // is owned by a hidden window, which keeps it off the taskbar.
     HWND owner = showInTaskBar_ ? nullptr : owner_;
     if (!Create(WS_EX_TOPMOST | WS_EX_CONTROLPARENT, kClassName, W(texts::kAppName), WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
-                CW_USEDEFAULT, width_, height_, owner, nullptr))
+                CW_USEDEFAULT, storedSize_.width, storedSize_.height, owner, nullptr))
         throw ostrel::Error(texts::kCannotCreateWindow);
 
     // The size is kept in 96-DPI units (what a monitor at 100 % shows): made at the DPI of the
     // monitor the window is on, so that it looks the same at any scaling.
     if (Dpi() != 96)
-        ::SetWindowPos(Hwnd(), nullptr, 0, 0, ostrel::ScaleDpi(width_, Dpi()), ostrel::ScaleDpi(height_, Dpi()),
-                       SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    RegisterPaletteHotkey();
-}
-
-// The hotkey of the settings (Pause when there is none, when the value cannot be used, or when
-// its key is taken), registered without auto-repeat: a held key shows the palette once. What
-// happened is told with one notice from the tray icon: without it the program would look ready
-// and never come up. When no key works, the tray icon's click shows the palette.
-void TF_main::RegisterPaletteHotkey()
-{
-    const ostrel::HotkeySetting& setting = hotkeySetting_;
-    const auto tryRegister = [&](const ostrel::Hotkey& key) {
-        HotkeyRegistration registration(Hwnd(), kHotkeyId, key);
-        if (!registration.Registered()) return false;
-        hotkey_ = std::move(registration);
-        return true;
-    };
-    ostrel::HotkeyOutcome outcome;
-    outcome.keyRegistered = tryRegister(setting.key);
-    if (ostrel::HotkeyFallsBack(setting, outcome.keyRegistered)) outcome.pauseRegistered = tryRegister({});
-    if (!outcome.keyRegistered) ::OutputDebugStringW(W(texts::kHotkeyFailed));
-    const std::u16string notice = ostrel::HotkeyNotice(hotkeyValue_, setting, outcome);
-    if (!notice.empty()) Notify(texts::kHotkeyNoticeTitle, notice);
+        ::SetWindowPos(Hwnd(), nullptr, 0, 0, ostrel::ScaleDpi(storedSize_.width, Dpi()),
+                       ostrel::ScaleDpi(storedSize_.height, Dpi()), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // The hotkey of the settings, or Pause in its place; what happened is told with one notice.
+    // When no key works, the tray icon's click shows the palette.
+    hotkey_ = RegisterSettingsHotkey(Hwnd(), kHotkeyId, hotkeyValue_, hotkeySetting_);
+    if (!hotkey_.notice.empty()) Notify(texts::kHotkeyNoticeTitle, hotkey_.notice);
 }
 
 // A notice for the user: a warning balloon from the tray icon, also written to the debugger output.
@@ -193,30 +143,32 @@ void TF_main::Notify(const std::u16string& title, const std::u16string& text)
 void TF_main::DestroyWnd()
 {
     // Only a registration that succeeded is taken back: the id may be another window's.
-    hotkey_.Reset();
+    hotkey_ = {};
     if (E_search.Hwnd()) accessibleNamer(E_search.Hwnd(), nullptr);
     Destroy();
 }
 
 void TF_main::MakeChildren()
 {
-    gridWidth_ = S(ostrel::kGridWidth96);
+    gridWidth96_ = ostrel::kGridWidth96;
 
     // Tab order: the grid, the list, then the tool bar.
-    DBG_bunrui.Create(Hwnd(), IDC_DBG_bunrui, Dpi(),
-                      {.rowChanged = [this](size_t row) { GridRowChanged(row); },
-                       .cellClicked = [this] { DBG_bunruiCellClick(); },
-                       .typed = [this](wchar_t ch) { FocusSearch(ch); }});
-    LB_text.Create(Hwnd(), IDC_LB_text, Dpi(),
-                   {.mouseDown = [this](bool left, int x, int y) { LB_textMouseDown(left, x, y); },
-                    .mouseMove = [this](int x, int y) { LB_textMouseMove(x, y); },
-                    .mouseUp = [this] { LB_textMouseUp(); },
-                    .dragStarted = [this](const std::u16string& text) { LB_textStartDrag(text); },
-                    .enter = [this] { KeyPressed(ostrel::PaletteKey::Enter); },
-                    .typed = [this](wchar_t ch) { FocusSearch(ch); },
-                    .contextMenu = [this](int item, POINT at) { LB_textContextPopup(item, at); }});
+    if (!DBG_bunrui.Create(Hwnd(), IDC_DBG_bunrui, Dpi(),
+                           {.rowChanged = [this](size_t row) { GridRowChanged(row); },
+                            .cellClicked = [this] { DBG_bunruiCellClick(); },
+                            .typed = [this](wchar_t ch) { FocusSearch(ch); }}))
+        ReportUnseen(L"making the category grid", ::GetLastError());
+    if (!LB_text.Create(Hwnd(), IDC_LB_text, Dpi(),
+                        {.mouseDown = [this](bool left, int x, int y) { LB_textMouseDown(left, x, y); },
+                         .mouseMove = [this](int x, int y) { LB_textMouseMove(x, y); },
+                         .mouseUp = [this] { LB_textMouseUp(); },
+                         .dragStarted = [this](const std::u16string& text) { LB_textStartDrag(text); },
+                         .enter = [this] { KeyPressed(ostrel::PaletteKey::Enter); },
+                         .typed = [this](wchar_t ch) { FocusSearch(ch); },
+                         .contextMenu = [this](int item, POINT at) { LB_textContextPopup(item, at); }}))
+        ReportUnseen(L"making the snippet list", ::GetLastError());
 
-    Splitter1.Create(Hwnd(), IDC_Splitter1, kSkyBlue);
+    if (!Splitter1.Create(Hwnd(), IDC_Splitter1, kSkyBlue)) ReportUnseen(L"making the splitter", ::GetLastError());
 
     // The buttons' places at 96 DPI.
     Panel1 = toolBar_.Create(Hwnd(), IDC_Panel1,
@@ -224,21 +176,24 @@ void TF_main::MakeChildren()
                               {IDC_B_del, W(texts::kOpenFolder), {127, 9, 88, 31}},
                               {IDC_B_close, W(texts::kClose), {244, 9, 72, 31}}},
                              Dpi());
+    if (!Panel1) ReportUnseen(L"making the tool bar", ::GetLastError());
     B_add = toolBar_.ButtonHwnd(IDC_B_add);
     B_del = toolBar_.ButtonHwnd(IDC_B_del);
     B_close = toolBar_.ButtonHwnd(IDC_B_close);
     // The search box takes the rest of the tool bar's row, the count of what it found at its end.
     E_search.Create(Panel1, IDC_E_search, IDC_L_found, W(texts::kSearchCue),
-                    {.changed = [this] { SearchChanged(); },
+                    {.changed = [this] { search_.Typed(); },
                      .toResults = [this] { SearchToResults(); },
                      .escape = [this] { KeyPressed(ostrel::PaletteKey::Escape); }});
+    if (!E_search.Hwnd()) ReportUnseen(L"making the search box", ::GetLastError());
     toolBar_.SetRest(E_search.Hwnd(), E_search.LabelHwnd(), kFoundLabelWidth);
     // No static text before the box names it: screen readers would say only "edit".
     accessibleNamer(E_search.Hwnd(), W(texts::kSearchCue));
-    indexer_ = std::make_unique<LibraryIndexer>(Hwnd(), WM_LIBRARY_READ);
+    search_.Attach(Hwnd(), TemplateRoot());
 
     PopM.reset(::CreatePopupMenu());
-    ::AppendMenuW(PopM.get(), MF_STRING, kExitCommand, W(texts::kExit));
+    if (!PopM || !::AppendMenuW(PopM.get(), MF_STRING, kExitCommand, W(texts::kExit)))
+        ReportUnseen(L"making the tray icon's menu", ::GetLastError());
     TrayIcon1 = std::make_unique<TrayIcon>(Hwnd(), WM_TRAY, kTrayRetryTimer, L"MAINICON", W(texts::kAppName));
 
     MakeFonts();
@@ -271,7 +226,7 @@ void TF_main::Layout()
     if (!Hwnd() || !Panel1) return;
     RECT rc;
     ::GetClientRect(Hwnd(), &rc);
-    const ostrel::Panes panes = ostrel::LayOutPanes(rc.right, rc.bottom, gridWidth_, Dpi());
+    const ostrel::Panes panes = ostrel::LayOutPanes(rc.right, rc.bottom, ostrel::ScaleDpi(gridWidth96_, Dpi()), Dpi());
     const auto place = [](HDWP dwp, HWND w, const ostrel::PaneBox& b) {
         return ::DeferWindowPos(dwp, w, nullptr, b.left, b.top, b.width, b.height, SWP_NOZORDER | SWP_NOACTIVATE);
     };
@@ -289,8 +244,6 @@ void TF_main::Layout()
 // window's rectangle follow; the list view measures its items again with the new font.
 void TF_main::DpiChanged(const RECT& suggested)
 {
-    const UINT oldDpi = DBG_bunrui.Dpi();
-    gridWidth_ = ::MulDiv(gridWidth_, static_cast<int>(Dpi()), static_cast<int>(oldDpi));
     DBG_bunrui.SetDpi(Dpi());
     LB_text.SetDpi(Dpi());
     MakeFonts();
@@ -308,32 +261,15 @@ void TF_main::DpiChanged(const RECT& suggested)
 void TF_main::WMHotKey(WPARAM id)
 {
     if (id != kHotkeyId) return;
-    // The window the user was typing in, for a snippet chosen with the keys; with the palette
-    // already in front, the window remembered before stays; with nothing in front, none is.
-    const InsertTarget front = ForegroundTarget();
-    switch (ostrel::ForegroundAtHotkey(front.window != nullptr, front.window && IsOwnWindow(front.window))) {
-        case ostrel::AtHotkey::Remember:
-            insertTarget_ = front;
-            break;
-        case ostrel::AtHotkey::Forget:
-            insertTarget_ = {};
-            break;
-        case ostrel::AtHotkey::Keep:
-            break;
-    }
-    ShowForUser();
+    inserter_.HotkeyPressed();
+    search_.Shown();
+    ShowAtCursor();
 }
 
 void TF_main::ShowFromTray()
 {
-    insertTarget_ = {};
-    ShowForUser();
-}
-
-void TF_main::ShowForUser()
-{
-    // The search reads the library again when something in it changed since the last reading.
-    if (indexer_ && !indexer_->Reading() && indexer_->Changed()) StartReadingLibrary();
+    inserter_.Forget();
+    search_.Shown();
     ShowAtCursor();
 }
 
@@ -404,7 +340,7 @@ void TF_main::KeyPressed(ostrel::PaletteKey key)
         case ostrel::KeyAction::HideAndGiveBack:
             // The window goes to the front before the palette hides: hiding the active window
             // first would activate whatever lies below it in between.
-            GiveForegroundBack(insertTarget_);
+            inserter_.GiveForegroundBack();
             B_closeClick();
             break;
     }
@@ -412,31 +348,9 @@ void TF_main::KeyPressed(ostrel::PaletteKey key)
 
 void TF_main::InsertSelectedSnippet()
 {
-    const auto selected = LB_text.ItemText(LB_text.Selected());
-    const bool has = selected.has_value();
-    // A template's placeholders filled in now (the clipboard read only if one asks for it).
-    ostrel::Expanded expanded;
-    if (has && placeholders_)
-        expanded = ostrel::ExpandPlaceholders(*selected, ostrel::win::SystemPlaceholderValues(), true);
-    else if (has)
-        expanded.text = std::u16string(*selected);
-    const std::u16string& text = expanded.text;
-    const TargetProcess target = InspectTarget(insertTarget_.window);
-    const ostrel::InsertDecision decision = ostrel::DecideInsert(has, text.empty(), target.state);
-    if (decision.steps == ostrel::InsertSteps::Nothing) return;
-    // Kept out of the clipboard history and the cloud unless the settings let it in: the
-    // snippet is the program's, not something the user copied.
-    const ostrel::InsertNotice notice = ostrel::InsertWithKeys(
-        text, decision, insertTarget_, [this] { B_closeClick(); },
-        {.keptFromHistory = !clipboardHistory_, .caretBack = expanded.leftKeys, .keeper = clipboardKeeper_.get()});
-    NotifyInsert(notice, target);
-}
-
-// Tells the user why the text waits on the clipboard, if it does.
-void TF_main::NotifyInsert(ostrel::InsertNotice notice, const TargetProcess& target)
-{
-    if (notice == ostrel::InsertNotice::None) return;
-    Notify(texts::kInsertNoticeTitle, ostrel::InsertNoticeText(notice, target.imagePath, target.windowTitle));
+    const std::u16string notice =
+        inserter_.InsertWithKeys(LB_text.ItemText(LB_text.Selected()), [this] { B_closeClick(); });
+    if (!notice.empty()) Notify(texts::kInsertNoticeTitle, notice);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -453,7 +367,7 @@ void TF_main::Close()
     // The tray icon and the hotkey are given back at once: a new start while this process ends
     // finds its key free.
     TrayIcon1.reset();
-    hotkey_.Reset();
+    hotkey_ = {};
     ::PostQuitMessage(0);
 }
 
@@ -506,21 +420,18 @@ WindowSize TF_main::SizeToKeep() const
 void TF_main::Hide()
 {
     ::ShowWindow(Hwnd(), SW_HIDE);
-    // The next show starts with an empty box and the category as it was. The list is filled
-    // again once the step that hid the palette is over: an insert sends its keys first.
-    E_search.Clear();
-    moreResults_ = false;
-    ShowSearch(search_.Hidden());
-    ::PostMessageW(Hwnd(), WM_SEARCH_ENDED, 0, 0);
+    search_.Hidden();
 }
 
 void TF_main::SetShowInTaskBar(bool show)
 {
     if (show == showInTaskBar_) return;
     showInTaskBar_ = show;
-    if (!show && !owner_)
+    if (!show && !owner_) {
         owner_ = ::CreateWindowExW(0, kOwnerClassName, W(texts::kAppName), WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
                                    ::GetModuleHandleW(nullptr), nullptr);
+        if (!owner_) ReportUnseen(L"making the palette's hidden owner", ::GetLastError());
+    }
     // The owner decides whether a top-level window gets a taskbar button; changing it keeps the
     // window, its contents and its hotkey registration as they are.
     ::SetWindowLongPtrW(Hwnd(), GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(show ? nullptr : owner_));
@@ -538,26 +449,31 @@ void TF_main::e1Click()
     Close();
 }
 
+// The right button's release opens the menu. The left button's shows the palette only when no
+// hotkey works, with no window to paste into (the taskbar is none).
+void TF_main::TrayClicked(UINT mouseMessage)
+{
+    if (mouseMessage == WM_RBUTTONUP && TrayIcon1 && TrayIcon1->TrackMenu(PopM.get()) == kExitCommand) e1Click();
+    if (mouseMessage == WM_LBUTTONUP && !hotkey_.Works()) ShowFromTray();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Category pane and library
 
 void TF_main::B_addClick()
 {
     // The search's reading starts after the reload's own, which it would otherwise slow down (its
-    // thread's background mode is a hint, not a rule). It is posted before the reload: a
-    // category that reports a file it cannot read, and waits for the user on its message box,
-    // does not keep it from starting, as the box's loop takes the message.
-    ::PostMessageW(Hwnd(), WM_START_READING, 0, 0);
+    // thread's background mode is a hint, not a rule).
+    search_.RequestReading();
     ReloadAll();
 }
 
 void TF_main::B_delClick()
 {
-    std::u16string root = GetTemplatesDir();
+    const std::u16string& root = TemplateRoot();
     ForceDirectories(root);
     // Nothing is told to the user here; a failure goes to the debugger output.
-    if (reinterpret_cast<INT_PTR>(::ShellExecuteW(nullptr, L"open", W(root), nullptr, nullptr, SW_SHOWNORMAL)) <= 32)
-        ReportUnseen(L"opening the template folder", ::GetLastError());
+    if (!ShellOpen(nullptr, root, L"open")) ReportUnseen(L"opening the template folder", ::GetLastError());
 }
 
 void TF_main::DBG_bunruiCellClick()
@@ -569,7 +485,7 @@ void TF_main::DBG_bunruiCellClick()
 void TF_main::LoadBunruiList()
 {
     FBunruiFolders->clear();
-    std::vector<ostrel::Category> categories = ScanCategories(GetTemplatesDir());
+    std::vector<ostrel::Category> categories = ScanCategories(TemplateRoot());
 
     // The old table goes before the new one is filled; neither the field nor the grid ever refers
     // to a freed table.
@@ -591,12 +507,11 @@ void TF_main::ReloadAll()
     if (FBunruiMT && !FBunruiMT->IsEmpty()) {
         ShowCurrentCategory();
     } else {
-        E_search.Clear();
         Bunrui_str.clear();
         LB_text.Clear();
         FSnippets.Clear();
         LB_text.KeepHeights(FSnippets);
-        ShowSearch(search_.CategoryListed());
+        search_.CategoryListed();
     }
 }
 
@@ -610,10 +525,9 @@ void TF_main::ShowCurrentCategory()
 
 void TF_main::LoadTextList(const std::u16string& Folder)
 {
-    // A category put in the list ends a search on show: the box is emptied. The heights of its
-    // snippets are kept, for when the box empties again after a search.
-    E_search.Clear();
-    ShowSearch(search_.CategoryListed());
+    // A category put in the list ends a search on show. The heights of its snippets are kept, for
+    // when the box empties again after a search.
+    search_.CategoryListed();
     LB_text.KeepHeights(FSnippets);
     // The fill empties the list before the model it shows is cleared, and the list is neither
     // painted nor its scroll bar recomputed until the fill is over; then once, on every way out:
@@ -646,87 +560,7 @@ void TF_main::GridRowChanged(size_t row)
 }
 
 // ---------------------------------------------------------------------------------------------
-// Search
-
-void TF_main::StartReadingLibrary()
-{
-    if (!indexer_) return;
-    bool started = false;
-    Quietly(L"starting to read the library for the search", [&] { started = indexer_->Start(GetTemplatesDir()); });
-    ShowSearch(started ? search_.ReadingStarted() : search_.ReadingFailed());
-}
-
-// A reading has finished: the search goes on with it, and a query typed meanwhile runs now.
-void TF_main::LibraryRead(WPARAM number)
-{
-    std::unique_ptr<LibraryIndex> index = indexer_ ? indexer_->Take(number) : nullptr;
-    if (!index) return;
-    // An index that cannot be searched for the query in the box is not taken: the search stays
-    // on the one before.
-    ostrel::SearchView view;
-    try {
-        view = search_.IndexArrived(index->snippets);
-    } catch (...) {
-        ShowSearch(search_.ReadingFailed());
-        throw;
-    }
-    // The list may show what the old index found: that stays until the list has been refilled
-    // below, and the old index with it.
-    const std::unique_ptr<LibraryIndex> old = std::exchange(index_, std::move(index));
-    try {
-        ShowSearch(view);
-    } catch (...) {
-        LB_text.Clear();
-        throw;
-    }
-}
-
-// The reading failed as a whole: the search goes on with the index it has, and the next reload
-// or a show after a change tries again.
-void TF_main::LibraryReadFailed()
-{
-    ::OutputDebugStringW(L"Ostrel: the library could not be read for the search");
-    ShowSearch(search_.ReadingFailed());
-}
-
-// The box's committed text changed.
-void TF_main::SearchChanged()
-{
-    ShowSearch(search_.Typed(E_search.Text()));
-}
-
-// What the session says the label and the list show. Of results, the first screenful goes into
-// the list at once, the rest while no key or click waits (ListResults).
-void TF_main::ShowSearch(const ostrel::SearchView& view)
-{
-    E_search.SetLabel(view.label);
-    switch (view.list) {
-        case ostrel::SearchView::List::Unchanged:
-            return;
-        case ostrel::SearchView::List::Category:
-            ShowCategoryAgain();
-            return;
-        case ostrel::SearchView::List::Results:
-            break;
-    }
-    moreResults_ = false;
-    resultsListed_ = 0;
-    ostrel::win::SnippetListView::Fill fill(LB_text, *index_);
-    fill.Reserve(view.results.size());
-    for (; resultsListed_ < view.results.size() && !fill.Screenful(); ++resultsListed_)
-        fill.Add(view.results[resultsListed_]);
-    ListResults(fill, view.results);
-}
-
-// The list shows the category as it was before the search, from the snippets kept of it, at
-// the heights kept of them.
-void TF_main::ShowCategoryAgain()
-{
-    moreResults_ = false;
-    ostrel::win::SnippetListView::Fill fill(LB_text, FSnippets);
-    fill.Reserve(FSnippets.Size());
-    for (size_t i = 0; i < FSnippets.Size(); ++i) fill.Add(i);
-}
+// Keyboard routing to and from the search box
 
 void TF_main::BeforeTranslate(MSG& msg)
 {
@@ -734,35 +568,6 @@ void TF_main::BeforeTranslate(MSG& msg)
     if (msg.hwnd != DBG_bunrui.Hwnd() && msg.hwnd != LB_text.Hwnd()) return;
     E_search.Focus(0);
     msg.hwnd = E_search.Hwnd();
-}
-
-// Goes on putting results into the list a chunk at a time until all are in or a key or a click
-// waits. Those are handled first: the timer, whose message comes after theirs, goes on with the
-// rest (ListMoreResults), unless a new query or a hide has dropped them by then.
-void TF_main::ListResults(ostrel::win::SnippetListView::Fill& fill, std::span<const uint32_t> results)
-{
-    while (resultsListed_ < results.size() && !InputWaits()) {
-        const size_t end = std::min(results.size(), resultsListed_ + kResultsChunk);
-        for (; resultsListed_ < end; ++resultsListed_) fill.Add(results[resultsListed_]);
-    }
-    moreResults_ = resultsListed_ < results.size();
-    if (moreResults_) ::SetTimer(Hwnd(), kMoreResultsTimer, USER_TIMER_MINIMUM, nullptr);
-}
-
-void TF_main::ListMoreResults()
-{
-    ::KillTimer(Hwnd(), kMoreResultsTimer);
-    const std::span<const uint32_t> results = search_.Shown();
-    if (!moreResults_ || static_cast<size_t>(LB_text.Count()) != resultsListed_) {
-        moreResults_ = false;
-        return;
-    }
-    if (InputWaits()) {
-        ::SetTimer(Hwnd(), kMoreResultsTimer, USER_TIMER_MINIMUM, nullptr);
-        return;
-    }
-    ostrel::win::SnippetListView::Fill fill(LB_text);
-    ListResults(fill, results);
 }
 
 // A character typed in the grid or the list, or Ctrl+F: into the box.
@@ -809,16 +614,8 @@ void TF_main::LB_textMouseUp()
 
 void TF_main::LB_textStartDrag(const std::u16string& snippet)
 {
-    // A drag's text has its placeholders filled in too, its {{cursor}} mark removed.
-    const std::u16string text =
-        placeholders_ ? ostrel::ExpandPlaceholders(snippet, ostrel::win::SystemPlaceholderValues(), false).text
-                      : snippet;
-    // The paste is posted whatever the window; Windows drops it silently at an administrator's
-    // window, so the user is told that the text waits on the clipboard.
-    if (const HWND pasted = ostrel::StartTextDrag(text)) {
-        const TargetProcess target = InspectTarget(pasted);
-        NotifyInsert(ostrel::NoticeAfterDragPaste(target.state), target);
-    }
+    const std::u16string notice = inserter_.Drag(snippet);
+    if (!notice.empty()) Notify(texts::kInsertNoticeTitle, notice);
 }
 
 // The menu of a snippet: its file opened in the editor, or shown in its folder. The file is
@@ -828,20 +625,17 @@ void TF_main::LB_textContextPopup(int item, POINT at)
 {
     const std::u16string path = LB_text.ItemFilePath(item);
     if (path.empty()) return;
-    const UINT command = snippetMenuTracker(Hwnd(), at, ostrel::HasTxtExtension(path));
+    SnippetShell& shell = config_.shell ? *config_.shell : SystemSnippetShell();
+    const UINT command = shell.Track(Hwnd(), at, ostrel::HasTxtExtension(path));
     if (command == kNoSnippetCommand) return;
     if (!FileExists(path)) {
         SnippetFileGone();
         return;
     }
     // The palette, which stays on top, makes way for the editor or the file manager once the
-    // shell has started it (a shell that could not has told the user, where it could).
-    const bool started = command == kEditSnippetFile ? fileOpener(Hwnd(), path) : fileShower(path);
-    if (started)
-        B_closeClick();
-    else
-        ReportUnseen(command == kEditSnippetFile ? L"opening a snippet's file" : L"showing a snippet's file",
-                     ::GetLastError());
+    // shell has started it (a shell that could not has told the user, where it could, and the
+    // debugger output).
+    if (command == kEditSnippetFile ? shell.Open(Hwnd(), path) : shell.Show(path)) B_closeClick();
 }
 
 void TF_main::SnippetFileGone()
@@ -849,7 +643,7 @@ void TF_main::SnippetFileGone()
     if (LB_text.Source() == &FSnippets)
         LoadTextList(FSnippets.Folder());
     else
-        StartReadingLibrary();
+        search_.StartReading();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -858,6 +652,7 @@ void TF_main::SnippetFileGone()
 LRESULT TF_main::HandleMessage(UINT msg, WPARAM wp, LPARAM lp)
 {
     if (TrayIcon1 && TrayIcon1->HandleMessage(msg, wp)) return 0;
+    if (search_.HandleMessage(msg, wp, lp)) return 0;
     switch (msg) {
         case WM_CREATE:
             MakeChildren();
@@ -890,26 +685,8 @@ LRESULT TF_main::HandleMessage(UINT msg, WPARAM wp, LPARAM lp)
             FormCloseQuery(CanClose);
             return TRUE;
         }
-        case WM_LIBRARY_READ:
-            // Only the latest reading is announced; one that failed while none newer runs is over.
-            if (lp)
-                LibraryRead(wp);
-            else if (indexer_ && !indexer_->Reading())
-                LibraryReadFailed();
-            return 0;
-        case WM_START_READING:
-            StartReadingLibrary();
-            return 0;
-        case WM_SEARCH_ENDED:
-            // The palette was hidden: results still on show give way to the category.
-            ShowSearch(search_.HideFinished());
-            return 0;
-        case WM_TIMER:
-            if (wp != kMoreResultsTimer) break;
-            ListMoreResults();
-            return 0;
         case WM_COMMAND:
-            if (E_search.OnCommand(wp, lp)) return 0;  // its changes come as SearchChanged
+            if (E_search.OnCommand(wp, lp)) return 0;  // its changes go to the search
             if (HIWORD(wp) == BN_CLICKED) {
                 switch (LOWORD(wp)) {
                     case IDC_B_add:
@@ -932,10 +709,7 @@ LRESULT TF_main::HandleMessage(UINT msg, WPARAM wp, LPARAM lp)
             }
             break;
         case WM_TRAY:
-            // The right button's release opens the menu. The left button's shows the palette only
-            // when no hotkey works, with no window to paste into (the taskbar is none).
-            if (LOWORD(lp) == WM_RBUTTONUP && TrayIcon1 && TrayIcon1->TrackMenu(PopM.get()) == kExitCommand) e1Click();
-            if (LOWORD(lp) == WM_LBUTTONUP && !hotkey_.Registered()) ShowFromTray();
+            TrayClicked(LOWORD(lp));
             return 0;
         case WM_NOTIFY:
             return DBG_bunrui.OnNotify(*reinterpret_cast<const NMHDR*>(lp));
@@ -943,7 +717,7 @@ LRESULT TF_main::HandleMessage(UINT msg, WPARAM wp, LPARAM lp)
             DBG_bunrui.ReselectCurrentRow();
             return 0;
         case WM_SPLITTER_MOVED:
-            gridWidth_ = static_cast<int>(wp);
+            gridWidth96_ = ostrel::ScaleDpi(static_cast<int>(wp), 96, Dpi());
             Layout();
             return 0;
         case WM_MEASUREITEM:

@@ -16,43 +16,37 @@
 //   ...Click, ...MouseDown, FormCreate, FormClose ...
 //                   event handlers, named after the control and the event they handle
 // Units of our own (the snippet list view, the grid, the tray icon) use the project's C++ style.
+#include "PaletteSearch.h"
+#include "TextInsert.h"
 #include "core/CategoryTable.h"
 #include "core/Hotkey.h"
 #include "core/KeyInsert.h"
-#include "core/OrderPrefix.h"
-#include "core/Placeholders.h"
-#include "core/SearchIndex.h"
-#include "core/SearchSession.h"
 #include "core/SnippetList.h"
 #include "platform/CategoryGrid.h"
-#include "platform/Clipboard.h"
 #include "platform/HotkeyRegistration.h"
-#include "platform/Input.h"
-#include "platform/LibraryIndexer.h"
 #include "platform/SearchBox.h"
 #include "platform/Settings.h"
+#include "platform/SnippetFileMenu.h"
 #include "platform/SnippetListView.h"
 #include "platform/Splitter.h"
 #include "platform/ToolBar.h"
 #include "platform/TrayIcon.h"
 #include "platform/Window.h"
 
-#include <cstddef>
 #include <memory>
 #include <optional>
-#include <span>
 #include <string>
 #include <unordered_map>
 
 // The template root beside the executable: its folder followed by "Templates\".
 std::u16string GetTemplatesDir();
 
-using ostrel::StripOrderPrefix;
-
-// Where the palette finds its library and keeps its settings.
+// Where the palette finds its library and keeps its settings, and the shell its snippets' menu
+// goes through.
 struct PaletteConfig {
     std::u16string templateRoot;  // a folder path ending in a backslash
     std::wstring settingsPath;
+    ostrel::win::SnippetShell* shell = nullptr;  // null: the system's
     // "Templates\" and "Ostrel.ini" beside the executable: what the program runs with.
     static PaletteConfig BesideExe();
 };
@@ -70,8 +64,10 @@ enum : int {
     IDC_L_found = 1051,   // beside it: how many snippets it found
 };
 
-// The object outlives its window: the window is made hidden by FormCreate and destroyed by the
-// destructor, and every child goes with it.
+// The window of the palette and the handlers of its controls; the search (PaletteSearch), the
+// insert (Inserter) and the hotkey (RegisterSettingsHotkey) are collaborators it tells what
+// happened. The object outlives its window: the window is made hidden by FormCreate and destroyed
+// by the destructor, and every child goes with it.
 class TF_main : public ostrel::win::Window {
 public:
     explicit TF_main(PaletteConfig config = PaletteConfig::BesideExe());
@@ -84,17 +80,17 @@ public:
 
     // Whether the library is being read for the search in the background (each of its files is
     // open for a moment then).
-    bool ReadingLibrary() const { return indexer_ && indexer_->Reading(); }
+    bool ReadingLibrary() const { return search_.Reading(); }
     // A message of the thread before the message loop translates it: a key that the IME takes
     // (VK_PROCESSKEY) on the grid or the list goes to the search box, which gets the focus first,
     // so that the composition opens there (those controls have no caret to compose at).
     void BeforeTranslate(MSG& msg);
     // Abandons the library's reading and waits for it at most timeoutMs: whether it has ended.
-    bool StopReadingLibrary(DWORD timeoutMs);
+    bool StopReadingLibrary(DWORD timeoutMs) { return search_.StopReading(timeoutMs); }
 
 private:
     // The template root this palette works on (the configuration's).
-    std::u16string GetTemplatesDir() const { return config_.templateRoot; }
+    const std::u16string& TemplateRoot() const { return config_.templateRoot; }
 
     // The display name of the category last shown.
     std::u16string Bunrui_str;
@@ -114,12 +110,10 @@ private:
     void CreateWnd();
     void DestroyWnd();
     void HandleNeeded();
-    void RegisterPaletteHotkey();
     void Notify(const std::u16string& title, const std::u16string& text);
     void WMHotKey(WPARAM id);
     void ShowAtCursor();
     void ShowFromTray();
-    void ShowForUser();
     void MoveToCursor();
 
     // Closing and exiting.
@@ -133,11 +127,11 @@ private:
     void SetShowInTaskBar(bool show);
     void B_closeClick();
     void e1Click();
+    void TrayClicked(UINT mouseMessage);
 
-    // Keyboard insertion.
+    // Keyboard: Enter and Escape where the focus is.
     void KeyPressed(ostrel::PaletteKey key);
     void InsertSelectedSnippet();
-    void NotifyInsert(ostrel::InsertNotice notice, const ostrel::win::TargetProcess& target);
 
     // Category pane and library.
     void B_addClick();
@@ -148,17 +142,6 @@ private:
     void ReloadAll();
     void ShowCurrentCategory();
     void GridRowChanged(size_t row);
-
-    // Search: the box filters the whole library, read in the background; empty, the list shows
-    // the category as it was. The session decides what the list and the label show.
-    void StartReadingLibrary();
-    void LibraryRead(WPARAM number);
-    void LibraryReadFailed();
-    void SearchChanged();
-    void ShowSearch(const ostrel::SearchView& view);
-    void ShowCategoryAgain();
-    void ListResults(ostrel::win::SnippetListView::Fill& fill, std::span<const uint32_t> results);
-    void ListMoreResults();
     void FocusSearch(wchar_t typed);
     void SearchToResults();
 
@@ -195,27 +178,19 @@ private:
     // the reload and folder buttons; the close button's is a pixel larger.
     ostrel::win::UniqueFont controlFont_, closeButtonFont_;
     ostrel::win::UniqueFont captionFont_;  // the category line above a search result
-    // The search: the library as last read and the session searching it (the category's
-    // snippets stay in FSnippets for when the box empties). resultsListed_ of the session's
-    // results are in the list; while moreResults_, the rest are still to come.
-    std::unique_ptr<ostrel::win::LibraryIndexer> indexer_;
-    std::unique_ptr<ostrel::win::LibraryIndex> index_;
-    ostrel::SearchSession search_;
-    size_t resultsListed_ = 0;
-    bool moreResults_ = false;
-    // The window in front when Pause was pressed, where a snippet chosen with the keys goes.
-    ostrel::win::InsertTarget insertTarget_;
-    HWND focused_ = nullptr;          // the control that had the keyboard focus when the palette was left
-    int gridWidth_ = 0;               // the grid's width in pixels at Dpi()
-    int width_ = 650, height_ = 350;  // the size read at start-up, in 96-DPI units
-    // The size the settings file holds (96-DPI units), as read at start-up or last written.
-    ostrel::win::WindowSize storedSize_{650, 350};
-    std::u16string hotkeyValue_;              // the hotkey setting as written; empty: Pause
-    ostrel::HotkeySetting hotkeySetting_;     // the value as read: its key, or why it cannot be used
-    ostrel::win::HotkeyRegistration hotkey_;  // the key that works, when one does
-    bool placeholders_ = false;               // a snippet's {{...}} filled in when it is inserted or dragged
-    bool clipboardHistory_ = false;           // what an insert puts on the clipboard may go into its history
-    // Where the user's clipboard is kept through an insert with the keys, when the settings ask for it.
-    std::unique_ptr<ostrel::win::ClipboardKeeper> clipboardKeeper_;
+    // The search over the whole library, listing in LB_text; the category's snippets stay in
+    // FSnippets for when the box empties.
+    ostrel::SnippetListListing searchListing_{LB_text};
+    ostrel::PaletteSearch search_{searchListing_, E_search, FSnippets};
+    // The window the user was typing in when the hotkey came, and how a snippet goes there.
+    ostrel::Inserter inserter_;
+    HWND focused_ = nullptr;  // the control that had the keyboard focus when the palette was left
+    int gridWidth96_ = 0;     // the grid's width, in 96-DPI units as the size
+    // The size the settings file holds (96-DPI units), as read at start-up or last written: the
+    // window is made at it.
+    ostrel::win::WindowSize storedSize_{ostrel::win::kDefaultWidth, ostrel::win::kDefaultHeight};
+    std::u16string hotkeyValue_;           // the hotkey setting as written; empty: Pause
+    ostrel::HotkeySetting hotkeySetting_;  // the value as read: its key, or why it cannot be used
+    ostrel::win::SettingsHotkey hotkey_;   // the key that works, when one does
     bool showInTaskBar_ = true;
 };

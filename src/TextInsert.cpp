@@ -1,6 +1,8 @@
 #include "TextInsert.h"
 
+#include "TextDragDrop.h"
 #include "platform/Clipboard.h"
+#include "platform/TemplateValues.h"
 
 namespace ostrel {
 
@@ -61,6 +63,82 @@ InsertNotice InsertWithKeys(const std::u16string& text, InsertDecision decision,
     }
     keeper->InsertEnded(notice);
     return notice;
+}
+
+Inserter::Inserter(win::SendInputFn send) : send_(send) {}
+
+Inserter::~Inserter() = default;
+
+void Inserter::Configure(const win::Settings& settings)
+{
+    clipboardHistory_ = settings.clipboardHistory;
+    placeholders_ = settings.placeholders;
+    keeper_ = settings.restoreClipboard ? std::make_unique<win::ClipboardKeeper>(settings.restoreDelayMs) : nullptr;
+}
+
+void Inserter::StopKeeping() noexcept
+{
+    keeper_.reset();
+}
+
+void Inserter::HotkeyPressed()
+{
+    const win::InsertTarget front = win::ForegroundTarget();
+    switch (ForegroundAtHotkey(front.window != nullptr, front.window && win::IsOwnWindow(front.window))) {
+        case AtHotkey::Remember:
+            target_ = front;
+            break;
+        case AtHotkey::Forget:
+            target_ = {};
+            break;
+        case AtHotkey::Keep:
+            break;
+    }
+}
+
+void Inserter::GiveForegroundBack()
+{
+    win::GiveForegroundBack(target_);
+}
+
+// A template's placeholders filled in once it is chosen (the clipboard read only if one asks for
+// it); with the keys, the Left presses back to its {{cursor}} mark are counted, for a drag the
+// mark is removed.
+Expanded Inserter::Prepare(std::u16string_view snippet, bool withKeys) const
+{
+    if (placeholders_) return ExpandPlaceholders(snippet, win::SystemPlaceholderValues(), withKeys);
+    Expanded plain;
+    plain.text = std::u16string(snippet);
+    return plain;
+}
+
+std::u16string Inserter::InsertWithKeys(std::optional<std::u16string_view> snippet, const std::function<void()>& hide)
+{
+    const Expanded expanded = snippet ? Prepare(*snippet, true) : Expanded{};
+    const win::TargetProcess target = win::InspectTarget(target_.window);
+    const InsertDecision decision = DecideInsert(snippet.has_value(), expanded.text.empty(), target.state);
+    if (decision.steps == InsertSteps::Nothing) return {};
+    // Kept out of the clipboard history and the cloud unless the settings let it in: the
+    // snippet is the program's, not something the user copied.
+    const InsertNotice notice = ostrel::InsertWithKeys(expanded.text, decision, target_, hide,
+                                                       {.keptFromHistory = !clipboardHistory_,
+                                                        .send = send_,
+                                                        .caretBack = expanded.leftKeys,
+                                                        .keeper = keeper_.get()});
+    if (notice == InsertNotice::None) return {};
+    return InsertNoticeText(notice, target.imagePath, target.windowTitle);
+}
+
+std::u16string Inserter::Drag(std::u16string_view snippet)
+{
+    // The paste is posted whatever the window; Windows drops it silently at an administrator's
+    // window, so the user is told that the text waits on the clipboard.
+    const HWND pasted = StartTextDrag(Prepare(snippet, false).text);
+    if (!pasted) return {};
+    const win::TargetProcess target = win::InspectTarget(pasted);
+    const InsertNotice notice = NoticeAfterDragPaste(target.state);
+    if (notice == InsertNotice::None) return {};
+    return InsertNoticeText(notice, target.imagePath, target.windowTitle);
 }
 
 }  // namespace ostrel

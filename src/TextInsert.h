@@ -1,13 +1,20 @@
 #pragma once
 // Unit TextInsert: one text inserted with the keys into the window the user was typing in, beside
 // the drag's unit: the text put on the clipboard, the Enter that chose it let go, the window given
-// the foreground back and then its control the focus, and the paste's keys sent there.
+// the foreground back and then its control the focus, and the paste's keys sent there. And the
+// palette's inserter around it: the window remembered at the hotkey, the [Insert] settings, the
+// keeper of the user's clipboard, and a snippet's text made ready for the keys or for a drag.
 #include "core/KeyInsert.h"
+#include "core/Placeholders.h"
 #include "platform/Clipboard.h"
 #include "platform/Input.h"
+#include "platform/Settings.h"
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace ostrel {
 
@@ -29,5 +36,49 @@ struct InsertOptions {
 // With a keeper, the text is offered through it and it learns how the insert ended.
 InsertNotice InsertWithKeys(const std::u16string& text, InsertDecision decision, const win::InsertTarget& target,
                             const std::function<void()>& hide, const InsertOptions& options = {});
+
+// What the palette inserts with: where a snippet chosen with the keys goes and how. Each insert
+// and each drag gives back the notice to show the user (empty when there is nothing to tell): why
+// the text waits on the clipboard.
+class Inserter {
+public:
+    // send: SendInput, or a test's stand-in.
+    explicit Inserter(win::SendInputFn send = ::SendInput);
+    ~Inserter();
+    Inserter(const Inserter&) = delete;
+    Inserter& operator=(const Inserter&) = delete;
+
+    // The [Insert] settings: the clipboard's history, the placeholders, the clipboard given back.
+    void Configure(const win::Settings& settings);
+    // The keeper goes: a text it still offers by delayed rendering is put on the clipboard for
+    // real, and stays there.
+    void StopKeeping() noexcept;
+
+    // The hotkey was pressed: the window the user was typing in is remembered; with the palette
+    // already in front, the window remembered before stays; with nothing in front, none is.
+    void HotkeyPressed();
+    // The palette was shown from the tray icon: there is no window to go back to.
+    void Forget() noexcept { target_ = {}; }
+    // Escape: the remembered window back in front (before the palette hides, so that nothing
+    // below it is activated in between).
+    void GiveForegroundBack();
+
+    // Inserts snippet (nothing when no snippet is selected) into the remembered window; hide is
+    // called once the palette's part is over. Its placeholders are filled in first.
+    std::u16string InsertWithKeys(std::optional<std::u16string_view> snippet, const std::function<void()>& hide);
+    // Drags snippet out, its placeholders filled in (its {{cursor}} mark removed).
+    std::u16string Drag(std::u16string_view snippet);
+
+    const win::InsertTarget& Target() const noexcept { return target_; }
+
+private:
+    Expanded Prepare(std::u16string_view snippet, bool withKeys) const;
+
+    win::SendInputFn send_;
+    win::InsertTarget target_;
+    bool placeholders_ = false;
+    bool clipboardHistory_ = false;
+    std::unique_ptr<win::ClipboardKeeper> keeper_;
+};
 
 }  // namespace ostrel

@@ -1,7 +1,7 @@
 #pragma once
 // From a snippet of the list to its file: the small menu of a snippet (its right click), the
 // file opened in the program Windows associates with text files, and the file manager opened on
-// its folder with the file selected. Each of the three is a seam a test can replace.
+// its folder with the file selected, behind one interface that a test can stand in for.
 #include "platform/Win.h"
 
 #include <string>
@@ -14,26 +14,31 @@ enum SnippetFileCommand : UINT {
     kShowSnippetInFolder = 2,  // 「フォルダで表示」
 };
 
-// Shows the menu at the screen point for owner and waits for the user's choice: the command,
-// or kNoSnippetCommand when the menu was dismissed. canEdit: 「編集」 can be chosen.
-using SnippetMenuTracker = UINT (*)(HWND owner, POINT at, bool canEdit);
-UINT TrackSnippetFileMenu(HWND owner, POINT at, bool canEdit);
+// The shell as a snippet's menu uses it: the system's (SystemSnippetShell), or a test's stand-in.
+class SnippetShell {
+public:
+    virtual ~SnippetShell() = default;
+    // Shows the menu at the screen point for owner and waits for the user's choice: the command,
+    // or kNoSnippetCommand when the menu was dismissed. canEdit: 「編集」 can be chosen.
+    virtual UINT Track(HWND owner, POINT at, bool canEdit) = 0;
+    // Opens the file with the shell's default verb for its type (as a double click in the file
+    // manager does); the program started may come to the front. False when the shell did not
+    // start anything (it has told the user, where it could).
+    virtual bool Open(HWND owner, const std::u16string& path) = 0;
+    // Opens the file manager on the file's folder with the file selected. False when the shell
+    // could not.
+    virtual bool Show(const std::u16string& path) = 0;
+};
 
-// Opens the file with the shell's default verb for its type (as a double click in the file
-// manager does); the program started may come to the front. False when the shell did not start
-// anything (it has told the user, where it could).
-using FileOpener = bool (*)(HWND owner, const std::u16string& path);
-bool OpenWithAssociatedProgram(HWND owner, const std::u16string& path);
+// The system's: the menu, the shell's verbs and the file manager. A failure is written to the
+// debugger output where it happens, with the error the failing call gives.
+SnippetShell& SystemSnippetShell();
 
-// Opens the file manager on the file's folder with the file selected. False when the shell could
-// not.
-using FileShower = bool (*)(const std::u16string& path);
-bool ShowFileInFolder(const std::u16string& path);
-
-// What the palette calls: the functions above unless a test put stand-ins in their place.
-extern SnippetMenuTracker snippetMenuTracker;
-extern FileOpener fileOpener;
-extern FileShower fileShower;
+// Asks the shell to open path with verb (null: its type's default verb): a folder in the file
+// manager, a file in the program associated with its type. False when nothing was started, the
+// reason in GetLastError. With process, the process started is handed over, where the shell gives
+// one (an editor already running that takes the file gives none).
+bool ShellOpen(HWND owner, const std::u16string& path, const wchar_t* verb = nullptr, UniqueHandle* process = nullptr);
 
 // Whether path names an existing file (not a folder).
 bool FileExists(const std::u16string& path) noexcept;

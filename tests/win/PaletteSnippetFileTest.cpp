@@ -18,42 +18,37 @@ using ostrel::test::TempFolder;
 
 namespace {
 
-// What the stand-ins saw, and the command the menu answers with.
-struct Shell {
+// The shell's stand-in: what it saw, and the command its menu answers with.
+struct Shell final : SnippetShell {
     UINT command = kNoSnippetCommand;
     int menus = 0;
     POINT at{};
     bool canEdit = false;
     std::vector<std::u16string> opened, shown;
-};
-Shell* shell = nullptr;
 
-UINT TrackMenu(HWND, POINT at, bool canEdit)
-{
-    ++shell->menus;
-    shell->at = at;
-    shell->canEdit = canEdit;
-    return shell->command;
-}
-bool Open(HWND, const std::u16string& path)
-{
-    shell->opened.push_back(path);
-    return true;
-}
-bool Show(const std::u16string& path)
-{
-    shell->shown.push_back(path);
-    return true;
-}
+    UINT Track(HWND, POINT point, bool edit) override
+    {
+        ++menus;
+        at = point;
+        canEdit = edit;
+        return command;
+    }
+    bool Open(HWND, const std::u16string& path) override
+    {
+        opened.push_back(path);
+        return true;
+    }
+    bool Show(const std::u16string& path) override
+    {
+        shown.push_back(path);
+        return true;
+    }
+};
 
 class PaletteSnippetFile : public ::testing::Test {
 protected:
     PaletteSnippetFile()
-        : tracker_(std::exchange(snippetMenuTracker, TrackMenu)),
-          opener_(std::exchange(fileOpener, Open)),
-          shower_(std::exchange(fileShower, Show))
     {
-        shell = &shell_;
         folder_.MakeFolder(L"Templates\\");
         folder_.MakeFolder(L"Templates\\01_挨拶\\");
         folder_.MakeFolder(L"Templates\\02_案内\\");
@@ -61,14 +56,7 @@ protected:
         folder_.Write(L"Templates\\01_挨拶\\NOTE.TXT", "ガイドをお送りします");
         folder_.Write(L"Templates\\02_案内\\1.txt", "ご利用ガイド");
     }
-    ~PaletteSnippetFile() override
-    {
-        snippetMenuTracker = tracker_;
-        fileOpener = opener_;
-        fileShower = shower_;
-        shell = nullptr;
-    }
-    PaletteConfig Config() const { return {folder_.Path16() + u"Templates\\", folder_.Path() + L"Ostrel.ini"}; }
+    PaletteConfig Config() { return {folder_.Path16() + u"Templates\\", folder_.Path() + L"Ostrel.ini", &shell_}; }
     std::u16string File(const std::u16string& relative) const { return folder_.Path16() + u"Templates\\" + relative; }
 
     // The right button pressed and let go over the middle of an item, as the mouse sends it.
@@ -85,11 +73,6 @@ protected:
 
     Shell shell_;
     TempFolder folder_{L"ostrel-menu"};
-
-private:
-    SnippetMenuTracker tracker_;
-    FileOpener opener_;
-    FileShower shower_;
 };
 
 }  // namespace
