@@ -1,6 +1,11 @@
 // The search box of the palette made in this process, on a library of the test's own: what the
-// list shows while a query is in the box, and when the category comes back.
+// list shows while a query is in the box, and when the category comes back. And the search alone,
+// in a window of the test's with a stand-in for the list: the orderings the palette relies on.
+#include "PaletteSearch.h"
 #include "core/Texts.h"
+#include "platform/Messages.h"
+#include "platform/Window.h"
+#include "support/win/EditWindow.h"
 #include "support/win/PaletteDriver.h"
 #include "support/win/TempFolder.h"
 
@@ -157,4 +162,122 @@ TEST(PaletteSearch, AKeyThatWaitsIsHandledAfterTheFirstScreenfulOfResultsAndBefo
     ASSERT_LT(palette.Count(), 300u);
     palette.ClickClose();
     EXPECT_EQ(palette.ItemTexts(), kFirstCategory);
+}
+
+namespace {
+
+// The list's stand-in: what it shows, and how the search filled it. A listing shows a screenful
+// of items.
+struct ListStandIn final : ostrel::SearchList {
+    static constexpr size_t kScreenful = 10;
+    const ostrel::SnippetSource* source = nullptr;
+    std::vector<size_t> items;
+    size_t added = 0;  // by the listing under way
+    int listings = 0, ended = 0;
+
+    void Begin(const ostrel::SnippetSource& from, size_t) override
+    {
+        source = &from;
+        items.clear();
+        Resume();
+    }
+    void Resume() override
+    {
+        added = 0;
+        ++listings;
+    }
+    void Add(size_t snippet) override
+    {
+        items.push_back(snippet);
+        ++added;
+    }
+    bool Screenful() const override { return added >= kScreenful; }
+    void End() noexcept override { ++ended; }
+    size_t Count() const override { return items.size(); }
+    void Clear() override
+    {
+        source = nullptr;
+        items.clear();
+    }
+};
+
+// A window of the test's that holds a search box and passes the search its messages.
+class SearchHost final : public ostrel::win::Window {
+public:
+    SearchHost(ostrel::SearchList& list, const ostrel::SnippetList& category, const std::u16string& root)
+        : search_(list, box_, category)
+    {
+        ostrel::win::RegisterWindowClass({.name = L"OstrelTestSearchHost"});
+        Create(0, L"OstrelTestSearchHost", L"", WS_POPUP, 0, 0, 300, 100, nullptr, nullptr);
+        box_.Create(Hwnd(), 1, 2, L"", {.changed = [this] { search_.Typed(); }, .toResults = {}, .escape = {}});
+        search_.Attach(Hwnd(), root);
+        // In front, as the palette is: a key sent reaches this thread.
+        ::ShowWindow(Hwnd(), SW_SHOW);
+        ::SetForegroundWindow(Hwnd());
+        ::SetFocus(box_.Hwnd());
+    }
+    ~SearchHost() { search_.StopReading(10000); }
+    SearchHost(const SearchHost&) = delete;
+    SearchHost& operator=(const SearchHost&) = delete;
+
+    ostrel::PaletteSearch& Search() { return search_; }
+    void Type(const wchar_t* text) { ::SetWindowTextW(box_.Hwnd(), text); }
+    std::u16string Label() const { return ostrel::test::EditWindow::WindowText(box_.LabelHwnd()); }
+
+private:
+    LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override
+    {
+        if (msg == WM_COMMAND && box_.OnCommand(wp, lp)) return 0;
+        if (search_.HandleMessage(msg, wp, lp)) return 0;
+        return DefaultHandling(msg, wp, lp);
+    }
+
+    ostrel::win::SearchBox box_;
+    ostrel::PaletteSearch search_;
+};
+
+}  // namespace
+
+// The reading a reload asks for starts once the messages before it are handled; the results past
+// the first screenful wait for a key that waits; a hide keeps the results on show until the step
+// that hid the palette is over; every listing ends.
+TEST(PaletteSearchAlone, ItsOrderingsHoldWithAListStandIn)
+{
+    const SearchLibrary library;
+    library.Folder().MakeFolder(L"Templates\\03_メモ\\");
+    for (int i = 0; i < 40; ++i)
+        library.Folder().Write(L"Templates\\03_メモ\\" + std::to_wstring(100 + i) + L".txt", "メモ");
+    ostrel::SnippetList category;
+    category.Add(std::u16string(u"おはようございます。"), u"1.txt");
+    ListStandIn list;
+    SearchHost host(list, category, library.Config().templateRoot);
+
+    host.Search().RequestReading();
+    EXPECT_EQ(host.Label(), u"");
+    MSG start{};
+    ASSERT_TRUE(
+        ::PeekMessageW(&start, host.Hwnd(), ostrel::win::WM_START_READING, ostrel::win::WM_START_READING, PM_REMOVE));
+    ::DispatchMessageW(&start);
+    EXPECT_EQ(host.Label(), ostrel::texts::kSearchReading);
+    ASSERT_TRUE(ostrel::test::PumpUntil([&] { return !host.Search().Reading() && host.Label() == u""; }, 20000));
+
+    // Nothing waits: all 40 at once. A key waits: the first screenful, the rest once it is handled.
+    host.Type(L"めも");
+    EXPECT_EQ(list.Count(), 40u);
+    EXPECT_EQ(host.Label(), u"40 件");
+    host.Type(L"");
+    EXPECT_EQ(list.source, &category);
+    if (!PressShift()) GTEST_SKIP() << "a key sent does not wait in this thread's queue";
+    host.Type(L"めも");
+    EXPECT_EQ(list.Count(), ListStandIn::kScreenful);
+    EXPECT_TRUE(ostrel::test::PumpUntil([&] { return list.Count() == 40u; }, 5000));
+
+    // Hidden: the box empties at once, the results stay until the posted end is handled.
+    host.Search().Hidden();
+    EXPECT_EQ(ostrel::test::EditWindow::WindowText(::GetDlgItem(host.Hwnd(), 1)), u"");
+    EXPECT_EQ(list.Count(), 40u);
+    ostrel::test::DispatchPending();
+    EXPECT_EQ(list.source, &category);
+    EXPECT_EQ(list.items, std::vector<size_t>{0});
+    EXPECT_EQ(list.ended, list.listings);
 }

@@ -136,6 +136,39 @@ TEST_F(TextInsert, ATemplatesDateAndCursorArriveFilledInWithTheCaretAtTheMark)
     EXPECT_EQ(start, end);
 }
 
+// The palette's inserter alone (a window it pastes into is another program's: the end-to-end
+// scenarios have them): a window of this program in front at the hotkey is not remembered; with
+// no window to go to, the template is filled in, waits on the clipboard and the user is told.
+TEST_F(TextInsert, TheInserterFillsInTheTemplateAndTellsWhereNoWindowIsRemembered)
+{
+    ostrel::test::EditWindow palette(L"palette", 400, 100);
+    ::SetForegroundWindow(palette.top());
+    ASSERT_TRUE(PumpUntil([&] { return ::GetForegroundWindow() == palette.top(); }, 2000));
+    ostrel::Inserter inserter(CountingSend::Send);
+    ostrel::win::Settings settings;
+    settings.placeholders = true;
+    inserter.Configure(settings);
+    inserter.HotkeyPressed();
+    EXPECT_EQ(inserter.Target().window, nullptr) << "the palette's own window";
+
+    CountingSend::keys = 0;
+    int hidden = 0;
+    const std::u16string date = ostrel::win::SystemPlaceholderValues().shortDate();
+    const std::u16string notice = inserter.InsertWithKeys(u"{{date}} {{cursor}}様", [&] { ++hidden; });
+    EXPECT_EQ(notice, ostrel::InsertNoticeText(InsertNotice::NoTarget, u"", u""));
+    EXPECT_EQ(ReadClipboard(), date + u" 様");
+    EXPECT_EQ(hidden, 1);
+    EXPECT_EQ(CountingSend::keys, 0u);
+    // Nothing selected: nothing happens.
+    EXPECT_EQ(inserter.InsertWithKeys(std::nullopt, [&] { ++hidden; }), u"");
+    EXPECT_EQ(hidden, 1);
+
+    // Without the setting the braces stay.
+    inserter.Configure({});
+    inserter.InsertWithKeys(u"{{date}}", [] {});
+    EXPECT_EQ(ReadClipboard(), u"{{date}}");
+}
+
 TEST_F(TextInsert, NoLeftKeysGoToAConsoleWindow)
 {
     WNDCLASSW wc{};
