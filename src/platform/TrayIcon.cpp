@@ -1,5 +1,7 @@
 #include "platform/TrayIcon.h"
 
+#include "platform/App.h"
+
 #include <commctrl.h>
 
 namespace ostrel::win {
@@ -69,7 +71,8 @@ void TrayIcon::ShowPendingNotice()
 void TrayIcon::StartRetrying()
 {
     attemptsLeft_ = kRetryAttempts;
-    ::SetTimer(data_.hWnd, timerId_, kRetryInterval, nullptr);
+    if (!::SetTimer(data_.hWnd, timerId_, kRetryInterval, nullptr))
+        ReportUnseen(L"the timer that offers the tray icon again", ::GetLastError());
 }
 
 void TrayIcon::StopRetrying()
