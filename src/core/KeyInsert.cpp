@@ -1,5 +1,6 @@
 #include "core/KeyInsert.h"
 
+#include "core/AsciiCase.h"
 #include "core/Texts.h"
 
 #include <utility>
@@ -107,15 +108,6 @@ std::u16string InsertNoticeText(InsertNotice notice, std::u16string_view imagePa
         }
     }
     return {};
-}
-
-bool EqualsIgnoringAsciiCase(std::u16string_view a, std::u16string_view b)
-{
-    if (a.size() != b.size()) return false;
-    const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 0x20) : c; };
-    for (size_t i = 0; i < a.size(); ++i)
-        if (lower(a[i]) != lower(b[i])) return false;
-    return true;
 }
 
 namespace {

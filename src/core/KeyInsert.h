@@ -127,9 +127,6 @@ inline constexpr std::uint16_t kSideModifiers[] = {kVkLShift, kVkRShift, kVkLCon
 // with Shift+Insert.
 enum class PasteChord { CtrlV, ShiftInsert };
 
-// Whether two names (window classes) are equal when ASCII letters are compared without case.
-bool EqualsIgnoringAsciiCase(std::u16string_view a, std::u16string_view b);
-
 // The chord for a window of this class: Shift+Insert for the classes of PuTTY and mintty
 // (compared without regard to ASCII case), Ctrl+V for every other.
 PasteChord PasteChordForClass(std::u16string_view windowClass);

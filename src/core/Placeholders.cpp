@@ -1,6 +1,6 @@
 #include "core/Placeholders.h"
 
-#include "core/KeyInsert.h"
+#include "core/AsciiCase.h"
 
 #include <cstdint>
 #include <tuple>
