@@ -1,6 +1,5 @@
 #include "core/KeyInsert.h"
 
-#include "core/AsciiCase.h"
 #include "core/Texts.h"
 
 #include <utility>
@@ -137,13 +136,6 @@ bool HasExtendedPrefix(std::uint32_t scan)
 }
 
 }  // namespace
-
-PasteChord PasteChordForClass(std::u16string_view windowClass)
-{
-    for (std::u16string_view terminal : {std::u16string_view(u"PuTTY"), std::u16string_view(u"mintty")})
-        if (EqualsIgnoringAsciiCase(windowClass, terminal)) return PasteChord::ShiftInsert;
-    return PasteChord::CtrlV;
-}
 
 KeyStroke Keystroke(std::uint16_t vk, bool up, const ScanMapping& scanOf)
 {
