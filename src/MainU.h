@@ -25,7 +25,7 @@
 #include "core/SearchSession.h"
 #include "core/SnippetList.h"
 #include "platform/CategoryGrid.h"
-#include "platform/Clipboard.h"
+#include "platform/ClipboardKeeper.h"
 #include "platform/HotkeyRegistration.h"
 #include "platform/Input.h"
 #include "platform/LibraryIndexer.h"

@@ -3,7 +3,7 @@
 // the drag's unit: the text put on the clipboard, the Enter that chose it let go, the window given
 // the foreground back and then its control the focus, and the paste's keys sent there.
 #include "core/KeyInsert.h"
-#include "platform/Clipboard.h"
+#include "platform/ClipboardKeeper.h"
 #include "platform/Input.h"
 
 #include <functional>

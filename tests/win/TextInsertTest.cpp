@@ -4,6 +4,7 @@
 
 #include "core/Placeholders.h"
 #include "platform/Clipboard.h"
+#include "platform/ClipboardKeeper.h"
 #include "platform/TemplateValues.h"
 #include "support/win/Clipboard.h"
 #include "support/win/EditWindow.h"
