@@ -13,9 +13,9 @@
 #include "platform/Input.h"
 #include "platform/Library.h"
 #include "platform/Messages.h"
+#include "platform/PlaceholderValues.h"
 #include "platform/Settings.h"
 #include "platform/SnippetFileMenu.h"
-#include "platform/TemplateValues.h"
 
 #include <commctrl.h>
 
