@@ -10,6 +10,7 @@
 #include "platform/Accessibility.h"
 #include "platform/App.h"
 #include "platform/Clipboard.h"
+#include "platform/File.h"
 #include "platform/Input.h"
 #include "platform/Library.h"
 #include "platform/Messages.h"

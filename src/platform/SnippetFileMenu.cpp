@@ -49,10 +49,4 @@ bool ShowFileInFolder(const std::u16string& path)
     return item && SUCCEEDED(::SHOpenFolderAndSelectItems(item.get(), 0, nullptr, 0));
 }
 
-bool FileExists(const std::u16string& path) noexcept
-{
-    const DWORD attributes = ::GetFileAttributesW(W(path));
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 }  // namespace ostrel::win

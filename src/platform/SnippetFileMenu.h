@@ -35,7 +35,4 @@ extern SnippetMenuTracker snippetMenuTracker;
 extern FileOpener fileOpener;
 extern FileShower fileShower;
 
-// Whether path names an existing file (not a folder).
-bool FileExists(const std::u16string& path) noexcept;
-
 }  // namespace ostrel::win
