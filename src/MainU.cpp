@@ -6,6 +6,7 @@
 #include "core/Texts.h"
 #include "platform/Accessibility.h"
 #include "platform/App.h"
+#include "platform/File.h"
 #include "platform/Library.h"
 #include "platform/Messages.h"
 

@@ -2,7 +2,7 @@
 
 #include "TextDragDrop.h"
 #include "platform/Clipboard.h"
-#include "platform/TemplateValues.h"
+#include "platform/PlaceholderValues.h"
 
 namespace ostrel {
 

@@ -6,7 +6,7 @@
 // keeper of the user's clipboard, and a snippet's text made ready for the keys or for a drag.
 #include "core/KeyInsert.h"
 #include "core/Placeholders.h"
-#include "platform/Clipboard.h"
+#include "platform/ClipboardKeeper.h"
 #include "platform/Input.h"
 #include "platform/Settings.h"
 

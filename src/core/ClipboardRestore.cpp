@@ -1,5 +1,7 @@
 #include "core/ClipboardRestore.h"
 
+#include "core/AsciiCase.h"
+
 #include <algorithm>
 
 namespace ostrel {

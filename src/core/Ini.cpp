@@ -1,5 +1,6 @@
 #include "core/Ini.h"
 
+#include "core/AsciiCase.h"
 #include "core/Utf8.h"
 
 #include <algorithm>
@@ -31,17 +32,6 @@ std::u16string_view TrimRight(std::u16string_view s)
 std::u16string_view Trim(std::u16string_view s)
 {
     return TrimRight(TrimLeft(s));
-}
-
-char16_t FoldAscii(char16_t c)
-{
-    return (c >= u'A' && c <= u'Z') ? char16_t(c - u'A' + u'a') : c;
-}
-
-bool SameName(std::u16string_view a, std::u16string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [](char16_t x, char16_t y) { return FoldAscii(x) == FoldAscii(y); });
 }
 
 int HexDigit(char16_t c)
@@ -133,7 +123,7 @@ IniFile::IniFile(std::u16string_view text)
 size_t IniFile::IndexOf(std::u16string_view name) const
 {
     size_t i = 0;
-    while (i < sections_.size() && !SameName(sections_[i].name, name)) ++i;
+    while (i < sections_.size() && !EqualsIgnoringAsciiCase(sections_[i].name, name)) ++i;
     return i;
 }
 
@@ -142,7 +132,7 @@ std::optional<std::u16string> IniFile::ReadString(std::u16string_view section, s
     size_t i = IndexOf(section);
     if (i == sections_.size()) return std::nullopt;
     for (const Line& l : sections_[i].lines)
-        if (l.isKey && SameName(l.key, key)) return l.value;
+        if (l.isKey && EqualsIgnoringAsciiCase(l.key, key)) return l.value;
     return std::nullopt;
 }
 
@@ -159,7 +149,7 @@ void IniFile::WriteString(std::u16string_view section, std::u16string_view key, 
     if (i == sections_.size()) sections_.push_back({std::u16string(section), {}});
     std::vector<Line>& lines = sections_[i].lines;
     for (Line& l : lines) {
-        if (l.isKey && SameName(l.key, key)) {
+        if (l.isKey && EqualsIgnoringAsciiCase(l.key, key)) {
             l.key = key;
             l.value = value;
             return;

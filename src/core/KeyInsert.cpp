@@ -109,15 +109,6 @@ std::u16string InsertNoticeText(InsertNotice notice, std::u16string_view imagePa
     return {};
 }
 
-bool EqualsIgnoringAsciiCase(std::u16string_view a, std::u16string_view b)
-{
-    if (a.size() != b.size()) return false;
-    const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 0x20) : c; };
-    for (size_t i = 0; i < a.size(); ++i)
-        if (lower(a[i]) != lower(b[i])) return false;
-    return true;
-}
-
 namespace {
 
 // The set-1 scan codes of the paste's keys and Left, 0xE0 in the high byte for the extended ones.
@@ -145,13 +136,6 @@ bool HasExtendedPrefix(std::uint32_t scan)
 }
 
 }  // namespace
-
-PasteChord PasteChordForClass(std::u16string_view windowClass)
-{
-    for (std::u16string_view terminal : {std::u16string_view(u"PuTTY"), std::u16string_view(u"mintty")})
-        if (EqualsIgnoringAsciiCase(windowClass, terminal)) return PasteChord::ShiftInsert;
-    return PasteChord::CtrlV;
-}
 
 KeyStroke Keystroke(std::uint16_t vk, bool up, const ScanMapping& scanOf)
 {

@@ -3,6 +3,8 @@
 // in each part of the palette, which window to give the snippet to, whether keys may be sent
 // there, the keystrokes of the paste, and what the user is told when the text stays on the
 // clipboard. The palette reads the state, asks here, and acts on the answer.
+#include "core/WindowClasses.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -122,17 +124,6 @@ inline constexpr std::uint16_t kVkShift = 0x10, kVkControl = 0x11, kVkReturn = 0
 // (AltGr is the right Alt, with the left Ctrl that Windows reports held beside it.)
 inline constexpr std::uint16_t kSideModifiers[] = {kVkLShift, kVkRShift, kVkLControl, kVkRControl,
                                                    kVkLMenu,  kVkRMenu,  kVkLWin,     kVkRWin};
-
-// How the window pastes: most programs with Ctrl+V; terminals that read Ctrl+V as a character
-// with Shift+Insert.
-enum class PasteChord { CtrlV, ShiftInsert };
-
-// Whether two names (window classes) are equal when ASCII letters are compared without case.
-bool EqualsIgnoringAsciiCase(std::u16string_view a, std::u16string_view b);
-
-// The chord for a window of this class: Shift+Insert for the classes of PuTTY and mintty
-// (compared without regard to ASCII case), Ctrl+V for every other.
-PasteChord PasteChordForClass(std::u16string_view windowClass);
 
 // A key of the synthetic paste: the virtual-key code, the set-1 scan code without its prefix,
 // whether the key is an extended one (its scan code has the 0xE0 prefix), and whether it goes up.

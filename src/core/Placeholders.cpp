@@ -1,7 +1,5 @@
 #include "core/Placeholders.h"
 
-#include "core/KeyInsert.h"
-
 #include <cstdint>
 #include <tuple>
 
@@ -170,16 +168,6 @@ size_t UserPerceivedCharacters(std::u16string_view text)
         i += length;
     }
     return count;
-}
-
-bool LeftMovesCaret(std::u16string_view windowClass)
-{
-    static constexpr std::u16string_view kNoCaret[] = {
-        u"ConsoleWindowClass", u"CASCADIA_HOSTING_WINDOW_CLASS", u"PuTTY", u"mintty", u"VirtualConsoleClass", u"EXCEL7",
-    };
-    for (std::u16string_view name : kNoCaret)
-        if (EqualsIgnoringAsciiCase(windowClass, name)) return false;
-    return true;
 }
 
 std::u16string JapaneseEraDate(int year, int month, int day, const std::vector<Era>& eras)

@@ -54,13 +54,6 @@ Expanded ExpandPlaceholders(std::u16string_view text, const PlaceholderValues& v
 // A simple approximation of grapheme clusters, not the whole of the Unicode rules.
 size_t UserPerceivedCharacters(std::u16string_view text);
 
-// Whether Left moves the caret in a window of this class (compared without regard to ASCII case).
-// Not in consoles and terminals (ConsoleWindowClass, CASCADIA_HOSTING_WINDOW_CLASS, PuTTY, mintty,
-// VirtualConsoleClass), where it goes to the program as input, nor in Excel's sheet (EXCEL7),
-// where it moves to another cell. The sheet keeps that class while a cell is being edited, so the
-// caret is never moved there, even when it could be.
-bool LeftMovesCaret(std::u16string_view windowClass);
-
 // An era of the Japanese calendar: its name and first day (Gregorian).
 struct Era {
     std::u16string name;

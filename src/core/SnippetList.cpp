@@ -1,6 +1,6 @@
 #include "core/SnippetList.h"
 
-#include "core/KeyInsert.h"
+#include "core/AsciiCase.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -6,8 +6,9 @@
 namespace ostrel::win {
 
 // Gives the control hwnd the accessible name (or, with nullptr, takes back the name given), through
-// the system's annotation service (IAccPropServices on OLE's thread). False where the system has
-// none (some Wine versions): the control then keeps the name it had.
+// the system's annotation service (IAccPropServices on OLE's thread). False where the service
+// cannot be had: the control then keeps the name it had.
+// Wine: some versions have no annotation service.
 using AccessibleNamer = bool (*)(HWND hwnd, const wchar_t* name);
 bool NameForScreenReaders(HWND hwnd, const wchar_t* name);
 

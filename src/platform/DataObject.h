@@ -1,6 +1,7 @@
 #pragma once
 // A small IDataObject that stores what SetData hands it and offers it to drop targets.
-// The shell's own object (SHCreateDataObject) is not implemented everywhere (Wine answers
+//
+// Wine: the shell's own object (SHCreateDataObject) is not implemented there (it answers
 // E_NOTIMPL), so this one is used on every system.
 #include "platform/Win.h"
 

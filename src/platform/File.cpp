@@ -59,4 +59,10 @@ FileBytes ReadWholeFile(const wchar_t* path, const ReadOptions& options)
     return result;
 }
 
+bool FileExists(const std::u16string& path) noexcept
+{
+    const DWORD attributes = ::GetFileAttributesW(W(path));
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 }  // namespace ostrel::win

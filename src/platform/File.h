@@ -1,5 +1,5 @@
 #pragma once
-// Reading a file whole.
+// Files: reading one whole, and whether one exists.
 #include "platform/Win.h"
 
 #include <cstdint>
@@ -42,5 +42,8 @@ struct ReadOptions {
 FileBytes ReadWholeFile(const wchar_t* path, std::uint64_t maxBytes = std::numeric_limits<std::uint64_t>::max());
 // The same with the caller's sharing, flags and chunks.
 FileBytes ReadWholeFile(const wchar_t* path, const ReadOptions& options);
+
+// Whether path names an existing file (not a folder).
+bool FileExists(const std::u16string& path) noexcept;
 
 }  // namespace ostrel::win

@@ -1,6 +1,6 @@
 #include "platform/Input.h"
 
-#include "core/Placeholders.h"
+#include "core/WindowClasses.h"
 
 #include <algorithm>
 #include <iterator>
@@ -44,6 +44,14 @@ std::u16string ImagePathOf(HANDLE process)
     DWORD size = static_cast<DWORD>(std::size(path));
     if (!::QueryFullProcessImageNameW(process, 0, path, &size)) return {};
     return FromW(std::wstring(path, size));
+}
+
+// The window's class name; empty for none.
+std::u16string ClassOf(HWND window)
+{
+    wchar_t name[256]{};
+    const int n = window ? ::GetClassNameW(window, name, static_cast<int>(std::size(name))) : 0;
+    return FromW(std::wstring(name, n > 0 ? static_cast<size_t>(n) : 0));
 }
 
 std::u16string TitleOf(HWND window)
@@ -180,9 +188,7 @@ bool WaitForFocusBack(const InsertTarget& target, DWORD timeoutMs)
 
 PasteChord PasteChordFor(const InsertTarget& target)
 {
-    wchar_t name[256]{};
-    const int n = target.window ? ::GetClassNameW(RootOf(target.window), name, static_cast<int>(std::size(name))) : 0;
-    return PasteChordForClass(std::u16string_view(reinterpret_cast<const char16_t*>(name), n > 0 ? n : 0));
+    return TraitsOfWindowClass(ClassOf(target.window ? RootOf(target.window) : nullptr)).chord;
 }
 
 namespace {
@@ -228,12 +234,8 @@ bool SendPaste(PasteChord chord, SendInputFn send, const InsertTarget& target)
 bool SendCaretBack(size_t count, const InsertTarget& target, SendInputFn send)
 {
     if (count == 0) return true;
-    for (HWND w : {target.focus, target.window ? RootOf(target.window) : nullptr}) {
-        wchar_t name[256]{};
-        const int n = w ? ::GetClassNameW(w, name, static_cast<int>(std::size(name))) : 0;
-        if (n > 0 && !ostrel::LeftMovesCaret(std::u16string_view(reinterpret_cast<const char16_t*>(name), n)))
-            return true;
-    }
+    for (HWND w : {target.focus, target.window ? RootOf(target.window) : nullptr})
+        if (!TraitsOfWindowClass(ClassOf(w)).leftMovesCaret) return true;
     const ostrel::ScanMapping scanOf = ScanMappingOf(target);
     std::vector<KeyStroke> keys;
     keys.reserve(count * 2);

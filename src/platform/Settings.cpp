@@ -159,7 +159,8 @@ void ReplaceFileContent(const std::wstring& path, const std::string& bytes, cons
     const std::optional<std::wstring> existing = FinalPath(path);
     const std::wstring& target = existing ? *existing : path;
     const DWORD oldAttributes = existing ? ::GetFileAttributesW(target.c_str()) : INVALID_FILE_ATTRIBUTES;
-    // A rename would go over a read-only file without complaint, so honour the attribute here.
+    // Wine: run as root, it replaces a read-only file without complaint, where Windows refuses; so
+    // the attribute is honoured here.
     if (oldAttributes != INVALID_FILE_ATTRIBUTES && (oldAttributes & FILE_ATTRIBUTE_READONLY))
         ThrowCannotCreate(path, ERROR_ACCESS_DENIED);
 
@@ -181,8 +182,9 @@ void ReplaceFileContent(const std::wstring& path, const std::string& bytes, cons
         return;
     }
 
-    // ReplaceFileW carries the old file's attributes, security and streams over to the new one;
-    // Wine's only renames, so the attributes a user sets by hand are copied here as well.
+    // Wine: its ReplaceFileW only renames, where Windows' carries the old file's attributes,
+    // security and streams over to the new one; so the attributes a user sets by hand are copied
+    // here as well.
     constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
     if (oldAttributes != INVALID_FILE_ATTRIBUTES && (oldAttributes & kKept))
         ::SetFileAttributesW(temp.path(), oldAttributes & kKept);

@@ -82,10 +82,4 @@ bool ShellOpen(HWND owner, const std::u16string& path, const wchar_t* verb, Uniq
     return true;
 }
 
-bool FileExists(const std::u16string& path) noexcept
-{
-    const DWORD attributes = ::GetFileAttributesW(W(path));
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 }  // namespace ostrel::win

@@ -40,7 +40,4 @@ SnippetShell& SystemSnippetShell();
 // one (an editor already running that takes the file gives none).
 bool ShellOpen(HWND owner, const std::u16string& path, const wchar_t* verb = nullptr, UniqueHandle* process = nullptr);
 
-// Whether path names an existing file (not a folder).
-bool FileExists(const std::u16string& path) noexcept;
-
 }  // namespace ostrel::win

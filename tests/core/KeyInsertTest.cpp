@@ -123,15 +123,6 @@ TEST(KeyInsert, TheAdministratorNoticeNamesTheProgramByItsFileThenItsTitle)
     EXPECT_EQ(InsertNoticeText(InsertNotice::None, u"a.exe", u"A"), u"");
 }
 
-TEST(PasteChordForClass, TerminalsThatTypeCtrlVGetShiftInsert)
-{
-    for (std::u16string_view c : {u"PuTTY", u"putty", u"PUTTY", u"mintty", u"MinTTY"})
-        EXPECT_EQ(PasteChordForClass(c), PasteChord::ShiftInsert);
-    for (std::u16string_view c : {u"Notepad", u"Edit", u"PuTTYConfigBox", u"xPuTTY", u"ConsoleWindowClass",
-                                  u"CASCADIA_HOSTING_WINDOW_CLASS", u""})
-        EXPECT_EQ(PasteChordForClass(c), PasteChord::CtrlV);
-}
-
 namespace {
 
 // A layout that knows no key: every scan code comes from the fixed table.

@@ -221,13 +221,3 @@ TEST(JapaneseEraDate, RegistryEntriesGiveTheFirstDayAndTheFirstName)
     for (const auto& c : malformed)
         EXPECT_FALSE(ParseEraRegistryEntry(c.name, c.data)) << Utf8(c.name) << " = " << Utf8(c.data);
 }
-
-TEST(LeftMovesCaret, NotInConsolesTerminalsAndExcelsSheet)
-{
-    for (std::u16string_view cls : {u"ConsoleWindowClass", u"consolewindowclass", u"CASCADIA_HOSTING_WINDOW_CLASS",
-                                    u"PuTTY", u"PUTTY", u"mintty", u"VirtualConsoleClass", u"EXCEL7", u"excel7"})
-        EXPECT_FALSE(LeftMovesCaret(cls)) << Utf8(cls);
-    for (std::u16string_view cls : {u"Edit", u"RichEditD2DPT", u"Chrome_RenderWidgetHostHWND", u"_WwG", u"EXCEL6",
-                                    u"PuTTYConfigBox", u"", u"ConsoleWindowClassX"})
-        EXPECT_TRUE(LeftMovesCaret(cls)) << Utf8(cls);
-}

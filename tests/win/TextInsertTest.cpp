@@ -4,7 +4,8 @@
 
 #include "core/Placeholders.h"
 #include "platform/Clipboard.h"
-#include "platform/TemplateValues.h"
+#include "platform/ClipboardKeeper.h"
+#include "platform/PlaceholderValues.h"
 #include "support/win/Clipboard.h"
 #include "support/win/EditWindow.h"
 #include "support/win/LateFocusProgram.h"
@@ -12,8 +13,6 @@
 #include "support/win/OleThread.h"
 
 #include <gtest/gtest.h>
-
-#include <vector>
 
 using ostrel::InsertNotice;
 using ostrel::InsertSteps;
@@ -188,14 +187,6 @@ TEST_F(TextInsert, NoLeftKeysGoToAConsoleWindow)
     ostrel::test::EditWindow edit(L"edit", 100, 100);
     EXPECT_TRUE(ostrel::win::SendCaretBack(3, {edit.top(), edit.edit()}, CountingSend::Send));
     EXPECT_EQ(CountingSend::keys, 6u);
-}
-
-TEST(TemplateValues, TheJapaneseEraOfTodayAndTheErasWindowsKeeps)
-{
-    const std::vector<ostrel::Era> eras = ostrel::win::JapaneseEras();
-    ASSERT_FALSE(eras.empty());
-    EXPECT_EQ(ostrel::JapaneseEraDate(2019, 5, 1, eras), u"令和元年5月1日");
-    EXPECT_EQ(ostrel::win::SystemPlaceholderValues().wareki().substr(0, 2), u"令和");
 }
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/TemplateValues.h"
+#include "platform/PlaceholderValues.h"
 
 #include "platform/Clipboard.h"
 #include "platform/Win.h"

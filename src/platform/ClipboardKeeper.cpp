@@ -1,0 +1,224 @@
+#include "platform/ClipboardKeeper.h"
+
+#include "platform/App.h"
+#include "platform/Clipboard.h"
+
+#include <cstring>
+#include <iterator>
+#include <utility>
+
+namespace ostrel::win {
+namespace {
+
+// The registered name of a format; empty for a standard one.
+std::u16string FormatName(UINT format)
+{
+    wchar_t name[256]{};
+    const int n = ::GetClipboardFormatNameW(format, name, static_cast<int>(std::size(name)));
+    return std::u16string(reinterpret_cast<const char16_t*>(name), n > 0 ? n : 0);
+}
+
+// A copy of every format of the clipboard, which the caller has opened, that ClipboardRestore
+// keeps. Data the system cannot give, or that is no global block, is left out; so is the whole
+// copy when memory runs out.
+std::vector<std::pair<UINT, UniqueGlobal>> CopyClipboard()
+{
+    const bool unicodeText = ::IsClipboardFormatAvailable(CF_UNICODETEXT) != FALSE;
+    std::vector<std::pair<UINT, UniqueGlobal>> copy;
+    for (UINT format = ::EnumClipboardFormats(0); format; format = ::EnumClipboardFormats(format)) {
+        if (!ostrel::KeepsClipboardFormat(format, FormatName(format), unicodeText)) continue;
+        // The data of a format its owner renders late is made now, in the owner's program.
+        HANDLE data = ::GetClipboardData(format);
+        const SIZE_T size = data ? ::GlobalSize(data) : 0;
+        if (size == 0) continue;
+        GlobalLockGuard from(data);
+        if (!from.get()) continue;
+        UniqueGlobal block(::GlobalAlloc(GMEM_MOVEABLE, size));
+        if (!block) return {};
+        GlobalLockGuard to(block.get());
+        if (!to.get()) return {};
+        std::memcpy(to.get(), from.get(), size);
+        copy.emplace_back(format, std::move(block));
+    }
+    return copy;
+}
+
+enum : UINT_PTR { kSettleTimer = 1, kTakeBoundTimer = 2 };
+
+const WindowClass kKeeperClass{.name = L"OstrelClipboardKeeper"};
+
+}  // namespace
+
+ClipboardKeeper::ClipboardKeeper(DWORD settleMs, DWORD takeBoundMs) : settleMs_(settleMs), takeBoundMs_(takeBoundMs)
+{
+    RegisterWindowClass(kKeeperClass);
+    if (!Create(0, kKeeperClass.name, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr))
+        ReportUnseen(L"the clipboard keeper's window", ::GetLastError());
+}
+
+ClipboardKeeper::~ClipboardKeeper()
+{
+    // The window goes while the object is whole: a text still offered is rendered first (and
+    // WM_RENDERALLFORMATS, which the system sends to an owner that goes, finds nothing left).
+    RenderNow();
+    Destroy();
+}
+
+bool ClipboardKeeper::Offer(const std::u16string& text, bool keptFromHistory, HWND target)
+{
+    if (!Hwnd()) {
+        SetClipboardText(text, keptFromHistory);
+        return false;
+    }
+    UniqueGlobal block = TextBlock(text);
+    // The previous insert's copy is carried over while the clipboard still holds that insert's
+    // text; it ends here either way (its timers with it).
+    const bool carry = restore_.Keeping() && StillOurs();
+    ::KillTimer(Hwnd(), kSettleTimer);
+    ::KillTimer(Hwnd(), kTakeBoundTimer);
+    restore_ = {};
+    if (!carry) kept_.clear();
+
+    OpenClipboardOrThrow(Hwnd());
+    OpenClipboardGuard close;
+    if (!carry) kept_ = CopyClipboard();
+    // Emptying the clipboard sends WM_DESTROYCLIPBOARD to its owner, this window too when it
+    // owns it: with the clipboard open here, it ignores that.
+    if (kept_.empty()) {
+        offered_ = false;
+        PutTextBlock(std::move(block), keptFromHistory);
+        sequence_ = ::GetClipboardSequenceNumber();
+        return false;
+    }
+    EmptyOpenClipboard();
+    // Data null: the text is offered, and its data made when a program asks for it.
+    ::SetClipboardData(CF_UNICODETEXT, nullptr);
+    if (keptFromHistory) PutKeptFromHistory();
+    text_ = text;
+    offered_ = ::IsClipboardFormatAvailable(CF_UNICODETEXT) != FALSE;
+    // A system that took no delayed data gets the text itself; nothing is kept then.
+    if (!offered_) {
+        PutTextBlock(std::move(block), keptFromHistory);
+        kept_.clear();
+        sequence_ = ::GetClipboardSequenceNumber();
+        return false;
+    }
+    sequence_ = ::GetClipboardSequenceNumber();
+    DWORD process = 0;
+    if (target) ::GetWindowThreadProcessId(target, &process);
+    targetProcess_ = process;
+    restore_.Offered();
+    return true;
+}
+
+void ClipboardKeeper::InsertEnded(InsertNotice notice)
+{
+    Carry(restore_.InsertEnded(notice));
+}
+
+bool ClipboardKeeper::StillOurs() const
+{
+    return ::GetClipboardOwner() == Hwnd() && ::GetClipboardSequenceNumber() == sequence_;
+}
+
+void ClipboardKeeper::RenderOpen()
+{
+    if (!offered_) return;
+    UniqueGlobal block = TryTextBlock(text_);
+    if (!block || !::SetClipboardData(CF_UNICODETEXT, block.get())) return;
+    block.release();  // the clipboard owns it now
+    offered_ = false;
+    text_.clear();
+    sequence_ = ::GetClipboardSequenceNumber();
+}
+
+void ClipboardKeeper::RenderNow()
+{
+    // A clipboard that cannot be opened keeps the text offered: it is rendered when asked for.
+    if (!offered_ || !OpenClipboardPatiently(Hwnd())) return;
+    OpenClipboardGuard close;
+    if (::GetClipboardOwner() == Hwnd()) RenderOpen();
+}
+
+bool ClipboardKeeper::PutBack()
+{
+    if (!OpenClipboardPatiently(Hwnd())) return false;
+    OpenClipboardGuard close;
+    // Changed between the settle's end and the opening: left alone too.
+    if (!StillOurs() || !::EmptyClipboard()) return false;
+    for (auto& [format, block] : kept_)
+        if (::SetClipboardData(format, block.get())) block.release();  // the clipboard owns it now
+    // The content went into the history when it was copied: it does not go in again.
+    PutKeptFromHistory();
+    sequence_ = ::GetClipboardSequenceNumber();
+    return true;
+}
+
+void ClipboardKeeper::Carry(RestoreStep step)
+{
+    switch (step) {
+        case RestoreStep::None:
+            return;
+        case RestoreStep::AwaitTake:
+            ::SetTimer(Hwnd(), kTakeBoundTimer, takeBoundMs_, nullptr);
+            return;
+        case RestoreStep::Settle:
+            ::KillTimer(Hwnd(), kTakeBoundTimer);
+            ::SetTimer(Hwnd(), kSettleTimer, settleMs_, nullptr);
+            return;
+        // What became of the user's content, for whoever wonders why it is (not) back.
+        case RestoreStep::RenderAndDrop:
+            RenderNow();
+            ::OutputDebugStringW(L"Ostrel: the clipboard was not given back: the text stays on it");
+            break;
+        case RestoreStep::Drop:
+            ::OutputDebugStringW(
+                L"Ostrel: the clipboard was not given back: it changed, or another program read the text first");
+            break;
+        case RestoreStep::PutBack:
+            ::OutputDebugStringW(PutBack() ? L"Ostrel: the clipboard was given back"
+                                           : L"Ostrel: the clipboard was not given back: it changed");
+            break;
+    }
+    ::KillTimer(Hwnd(), kSettleTimer);
+    ::KillTimer(Hwnd(), kTakeBoundTimer);
+    kept_.clear();
+}
+
+LRESULT ClipboardKeeper::HandleMessage(UINT msg, WPARAM wp, LPARAM lp)
+{
+    switch (msg) {
+        case WM_RENDERFORMAT: {
+            // The program asking holds the clipboard open; its window says whose paste this is.
+            if (wp != CF_UNICODETEXT || !offered_) return 0;
+            RenderOpen();
+            DWORD asking = 0;
+            if (HWND open = ::GetOpenClipboardWindow()) ::GetWindowThreadProcessId(open, &asking);
+            Carry(restore_.Rendered(asking != 0 && asking == targetProcess_));
+            return 0;
+        }
+        case WM_RENDERALLFORMATS:
+            // The window goes with the text still offered: it stays on the clipboard.
+            if (offered_ && ::OpenClipboard(Hwnd())) {
+                OpenClipboardGuard close;
+                if (::GetClipboardOwner() == Hwnd()) RenderOpen();
+            }
+            return 0;
+        case WM_DESTROYCLIPBOARD:
+            // Emptied by this object itself (an offer or the content put back), or by another
+            // program: then the text offered is no longer on the clipboard, nor is the copy wanted.
+            if (::GetOpenClipboardWindow() == Hwnd()) return 0;
+            offered_ = false;
+            text_.clear();
+            Carry(restore_.ClipboardTaken());
+            return 0;
+        case WM_TIMER:
+            ::KillTimer(Hwnd(), wp);  // each runs once
+            if (wp == kSettleTimer) Carry(restore_.SettleOver(StillOurs()));
+            if (wp == kTakeBoundTimer) Carry(restore_.TakeBoundOver());
+            return 0;
+    }
+    return DefaultHandling(msg, wp, lp);
+}
+
+}  // namespace ostrel::win
