@@ -160,11 +160,13 @@ void ClipboardKeeper::Carry(RestoreStep step)
         case RestoreStep::None:
             return;
         case RestoreStep::AwaitTake:
-            ::SetTimer(Hwnd(), kTakeBoundTimer, takeBoundMs_, nullptr);
+            if (!::SetTimer(Hwnd(), kTakeBoundTimer, takeBoundMs_, nullptr))
+                ReportUnseen(L"the clipboard keeper's timer for the paste", ::GetLastError());
             return;
         case RestoreStep::Settle:
             ::KillTimer(Hwnd(), kTakeBoundTimer);
-            ::SetTimer(Hwnd(), kSettleTimer, settleMs_, nullptr);
+            if (!::SetTimer(Hwnd(), kSettleTimer, settleMs_, nullptr))
+                ReportUnseen(L"the clipboard keeper's timer for the settle", ::GetLastError());
             return;
         // What became of the user's content, for whoever wonders why it is (not) back.
         case RestoreStep::RenderAndDrop:
