@@ -4,14 +4,17 @@
 // what each event shows, and the listing of the results, which yields to the user's input. The
 // palette tells it what happened; it shows what the session decides in the list and beside the box.
 //
-// Orderings the palette relies on:
+// Orderings the palette relies on, and what checks each:
 // - A reload posts the start of the reading (RequestReading) before it reads the category itself:
-//   the reading then does not slow the reload down, and a message box of the reload does not keep
-//   it from starting (the box's loop takes the message).
+//   the reading then does not slow the reload down (the benchmark's figure 1 times the reloads),
+//   and a message box of the reload does not keep it from starting, as the box's loop takes the
+//   message (Palette.AReloadWhoseFirstCategoryReportsAnErrorStillReadsTheLibraryForTheSearch).
 // - A hide empties the box at once but the list gives the category back only once the step that
-//   hid the palette is over (a posted message): an insert's keys go out before the list is refilled.
+//   hid the palette is over (a posted message): an insert's keys go out before the list is
+//   refilled (PaletteSearchAlone, and the end-to-end search scenario's insert).
 // - The results past the first screenful are listed a chunk at a time while no key or click
-//   waits, and the rest on a timer once those are handled.
+//   waits, and the rest on a timer once those are handled
+//   (PaletteSearch.AKeyThatWaitsIsHandledAfterTheFirstScreenfulOfResultsAndBeforeTheRest).
 #include "core/SearchSession.h"
 #include "core/SnippetList.h"
 #include "platform/LibraryIndexer.h"
