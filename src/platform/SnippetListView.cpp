@@ -1,6 +1,6 @@
 #include "platform/SnippetListView.h"
 
-#include "core/DragOut.h"
+#include "core/DragGesture.h"
 #include "platform/App.h"
 
 #include <algorithm>
@@ -10,10 +10,9 @@
 namespace ostrel::win {
 
 namespace {
-// Text margins inside an item, and the move that starts a drag, at 96 DPI.
+// Text margins inside an item, at 96 DPI.
 constexpr int kTextMarginX = 6;
 constexpr int kTextMarginY = 4;
-constexpr int kDragThreshold = 5;
 // Where a menu asked for from the keyboard goes: this far into the selected item, at 96 DPI.
 constexpr int kMenuOffset = 8;
 constexpr COLORREF kSilver = RGB(192, 192, 192);
@@ -269,8 +268,7 @@ void SnippetListView::Clear()
     ::SendMessageW(hwnd_, LB_RESETCONTENT, 0, 0);
     items_.clear();
     source_ = nullptr;
-    mouseDown_ = false;
-    dragText_.clear();
+    gesture_.Reset();
 }
 
 void SnippetListView::KeepHeights(const ostrel::SnippetSource& source)
@@ -655,34 +653,20 @@ void SnippetListView::TipText(NMTTDISPINFOW& info)
 
 void SnippetListView::Press(bool left, int x, int y)
 {
-    if (!left) return;
-    const int i = ItemAt(x, y);
-    const auto text = ItemText(i);
-    if (!text) {
-        dragText_.clear();
-        mouseDown_ = false;
-        return;
-    }
-    Select(i);
-    // The whole text, however little of it the item shows.
-    dragText_ = std::u16string(*text);
-    dragStart_ = POINT{x, y};
-    mouseDown_ = true;
+    const int item = ItemAt(x, y);
+    if (gesture_.Press(left, x, y, ItemText(item))) Select(item);
 }
 
 void SnippetListView::Move(int x, int y)
 {
-    if (!mouseDown_ || dragText_.empty()) return;
-    if (ostrel::MovedPastThreshold(dragStart_.x, dragStart_.y, x, y, S(kDragThreshold))) {
-        // Disarmed before the drag: the drag is modal, and a fresh press is needed for the next.
-        mouseDown_ = false;
-        if (events_.dragStarted) events_.dragStarted(dragText_);
-    }
+    // The gesture is over before the drag starts: the drag is modal, and a new press is needed for
+    // the next one.
+    if (gesture_.Move(x, y, dpi_) && events_.dragStarted) events_.dragStarted(gesture_.Text());
 }
 
 void SnippetListView::Release()
 {
-    mouseDown_ = false;
+    gesture_.Release();
 }
 
 // ---------------------------------------------------------------------------------------------

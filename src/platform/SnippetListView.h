@@ -11,6 +11,7 @@
 // and turns a press and a move past the threshold into a drag start. What the user does with it is reported through
 // Events. The heights of one source's snippets can be kept from one fill to the next (KeepHeights), so that showing
 // them again lays nothing out.
+#include "core/DragGesture.h"
 #include "core/SnippetLayout.h"
 #include "core/SnippetList.h"
 #include "platform/Win.h"
@@ -136,9 +137,9 @@ public:
     void MeasureItem(int index, UINT& height);
     void DrawItem(HDC dc, int index, const RECT& rect, bool selected);
 
-    // The drag gesture: a left press on an item selects it and arms the drag with its whole text;
-    // a move past the threshold starts it. A press beside the items, or of another button,
-    // disarms it.
+    // The drag gesture (DragGesture): a left press on an item selects it and arms the drag with
+    // its whole text; a move past the threshold starts it. A left press beside the items, or a
+    // release, disarms it.
     void Press(bool left, int x, int y);
     void Move(int x, int y);
     void Release();
@@ -199,10 +200,7 @@ private:
     int tipItem_ = -1;        // the item the tooltip stands for, at tipRect_ in the list
     RECT tipRect_{};
     std::wstring tipText_;
-    // The drag gesture.
-    POINT dragStart_{};
-    std::u16string dragText_;
-    bool mouseDown_ = false;
+    ostrel::DragGesture gesture_;
 };
 
 }  // namespace ostrel::win
