@@ -25,10 +25,6 @@ constexpr int kMaxItemHeight = 255;
 constexpr size_t kFirstLayoutUnits = 512;
 // How often a fill or a re-measure moves the list's top item along (see Update).
 constexpr int kTopItemStride = 256;
-// The tooltip of a long snippet: its text up to this many units, and its width at 96 DPI.
-constexpr size_t kTipUnits = 1000;
-constexpr int kTipWidth = 480;
-constexpr UINT_PTR kTipId = 1;
 // The long snippets whose shown start is kept, before the cache starts over.
 constexpr size_t kEllipsizedKept = 256;
 }  // namespace
@@ -102,7 +98,7 @@ class SnippetListView::Update {
 public:
     explicit Update(SnippetListView& view, int textWidth = -1) : view_(view)
     {
-        view_.ResetTip();
+        view_.tip_.Reset();
         view_.ellipsized_.clear();
         Begin(textWidth >= 0 ? textWidth : view_.TextWidth());
     }
@@ -219,6 +215,7 @@ HWND SnippetListView::Create(HWND parent, int id, UINT dpi, Events events)
                               0, 0, 0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                               ::GetModuleHandleW(nullptr), nullptr);
     if (!hwnd_) return nullptr;
+    tip_.Attach(hwnd_, dpi);
     // Subclassed the classic way, the view in the list box's user data: SetWindowSubclass keeps
     // its data in a window property, which Wine fetches from its server for every message (some
     // 50 us each), and a fill sends the list a message or two per snippet.
@@ -256,14 +253,14 @@ void SnippetListView::SetCaptionFont(HFONT font)
 void SnippetListView::SetDpi(UINT dpi)
 {
     dpi_ = dpi;
-    if (tooltip_) ::SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, S(kTipWidth));
+    tip_.SetDpi(dpi);
     measuredWidth_ = -1;
     keptHeights_.clear();
 }
 
 void SnippetListView::Clear()
 {
-    ResetTip();
+    tip_.Reset();
     ellipsized_.clear();
     ::SendMessageW(hwnd_, LB_RESETCONTENT, 0, 0);
     items_.clear();
@@ -574,78 +571,20 @@ int SnippetListView::ItemAt(int x, int y) const
 // ---------------------------------------------------------------------------------------------
 // The tooltip of a long snippet
 
-// Made when it is first needed (most lists never need it, and making it costs the start-up
-// several milliseconds under Wine): one tool over the list, moved onto whichever item the pointer
-// rests on when that item cannot show its whole text (TrackTip); it asks the list for the text
-// (TipText). The list passes it the mouse's messages itself, after the tool has been moved for
-// them.
-bool SnippetListView::MakeTooltip()
-{
-    if (tooltip_) return true;
-    tooltip_ = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
-                                 CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, ::GetParent(hwnd_),
-                                 nullptr, ::GetModuleHandleW(nullptr), nullptr);
-    if (!tooltip_) return false;
-    TTTOOLINFOW tool = TipTool(RECT{});
-    tool.lpszText = LPSTR_TEXTCALLBACKW;
-    ::SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
-    ::SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, S(kTipWidth));
-    return true;
-}
-
-// The tooltip's one tool covers the item under the pointer when that item does not show its
-// whole text, and nothing otherwise. A move onto another item (or the same item moved by a
-// scroll) takes down the tip on show.
+// The tooltip's tool follows the pointer from item to item; it covers an item that cannot show its
+// whole text, and nothing otherwise.
 void SnippetListView::TrackTip(int x, int y)
 {
     const int item = ItemAt(x, y);
     RECT rect{};
     if (item >= 0) ::SendMessageW(hwnd_, LB_GETITEMRECT, item, reinterpret_cast<LPARAM>(&rect));
-    if (item == tipItem_ && ::EqualRect(&rect, &tipRect_)) return;
-    tipItem_ = item;
-    tipRect_ = rect;
-    RECT tool{};
-    if (item >= 0 && ItemText(item)) {
+    if (tip_.StandsFor(item, rect)) return;
+    bool longItem = false;
+    if (ItemText(item)) {
         const std::u16string_view text = TextOf(item);
-        const bool whole = Measuring([&](const TextMeasurer& m) { return m.LayOut(text, MaxTextHeight(item)).whole; });
-        if (!whole && MakeTooltip()) tool = rect;
+        longItem = !Measuring([&](const TextMeasurer& m) { return m.LayOut(text, MaxTextHeight(item)).whole; });
     }
-    MoveTip(tool);
-}
-
-void SnippetListView::ResetTip()
-{
-    tipItem_ = -1;
-    tipRect_ = RECT{};
-    MoveTip(RECT{});
-}
-
-// The tooltip's tool over rect of the list.
-TTTOOLINFOW SnippetListView::TipTool(const RECT& rect) const
-{
-    TTTOOLINFOW tool{};
-    tool.cbSize = sizeof(tool);
-    tool.hwnd = hwnd_;
-    tool.uId = kTipId;
-    tool.rect = rect;
-    return tool;
-}
-
-// The tip on show taken down, and the tool moved to rect (empty: nowhere).
-void SnippetListView::MoveTip(const RECT& rect)
-{
-    if (!tooltip_) return;
-    ::SendMessageW(tooltip_, TTM_POP, 0, 0);
-    TTTOOLINFOW tool = TipTool(rect);
-    ::SendMessageW(tooltip_, TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&tool));
-}
-
-// The tip's text: the snippet of the item the tool stands for, bounded in length.
-void SnippetListView::TipText(NMTTDISPINFOW& info)
-{
-    tipText_.clear();
-    if (const auto text = ItemText(tipItem_)) tipText_ = ToW(ostrel::TooltipText(*text, kTipUnits));
-    info.lpszText = tipText_.data();
+    tip_.StandFor(item, rect, longItem);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -726,7 +665,7 @@ LRESULT CALLBACK SnippetListView::ListProc(HWND hwnd, UINT msg, WPARAM wp, LPARA
         const WNDPROC proc = self->listBoxProc_;
         ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
         self->hwnd_ = nullptr;
-        self->tooltip_ = nullptr;  // owned by the parent, which is going too
+        self->tip_.Detach();
         return ::CallWindowProcW(proc, hwnd, msg, wp, lp);
     }
     // What the list box does not do itself.
@@ -768,9 +707,10 @@ LRESULT CALLBACK SnippetListView::ListProc(HWND hwnd, UINT msg, WPARAM wp, LPARA
             Guarded([&] { self->ContextMenu(lp); });
             return 0;
         case WM_NOTIFY: {
-            auto* nm = reinterpret_cast<NMHDR*>(lp);
-            if (self->tooltip_ && nm->hwndFrom == self->tooltip_ && nm->code == TTN_GETDISPINFOW) {
-                Quietly(L"the tooltip", self->tipItem_, [&] { self->TipText(*reinterpret_cast<NMTTDISPINFOW*>(lp)); });
+            if (self->tip_.AsksText(*reinterpret_cast<const NMHDR*>(lp))) {
+                const int item = self->tip_.Item();
+                Quietly(L"the tooltip", item,
+                        [&] { self->tip_.GiveText(*reinterpret_cast<NMTTDISPINFOW*>(lp), self->ItemText(item)); });
                 return 0;
             }
             break;
@@ -804,10 +744,8 @@ LRESULT CALLBACK SnippetListView::ListProc(HWND hwnd, UINT msg, WPARAM wp, LPARA
             Guarded([&] { ev.mouseUp ? ev.mouseUp() : self->Release(); });
             break;
     }
-    if (self->hwnd_ && (msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST) && self->tooltip_) {
-        MSG relay{hwnd, msg, wp, lp, static_cast<DWORD>(::GetMessageTime()), {}};
-        ::SendMessageW(self->tooltip_, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relay));
-    }
+    // The tooltip sees the mouse's messages after its tool has been moved for them (TrackTip).
+    if (self->hwnd_ && (msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST)) self->tip_.Relay(msg, wp, lp);
     return result;
 }
 

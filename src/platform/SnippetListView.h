@@ -14,6 +14,7 @@
 #include "core/DragGesture.h"
 #include "core/SnippetLayout.h"
 #include "core/SnippetList.h"
+#include "platform/SnippetTooltip.h"
 #include "platform/Win.h"
 
 #include <commctrl.h>
@@ -167,12 +168,7 @@ private:
     void KeepHeight(int index, int width, UINT height) noexcept;
     std::u16string_view CaptionOf(int index) const;
     void RemeasureItems(int textWidth);
-    bool MakeTooltip();
     void TrackTip(int x, int y);
-    void ResetTip();
-    TTTOOLINFOW TipTool(const RECT& rect) const;
-    void MoveTip(const RECT& rect);
-    void TipText(NMTTDISPINFOW& info);
     LRESULT AnswerItemText(UINT msg, int index, wchar_t* buffer) const;
     void ContextMenu(LPARAM at);
     static LRESULT CALLBACK ListProc(HWND, UINT, WPARAM, LPARAM);
@@ -196,10 +192,7 @@ private:
     int keptWidth_ = -1;
     bool fitting_ = false;
     std::unordered_map<int, Ellipsized> ellipsized_;
-    HWND tooltip_ = nullptr;  // the whole text of a snippet too long for its item
-    int tipItem_ = -1;        // the item the tooltip stands for, at tipRect_ in the list
-    RECT tipRect_{};
-    std::wstring tipText_;
+    SnippetTooltip tip_;  // the whole text of a snippet too long for its item
     ostrel::DragGesture gesture_;
 };
 
