@@ -152,6 +152,7 @@ SnippetItemLayout::Batch::~Batch()
 {
     const HWND list = layout_.list_;
     layout_.measurer_.reset();
+    // Wine: the first item shown as before Follow moved the top item along.
     if (static_cast<int>(::SendMessageW(list, LB_GETTOPINDEX, 0, 0)) != top_)
         ::SendMessageW(list, LB_SETTOPINDEX, top_, 0);
     ::SendMessageW(list, WM_SETREDRAW, TRUE, 0);

@@ -93,6 +93,7 @@ public:
         // All the items to be measured at textWidth (-1: the width the text wraps at now); the
         // starts of long snippets are forgotten.
         explicit Batch(SnippetItemLayout& layout, int textWidth = -1);
+        // Items to be appended to those on show, measured at the width those were.
         struct Appending {};
         Batch(SnippetItemLayout& layout, Appending);
         ~Batch();
