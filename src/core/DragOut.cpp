@@ -37,11 +37,4 @@ AfterDrag DecideAfterDrag(std::int32_t dragResult, std::uint32_t effect, bool wi
     return topLevelWindow ? AfterDrag::ForegroundRootAndPaste : AfterDrag::Paste;
 }
 
-bool MovedPastThreshold(int pressX, int pressY, int x, int y, int threshold)
-{
-    // Compared as 64-bit values, so that no pair of 32-bit positions can overflow.
-    auto far = [threshold](long long a, long long b) { return (a > b ? a - b : b - a) > threshold; };
-    return far(x, pressX) || far(y, pressY);
-}
-
 }  // namespace ostrel

@@ -43,8 +43,4 @@ enum class AfterDrag {
 // cancel over a terminal never runs the snippet. A drop no target took pastes instead.
 AfterDrag DecideAfterDrag(std::int32_t dragResult, std::uint32_t effect, bool windowUnderCursor, bool topLevelWindow);
 
-// The drag gesture on the snippet list: a move starts the drag once it has gone more than
-// threshold pixels from the press point in X or in Y (not from the previous move).
-bool MovedPastThreshold(int pressX, int pressY, int x, int y, int threshold);
-
 }  // namespace ostrel

@@ -1,6 +1,5 @@
 #include "platform/SnippetListView.h"
 
-#include "core/DragOut.h"
 #include "platform/App.h"
 
 #include <algorithm>
@@ -10,190 +9,9 @@
 namespace ostrel::win {
 
 namespace {
-// Text margins inside an item, and the move that starts a drag, at 96 DPI.
-constexpr int kTextMarginX = 6;
-constexpr int kTextMarginY = 4;
-constexpr int kDragThreshold = 5;
 // Where a menu asked for from the keyboard goes: this far into the selected item, at 96 DPI.
 constexpr int kMenuOffset = 8;
-constexpr COLORREF kSilver = RGB(192, 192, 192);
-constexpr UINT kMeasureFlags = DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX;
-constexpr UINT kDrawFlags = DT_WORDBREAK | DT_NOPREFIX;
-// A list-box item is at most 255 pixels tall on Windows (MEASUREITEMSTRUCT holds a byte's worth,
-// LB_SETITEMHEIGHT refuses more), at any DPI. A snippet that needs more shows its start.
-constexpr int kMaxItemHeight = 255;
-// The first start of a snippet laid out when it is measured: most snippets are shorter.
-constexpr size_t kFirstLayoutUnits = 512;
-// How often a fill or a re-measure moves the list's top item along (see Update).
-constexpr int kTopItemStride = 256;
-// The tooltip of a long snippet: its text up to this many units, and its width at 96 DPI.
-constexpr size_t kTipUnits = 1000;
-constexpr int kTipWidth = 480;
-constexpr UINT_PTR kTipId = 1;
-// The long snippets whose shown start is kept, before the cache starts over.
-constexpr size_t kEllipsizedKept = 256;
 }  // namespace
-
-// ---------------------------------------------------------------------------------------------
-// Laying out the text
-
-// The list's font selected into one DC, and the width that text wraps at: what items are
-// measured with, and what finds the start that a long snippet shows.
-class SnippetListView::TextMeasurer {
-public:
-    // On a DC of the list's own, released with the measurer.
-    TextMeasurer(HWND list, HFONT font, int width)
-        : own_(std::in_place, list), dc_(own_->get()), font_(dc_, font), width_(std::max(1, width))
-    {
-        Init();
-    }
-    // On a DC that the caller holds (the DC an item is painted in), the font selected until the
-    // measurer goes.
-    TextMeasurer(HDC dc, HFONT font, int width) : dc_(dc), font_(dc_, font), width_(std::max(1, width)) { Init(); }
-    TextMeasurer(const TextMeasurer&) = delete;
-    TextMeasurer& operator=(const TextMeasurer&) = delete;
-
-    int Width() const { return width_; }
-    void SetWidth(int width) { width_ = std::max(1, width); }
-    int LineHeight() const { return lineHeight_; }
-
-    // The height of text wrapped at the width, as drawing lays it out.
-    int Height(std::u16string_view text) const
-    {
-        RECT rc{0, 0, width_, 0};
-        ::DrawTextW(dc_, text.empty() ? L"" : W(text.data()), static_cast<int>(text.size()), &rc, kMeasureFlags);
-        return rc.bottom;
-    }
-
-    // How far the start of text reaches within maxHeight. A huge snippet is never laid out whole:
-    // at most as many units as could fill maxHeight at a pixel a character, the rest being out
-    // of sight whatever it holds.
-    ostrel::PrefixLayout LayOut(std::u16string_view text, int maxHeight) const
-    {
-        const size_t limit = static_cast<size_t>(maxHeight / lineHeight_ + 1) * static_cast<size_t>(width_ + 2);
-        return ostrel::LayOutStart(text, kFirstLayoutUnits, limit, maxHeight,
-                                   [this](std::u16string_view start) { return Height(start); });
-    }
-
-private:
-    void Init()
-    {
-        TEXTMETRICW tm{};
-        ::GetTextMetricsW(dc_, &tm);
-        lineHeight_ = std::max(1, static_cast<int>(tm.tmHeight));
-    }
-
-    std::optional<ClientDC> own_;
-    HDC dc_;
-    SelectGuard font_;
-    int width_;
-    int lineHeight_ = 1;
-};
-
-// Around every change of all the items (a fill, a re-measure): redraw off and one measurer for
-// the lot; at the end, the first item shown as before, redraw on and the list painted afresh,
-// then the items fitted to the width the list has now (the scroll bar may have come or gone).
-// The end runs on every path. Items appended to those on show (a fill that goes on) are measured
-// at the width those were, and only what comes into sight of them is painted.
-//
-// Meanwhile the list's top item follows the items added or measured (Follow): Wine's list box
-// finds an item's place by adding up the heights of the items from the top one down to it, for
-// every item added or measured, which made a fill of n items take time in n squared.
-class SnippetListView::Update {
-public:
-    explicit Update(SnippetListView& view, int textWidth = -1) : view_(view)
-    {
-        view_.ResetTip();
-        view_.ellipsized_.clear();
-        Begin(textWidth >= 0 ? textWidth : view_.TextWidth());
-    }
-    struct Appending {};
-    Update(SnippetListView& view, Appending) : view_(view), firstAdded_(view.Count())
-    {
-        Begin(view_.measuredWidth_ >= 0 ? view_.measuredWidth_ : view_.TextWidth());
-    }
-    ~Update()
-    {
-        view_.measurer_.reset();
-        if (static_cast<int>(::SendMessageW(view_.hwnd_, LB_GETTOPINDEX, 0, 0)) != top_)
-            ::SendMessageW(view_.hwnd_, LB_SETTOPINDEX, top_, 0);
-        ::SendMessageW(view_.hwnd_, WM_SETREDRAW, TRUE, 0);
-        if (firstAdded_ < 0)
-            ::InvalidateRect(view_.hwnd_, nullptr, TRUE);
-        else
-            InvalidateAdded();
-        view_.FitItemsToWidth();
-    }
-    Update(const Update&) = delete;
-    Update& operator=(const Update&) = delete;
-
-    // The list was emptied: it shows its first item at the end.
-    void FromTheTop() { top_ = 0; }
-
-    // Item index has been added or measured: now and then the top item moves up to it.
-    void Follow(int index)
-    {
-        if (index % kTopItemStride == kTopItemStride - 1) ::SendMessageW(view_.hwnd_, LB_SETTOPINDEX, index, 0);
-    }
-
-    // Measures the count items about to be added at the width they will have once all are in:
-    // without the room of the vertical scroll bar when so many cannot all fit even at one line
-    // each. That spares measuring a long list twice when the bar comes at the end; a short list
-    // whose bar comes or goes is measured again then.
-    void MeasureFor(size_t count)
-    {
-        RECT client{};
-        ::GetClientRect(view_.hwnd_, &client);
-        const int oneLine = view_.measurer_->LineHeight() + view_.S(2 * kTextMarginY);
-        const bool barShown = (::GetWindowLongW(view_.hwnd_, GWL_STYLE) & WS_VSCROLL) != 0;
-        const bool barNeeded = count > static_cast<size_t>(client.bottom / std::max(1, oneLine));
-        const int bar = ::GetSystemMetricsForDpi(SM_CXVSCROLL, view_.dpi_);
-        int width = view_.TextWidth();
-        if (barNeeded && !barShown) width -= bar;
-        // Snippets whose heights are kept settled at the width they were kept at, with the bar or
-        // without it: at the same list width they settle there again, and nothing is measured.
-        if (view_.source_ && view_.source_ == view_.keptSource_ && !view_.keptHeights_.empty()) {
-            const int withoutBar = view_.TextWidth() + (barShown ? bar : 0);
-            if (view_.keptWidth_ == withoutBar || view_.keptWidth_ == withoutBar - bar) width = view_.keptWidth_;
-        }
-        view_.measurer_->SetWidth(width);
-        view_.measuredWidth_ = view_.measurer_->Width();
-    }
-
-private:
-    void Begin(int textWidth)
-    {
-        top_ = static_cast<int>(::SendMessageW(view_.hwnd_, LB_GETTOPINDEX, 0, 0));
-        ::SendMessageW(view_.hwnd_, WM_SETREDRAW, FALSE, 0);
-        view_.measurer_ = std::make_unique<TextMeasurer>(view_.hwnd_, view_.font_, textWidth);
-        view_.measuredWidth_ = view_.measurer_->Width();
-    }
-
-    // The items appended: from the first of them down to the bottom, where that is in sight.
-    void InvalidateAdded() const
-    {
-        RECT first{}, client{};
-        if (firstAdded_ >= view_.Count() ||
-            ::SendMessageW(view_.hwnd_, LB_GETITEMRECT, firstAdded_, reinterpret_cast<LPARAM>(&first)) == LB_ERR)
-            return;
-        ::GetClientRect(view_.hwnd_, &client);
-        client.top = std::max(client.top, first.top);
-        if (client.top < client.bottom) ::InvalidateRect(view_.hwnd_, &client, TRUE);
-    }
-
-    SnippetListView& view_;
-    int top_ = 0;
-    int firstAdded_ = -1;  // appending: the first item added
-};
-
-// Calls f with the measurer of the update under way, or with one made for this call alone.
-template <typename F>
-auto SnippetListView::Measuring(F&& f)
-{
-    if (measurer_) return f(*measurer_);
-    TextMeasurer measurer(hwnd_, font_, TextWidth());
-    return f(measurer);
-}
 
 // ---------------------------------------------------------------------------------------------
 // Making and filling
@@ -205,7 +23,8 @@ SnippetListView::~SnippetListView()
     // The list box normally goes with its parent first; one that outlives the view gets its own
     // window procedure back, so that no message reaches the view after it is gone.
     if (hwnd_ && listBoxProc_) {
-        ::SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(listBoxProc_));
+        if (!::SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(listBoxProc_)))
+            ReportUnseen(L"giving the snippet list its window procedure back", ::GetLastError());
         ::SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
     }
 }
@@ -213,115 +32,112 @@ SnippetListView::~SnippetListView()
 HWND SnippetListView::Create(HWND parent, int id, UINT dpi, Events events)
 {
     events_ = std::move(events);
-    dpi_ = dpi;
     hwnd_ = ::CreateWindowExW(WS_EX_CLIENTEDGE, L"LISTBOX", L"",
                               WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | LBS_OWNERDRAWVARIABLE | LBS_HASSTRINGS |
                                   LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
                               0, 0, 0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                               ::GetModuleHandleW(nullptr), nullptr);
     if (!hwnd_) return nullptr;
-    // Subclassed the classic way, the view in the list box's user data: SetWindowSubclass keeps
-    // its data in a window property, which Wine fetches from its server for every message (some
-    // 50 us each), and a fill sends the list a message or two per snippet.
+    layout_.Attach(hwnd_, dpi);
+    tip_.Attach(hwnd_, dpi);
+    // Wine: subclassed the classic way, the view in the list box's user data: SetWindowSubclass
+    // keeps its data in a window property, which Wine fetches from its server for every message
+    // (some 50 us each), and a fill sends the list a message or two per snippet.
     ::SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     listBoxProc_ =
         reinterpret_cast<WNDPROC>(::SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ListProc)));
+    // Without it the list answers for an item with its first character and reports nothing.
+    if (!listBoxProc_) ReportUnseen(L"subclassing the snippet list", ::GetLastError());
     return hwnd_;
 }
 
 int SnippetListView::S(int value96) const
 {
-    return Scale(value96, dpi_);
+    return Scale(value96, layout_.Dpi());
 }
 
 void SnippetListView::SetFont(HFONT font)
 {
-    font_ = font;
+    layout_.SetFont(font);
     ::SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
-    measuredWidth_ = -1;
-    keptHeights_.clear();
 }
 
 void SnippetListView::SetCaptionFont(HFONT font)
 {
-    captionFont_ = font;
-    ClientDC dc(hwnd_);
-    SelectGuard selected(dc.get(), font);
-    TEXTMETRICW tm{};
-    ::GetTextMetricsW(dc.get(), &tm);
-    captionLineHeight_ = static_cast<int>(tm.tmHeight);
-    measuredWidth_ = -1;
-    keptHeights_.clear();
+    layout_.SetCaptionFont(font);
 }
 
 void SnippetListView::SetDpi(UINT dpi)
 {
-    dpi_ = dpi;
-    if (tooltip_) ::SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, S(kTipWidth));
-    measuredWidth_ = -1;
-    keptHeights_.clear();
+    layout_.SetDpi(dpi);
+    tip_.SetDpi(dpi);
 }
 
 void SnippetListView::Clear()
 {
-    ResetTip();
-    ellipsized_.clear();
+    tip_.Reset();
+    layout_.ForgetShownStarts();
     ::SendMessageW(hwnd_, LB_RESETCONTENT, 0, 0);
-    items_.clear();
-    source_ = nullptr;
-    mouseDown_ = false;
-    dragText_.clear();
+    items_.snippets.clear();
+    items_.source = nullptr;
+    gesture_.Reset();
 }
 
 void SnippetListView::KeepHeights(const ostrel::SnippetSource& source)
 {
-    keptSource_ = &source;
-    keptHeights_.clear();
-    keptWidth_ = -1;
+    layout_.KeepHeights(source);
 }
 
 SnippetListView::Fill::Fill(SnippetListView& view, const ostrel::SnippetSource& source)
-    : view_(view), update_(std::make_unique<Update>(view))
+    : view_(view), batch_(std::make_unique<SnippetItemLayout::Batch>(view.layout_))
 {
     // Emptied first: whatever happens later, nothing of what was shown before remains.
     view_.Clear();
-    view_.source_ = &source;
-    update_->FromTheTop();
+    view_.items_.source = &source;
+    batch_->FromTheTop();
 }
 
-SnippetListView::Fill::Fill(SnippetListView& view)
-    : view_(view), update_(std::make_unique<Update>(view, Update::Appending{}))
+SnippetListView::Fill::Fill(SnippetListView& view) : view_(view)
 {
-    if (!view_.source_) throw std::logic_error("no fill to go on with");
+    if (!view_.items_.source) throw std::logic_error("no fill to go on with");
+    batch_ = std::make_unique<SnippetItemLayout::Batch>(view_.layout_, SnippetItemLayout::Batch::Appending{});
 }
 
-SnippetListView::Fill::~Fill() = default;
+// Once the list is painted again, its items are fitted to the width it has now: the scroll bar
+// may have come or gone.
+SnippetListView::Fill::~Fill()
+{
+    batch_.reset();
+    view_.FitItemsToWidth();
+}
 
 void SnippetListView::Fill::Reserve(size_t count)
 {
     // Room for every item at once (an item keeps a character or two, see Add), and the items
     // measured at the width they will have with all of them in the list.
-    ::SendMessageW(view_.hwnd_, LB_INITSTORAGE, count, static_cast<LPARAM>(count * 3 * sizeof(wchar_t)));
-    view_.items_.reserve(view_.items_.size() + count);
-    update_->MeasureFor(count);
+    if (::SendMessageW(view_.hwnd_, LB_INITSTORAGE, count, static_cast<LPARAM>(count * 3 * sizeof(wchar_t))) ==
+        LB_ERRSPACE)
+        ReportUnseen(L"making room in the snippet list", ERROR_NOT_ENOUGH_MEMORY);
+    view_.items_.snippets.reserve(view_.items_.snippets.size() + count);
+    batch_->MeasureFor(count);
 }
 
 void SnippetListView::Fill::Add(size_t snippet)
 {
     // The list box keeps only the first character, which its own search by a typed letter looks
     // at; every other reader of an item's text is given the snippet (ListProc).
-    const std::u16string_view text = view_.source_->Text(snippet);
+    const std::u16string_view text = view_.items_.source->Text(snippet);
     wchar_t key[3]{};
     const size_t n = ostrel::WholeCharacters(text, 1);
     std::copy(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(n), key);
     // The mapping first: the list box measures the item as it adds it.
-    view_.items_.push_back(static_cast<uint32_t>(snippet));
+    view_.items_.snippets.push_back(static_cast<uint32_t>(snippet));
     const LRESULT added = ::SendMessageW(view_.hwnd_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(key));
     if (added < 0) {
-        view_.items_.pop_back();
+        view_.items_.snippets.pop_back();
         throw std::bad_alloc();
     }
-    update_->Follow(static_cast<int>(added));
+    batch_->Follow(static_cast<int>(added));
     addedHeight_ += static_cast<int>(::SendMessageW(view_.hwnd_, LB_GETITEMHEIGHT, added, 0));
 }
 
@@ -334,24 +150,19 @@ bool SnippetListView::Fill::Screenful() const
 
 int SnippetListView::Count() const
 {
-    return static_cast<int>(items_.size());
-}
-
-std::u16string_view SnippetListView::TextOf(int index) const
-{
-    return source_->Text(items_[static_cast<size_t>(index)]);
+    return items_.Count();
 }
 
 std::optional<std::u16string_view> SnippetListView::ItemText(int index) const
 {
-    if (index < 0 || index >= Count() || !source_) return std::nullopt;
-    return TextOf(index);
+    if (!items_.Has(index)) return std::nullopt;
+    return items_.Text(index);
 }
 
 std::u16string SnippetListView::ItemFilePath(int index) const
 {
-    if (index < 0 || index >= Count() || !source_) return {};
-    return source_->FilePath(Snippet(index));
+    if (!items_.Has(index)) return {};
+    return items_.source->FilePath(Snippet(index));
 }
 
 int SnippetListView::Selected() const
@@ -366,31 +177,7 @@ void SnippetListView::Select(int index)
 }
 
 // ---------------------------------------------------------------------------------------------
-// Measuring and drawing
-
-// The width that item texts wrap at: the list's client width (less the vertical scroll bar while
-// that is shown) less the margins.
-int SnippetListView::TextWidth() const
-{
-    RECT client{};
-    ::GetClientRect(hwnd_, &client);
-    return std::max(1, static_cast<int>(client.right) - S(2 * kTextMarginX));
-}
-
-std::u16string_view SnippetListView::CaptionOf(int index) const
-{
-    return source_->Caption(items_[static_cast<size_t>(index)]);
-}
-
-int SnippetListView::CaptionHeight(int index) const
-{
-    return captionFont_ && !CaptionOf(index).empty() ? captionLineHeight_ : 0;
-}
-
-int SnippetListView::MaxTextHeight(int index) const
-{
-    return kMaxItemHeight - S(2 * kTextMarginY) - CaptionHeight(index);
-}
+// Measuring and drawing (SnippetItemLayout)
 
 bool SnippetListView::OnMeasureItem(MEASUREITEMSTRUCT& mis)
 {
@@ -426,110 +213,12 @@ bool SnippetListView::OnDrawItem(const DRAWITEMSTRUCT& dis)
 
 void SnippetListView::MeasureItem(int index, UINT& height)
 {
-    if (!ItemText(index)) return;
-    Measuring([&](const TextMeasurer& m) {
-        if (const UINT kept = KeptHeight(index, m.Width())) {
-            height = kept;
-            return;
-        }
-        const std::u16string_view text = TextOf(index);
-        const int maxText = MaxTextHeight(index);
-        const int textHeight = m.LayOut(text, maxText).height;
-        // The caption, the text and the margins, up to the tallest item there is; what does not
-        // fit is drawn as a start and an ellipsis (DrawItem).
-        height = static_cast<UINT>(CaptionHeight(index) + std::min(textHeight, maxText) + S(2 * kTextMarginY));
-        KeepHeight(index, m.Width(), height);
-    });
-}
-
-UINT SnippetListView::KeptHeight(int index, int width) const noexcept
-{
-    if (!source_ || source_ != keptSource_ || width != keptWidth_) return 0;
-    const size_t snippet = items_[static_cast<size_t>(index)];
-    return snippet < keptHeights_.size() ? keptHeights_[snippet] : 0;
-}
-
-void SnippetListView::KeepHeight(int index, int width, UINT height) noexcept
-{
-    if (!source_ || source_ != keptSource_ || height > static_cast<UINT>(kMaxItemHeight)) return;
-    const size_t snippet = items_[static_cast<size_t>(index)];
-    try {
-        if (width != keptWidth_) {
-            keptHeights_.clear();
-            keptWidth_ = width;
-        }
-        if (snippet >= keptHeights_.size()) keptHeights_.resize(snippet + 1);
-    } catch (...) {
-        return;  // not kept: measured again the next time
-    }
-    keptHeights_[snippet] = static_cast<uint8_t>(height);
-}
-
-// The start of a snippet too long for its item, with the ellipsis, in as many whole lines as fit
-// into textHeight. Kept for the items drawn since the last fill or re-measure: finding it takes
-// a dozen layouts.
-const SnippetListView::Ellipsized& SnippetListView::EllipsizedItem(int index, const TextMeasurer& m,
-                                                                   const ostrel::PrefixLayout& start, int textHeight)
-{
-    auto found = ellipsized_.find(index);
-    if (found != ellipsized_.end()) return found->second;
-    if (ellipsized_.size() >= kEllipsizedKept) ellipsized_.clear();  // scrolled through many: start over
-    const std::u16string_view text = TextOf(index);
-    const int lines = std::max(1, std::min({textHeight, start.height, MaxTextHeight(index)}) / m.LineHeight());
-    const int room = lines * m.LineHeight();
-    std::u16string shown = ostrel::EllipsizedStart(
-        text.substr(0, start.length), [&](std::u16string_view candidate) { return m.Height(candidate) <= room; });
-    return ellipsized_.emplace(index, Ellipsized{std::move(shown), lines}).first->second;
+    if (const UINT measured = layout_.ItemHeight(index)) height = measured;
 }
 
 void SnippetListView::DrawItem(HDC dc, int index, const RECT& rect, bool selected)
 {
-    // The fill, a silver separator on the item's bottom pixel row, and the text wrapped inside the
-    // margins. The focus rectangle comes on top (OnDrawItem).
-    COLORREF fill = ::GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW);
-    COLORREF ink = ::GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT);
-    UniqueBrush brush(::CreateSolidBrush(fill));
-    ::FillRect(dc, &rect, brush.get());
-
-    UniquePen pen(::CreatePen(PS_SOLID, 1, kSilver));
-    {
-        SelectGuard p(dc, pen.get());
-        ::MoveToEx(dc, rect.left, rect.bottom - 1, nullptr);
-        ::LineTo(dc, rect.right, rect.bottom - 1);
-    }
-
-    if (!ItemText(index)) return;
-    const std::u16string_view text = TextOf(index);
-    RECT rc{rect.left + S(kTextMarginX), rect.top + S(kTextMarginY), rect.right - S(kTextMarginX),
-            rect.bottom - S(kTextMarginY)};
-    int oldMode = ::SetBkMode(dc, TRANSPARENT);
-    if (const int captionHeight = CaptionHeight(index)) {
-        // The caption in grey (in the highlight's text colour on a selected item, where grey
-        // would not be read), on one line, cut with an ellipsis.
-        const std::u16string_view caption = CaptionOf(index);
-        RECT line{rc.left, rc.top, rc.right, rc.top + captionHeight};
-        SelectGuard captionFont(dc, captionFont_);
-        COLORREF oldInk = ::SetTextColor(dc, ::GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_GRAYTEXT));
-        ::DrawTextW(dc, W(caption.data()), static_cast<int>(caption.size()), &line,
-                    DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
-        ::SetTextColor(dc, oldInk);
-        rc.top += captionHeight;
-    }
-    // The layout decides, not the item's height: an item of the tallest height may show all of
-    // its text or only the start. One that cannot show all shows the start that fits in whole
-    // lines, its last line ending in an ellipsis.
-    const TextMeasurer m(dc, font_, rc.right - rc.left);
-    const ostrel::PrefixLayout start = m.LayOut(text, MaxTextHeight(index));
-    std::u16string_view shown = text;
-    if (!start.whole) {
-        const Ellipsized& e = EllipsizedItem(index, m, start, rc.bottom - rc.top);
-        shown = e.shown;
-        rc.bottom = std::min(rc.bottom, rc.top + e.lines * m.LineHeight());
-    }
-    COLORREF oldInk = ::SetTextColor(dc, ink);
-    ::DrawTextW(dc, shown.empty() ? L"" : W(shown.data()), static_cast<int>(shown.size()), &rc, kDrawFlags);
-    ::SetTextColor(dc, oldInk);
-    ::SetBkMode(dc, oldMode);
+    layout_.DrawItem(dc, index, rect, selected);
 }
 
 // Items are measured when they are added, at the width the list has then. When that width
@@ -541,24 +230,24 @@ void SnippetListView::FitItemsToWidth() noexcept
 {
     if (fitting_ || !hwnd_) return;  // the round under way looks at the width again
     if (::SendMessageW(hwnd_, LB_GETCOUNT, 0, 0) <= 0) {
-        measuredWidth_ = TextWidth();  // nothing to measure (the palette being made, an empty category)
+        // Nothing to measure (the palette being made, an empty category).
+        layout_.SetMeasuredWidth(layout_.TextWidth());
         return;
     }
     fitting_ = true;
-    for (int round = 0; round < 3 && TextWidth() != measuredWidth_; ++round)
-        Quietly(L"measuring", -1, [&] { RemeasureItems(TextWidth()); });
+    for (int round = 0; round < 3 && layout_.TextWidth() != layout_.MeasuredWidth(); ++round)
+        Quietly(L"measuring", -1, [&] { RemeasureItems(layout_.TextWidth()); });
     fitting_ = false;
 }
 
 void SnippetListView::RemeasureItems(int textWidth)
 {
-    Update update(*this, textWidth);
+    tip_.Reset();  // the items move
+    SnippetItemLayout::Batch batch(layout_, textWidth);
     const int count = static_cast<int>(::SendMessageW(hwnd_, LB_GETCOUNT, 0, 0));
     for (int i = 0; i < count; ++i) {
-        UINT height = 0;
-        MeasureItem(i, height);
-        if (height) ::SendMessageW(hwnd_, LB_SETITEMHEIGHT, i, static_cast<LPARAM>(height));
-        update.Follow(i);
+        if (const UINT height = layout_.ItemHeight(i)) ::SendMessageW(hwnd_, LB_SETITEMHEIGHT, i, height);
+        batch.Follow(i);
     }
 }
 
@@ -574,80 +263,17 @@ int SnippetListView::ItemAt(int x, int y) const
 }
 
 // ---------------------------------------------------------------------------------------------
-// The tooltip of a long snippet
+// The tooltip of a long snippet (SnippetTooltip)
 
-// Made when it is first needed (most lists never need it, and making it costs the start-up
-// several milliseconds under Wine): one tool over the list, moved onto whichever item the pointer
-// rests on when that item cannot show its whole text (TrackTip); it asks the list for the text
-// (TipText). The list passes it the mouse's messages itself, after the tool has been moved for
-// them.
-bool SnippetListView::MakeTooltip()
-{
-    if (tooltip_) return true;
-    tooltip_ = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
-                                 CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, ::GetParent(hwnd_),
-                                 nullptr, ::GetModuleHandleW(nullptr), nullptr);
-    if (!tooltip_) return false;
-    TTTOOLINFOW tool = TipTool(RECT{});
-    tool.lpszText = LPSTR_TEXTCALLBACKW;
-    ::SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
-    ::SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, S(kTipWidth));
-    return true;
-}
-
-// The tooltip's one tool covers the item under the pointer when that item does not show its
-// whole text, and nothing otherwise. A move onto another item (or the same item moved by a
-// scroll) takes down the tip on show.
+// The tooltip's tool follows the pointer from item to item; it covers an item that cannot show its
+// whole text, and nothing otherwise.
 void SnippetListView::TrackTip(int x, int y)
 {
     const int item = ItemAt(x, y);
     RECT rect{};
     if (item >= 0) ::SendMessageW(hwnd_, LB_GETITEMRECT, item, reinterpret_cast<LPARAM>(&rect));
-    if (item == tipItem_ && ::EqualRect(&rect, &tipRect_)) return;
-    tipItem_ = item;
-    tipRect_ = rect;
-    RECT tool{};
-    if (item >= 0 && ItemText(item)) {
-        const std::u16string_view text = TextOf(item);
-        const bool whole = Measuring([&](const TextMeasurer& m) { return m.LayOut(text, MaxTextHeight(item)).whole; });
-        if (!whole && MakeTooltip()) tool = rect;
-    }
-    MoveTip(tool);
-}
-
-void SnippetListView::ResetTip()
-{
-    tipItem_ = -1;
-    tipRect_ = RECT{};
-    MoveTip(RECT{});
-}
-
-// The tooltip's tool over rect of the list.
-TTTOOLINFOW SnippetListView::TipTool(const RECT& rect) const
-{
-    TTTOOLINFOW tool{};
-    tool.cbSize = sizeof(tool);
-    tool.hwnd = hwnd_;
-    tool.uId = kTipId;
-    tool.rect = rect;
-    return tool;
-}
-
-// The tip on show taken down, and the tool moved to rect (empty: nowhere).
-void SnippetListView::MoveTip(const RECT& rect)
-{
-    if (!tooltip_) return;
-    ::SendMessageW(tooltip_, TTM_POP, 0, 0);
-    TTTOOLINFOW tool = TipTool(rect);
-    ::SendMessageW(tooltip_, TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&tool));
-}
-
-// The tip's text: the snippet of the item the tool stands for, bounded in length.
-void SnippetListView::TipText(NMTTDISPINFOW& info)
-{
-    tipText_.clear();
-    if (const auto text = ItemText(tipItem_)) tipText_ = ToW(ostrel::TooltipText(*text, kTipUnits));
-    info.lpszText = tipText_.data();
+    if (tip_.StandsFor(item, rect)) return;
+    tip_.StandFor(item, rect, ItemText(item) && !layout_.ShowsWholeText(item));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -655,34 +281,20 @@ void SnippetListView::TipText(NMTTDISPINFOW& info)
 
 void SnippetListView::Press(bool left, int x, int y)
 {
-    if (!left) return;
-    const int i = ItemAt(x, y);
-    const auto text = ItemText(i);
-    if (!text) {
-        dragText_.clear();
-        mouseDown_ = false;
-        return;
-    }
-    Select(i);
-    // The whole text, however little of it the item shows.
-    dragText_ = std::u16string(*text);
-    dragStart_ = POINT{x, y};
-    mouseDown_ = true;
+    const int item = ItemAt(x, y);
+    if (gesture_.Press(left, x, y, ItemText(item))) Select(item);
 }
 
 void SnippetListView::Move(int x, int y)
 {
-    if (!mouseDown_ || dragText_.empty()) return;
-    if (ostrel::MovedPastThreshold(dragStart_.x, dragStart_.y, x, y, S(kDragThreshold))) {
-        // Disarmed before the drag: the drag is modal, and a fresh press is needed for the next.
-        mouseDown_ = false;
-        if (events_.dragStarted) events_.dragStarted(dragText_);
-    }
+    // The gesture is over before the drag starts: the drag is modal, and a new press is needed for
+    // the next one.
+    if (gesture_.Move(x, y, layout_.Dpi()) && events_.dragStarted) events_.dragStarted(gesture_.Text());
 }
 
 void SnippetListView::Release()
 {
-    mouseDown_ = false;
+    gesture_.Release();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -723,7 +335,7 @@ void SnippetListView::ContextMenu(LPARAM at)
 // itself would answer if it held the whole text.
 LRESULT SnippetListView::AnswerItemText(UINT msg, int index, wchar_t* buffer) const
 {
-    const std::u16string_view text = TextOf(index);
+    const std::u16string_view text = items_.Text(index);
     if (msg == LB_GETTEXT) {
         if (!buffer) return LB_ERR;
         std::copy(text.begin(), text.end(), buffer);
@@ -742,7 +354,8 @@ LRESULT CALLBACK SnippetListView::ListProc(HWND hwnd, UINT msg, WPARAM wp, LPARA
         const WNDPROC proc = self->listBoxProc_;
         ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
         self->hwnd_ = nullptr;
-        self->tooltip_ = nullptr;  // owned by the parent, which is going too
+        self->layout_.Detach();
+        self->tip_.Detach();
         return ::CallWindowProcW(proc, hwnd, msg, wp, lp);
     }
     // What the list box does not do itself.
@@ -784,9 +397,10 @@ LRESULT CALLBACK SnippetListView::ListProc(HWND hwnd, UINT msg, WPARAM wp, LPARA
             Guarded([&] { self->ContextMenu(lp); });
             return 0;
         case WM_NOTIFY: {
-            auto* nm = reinterpret_cast<NMHDR*>(lp);
-            if (self->tooltip_ && nm->hwndFrom == self->tooltip_ && nm->code == TTN_GETDISPINFOW) {
-                Quietly(L"the tooltip", self->tipItem_, [&] { self->TipText(*reinterpret_cast<NMTTDISPINFOW*>(lp)); });
+            if (self->tip_.AsksText(*reinterpret_cast<const NMHDR*>(lp))) {
+                const int item = self->tip_.Item();
+                Quietly(L"the tooltip", item,
+                        [&] { self->tip_.GiveText(*reinterpret_cast<NMTTDISPINFOW*>(lp), self->ItemText(item)); });
                 return 0;
             }
             break;
@@ -820,10 +434,8 @@ LRESULT CALLBACK SnippetListView::ListProc(HWND hwnd, UINT msg, WPARAM wp, LPARA
             Guarded([&] { ev.mouseUp ? ev.mouseUp() : self->Release(); });
             break;
     }
-    if (self->hwnd_ && (msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST) && self->tooltip_) {
-        MSG relay{hwnd, msg, wp, lp, static_cast<DWORD>(::GetMessageTime()), {}};
-        ::SendMessageW(self->tooltip_, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relay));
-    }
+    // The tooltip sees the mouse's messages after its tool has been moved for them (TrackTip).
+    if (self->hwnd_ && (msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST)) self->tip_.Relay(msg, wp, lp);
     return result;
 }
 

@@ -4,35 +4,33 @@
 // shows snippet Snippet(i)), so that what is shown can be a part of the list, in any order, without
 // the measuring, drawing, dragging and reading of items knowing it.
 //
-// The view measures and draws its items (wrapped text inside margins, capped at the tallest item a
-// list box can have, a long snippet's start ending in an ellipsis with the whole text in a
-// tooltip; a caption in a small grey line above the text where the source gives one), re-measures them when its width
-// or font changes, answers LB_GETTEXT/LB_GETTEXTLEN with the whole snippet (for the program and for screen readers),
-// and turns a press and a move past the threshold into a drag start. What the user does with it is reported through
-// Events. The heights of one source's snippets can be kept from one fill to the next (KeepHeights), so that showing
-// them again lays nothing out.
-#include "core/SnippetLayout.h"
+// The view is the list box's host: it subclasses the list box, keeps the mapping and fills it,
+// re-measures the items when the list's width or font changes, answers LB_GETTEXT/LB_GETTEXTLEN
+// with the whole snippet (for the program and for screen readers), and reports what the user does
+// with the list through Events. Its parts: how items are measured and drawn (SnippetItemLayout:
+// wrapped text inside margins, capped at the tallest item a list box can have, a long snippet's
+// start ending in an ellipsis; a caption in a small grey line above the text where the source
+// gives one), the whole text of a long snippet in a tooltip (SnippetTooltip), and the press and
+// move past the threshold that start a drag (DragGesture). The heights of one source's snippets
+// can be kept from one fill to the next (KeepHeights), so that showing them again lays nothing out.
+#include "core/DragGesture.h"
 #include "core/SnippetList.h"
+#include "platform/SnippetItemLayout.h"
+#include "platform/SnippetTooltip.h"
 #include "platform/Win.h"
 
 #include <commctrl.h>
 
 #include <cstddef>
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
-#include <vector>
 
 namespace ostrel::win {
 
 class SnippetListView {
-    class TextMeasurer;
-    class Update;  // around a change of all the items: redraw off, one measurer
-
 public:
     struct Events {
         // The mouse on the list, after the list box has done its own selecting. Unset, each goes
@@ -110,20 +108,20 @@ public:
 
     private:
         SnippetListView& view_;
-        std::unique_ptr<Update> update_;
+        std::unique_ptr<SnippetItemLayout::Batch> batch_;
         int addedHeight_ = 0;
     };
 
     int Count() const;
     // The snippet the item at index shows; index must be < Count().
-    size_t Snippet(int index) const { return items_[static_cast<size_t>(index)]; }
+    size_t Snippet(int index) const { return items_.Snippet(index); }
     // The text the item at index shows, or nothing for an index outside the list.
     std::optional<std::u16string_view> ItemText(int index) const;
     // The file of the snippet the item at index shows; empty for an index outside the list or a
     // snippet whose file is not known.
     std::u16string ItemFilePath(int index) const;
     // What the items show, or null while the list shows nothing.
-    const ostrel::SnippetSource* Source() const { return source_; }
+    const ostrel::SnippetSource* Source() const { return items_.source; }
     // The selected item, or -1.
     int Selected() const;
     void Select(int index);
@@ -136,9 +134,9 @@ public:
     void MeasureItem(int index, UINT& height);
     void DrawItem(HDC dc, int index, const RECT& rect, bool selected);
 
-    // The drag gesture: a left press on an item selects it and arms the drag with its whole text;
-    // a move past the threshold starts it. A press beside the items, or of another button,
-    // disarms it.
+    // The drag gesture (DragGesture): a left press on an item selects it and arms the drag with
+    // its whole text; a move past the threshold starts it. A left press beside the items, or a
+    // release, disarms it.
     void Press(bool left, int x, int y);
     void Move(int x, int y);
     void Release();
@@ -147,31 +145,9 @@ public:
     int ItemAt(int x, int y) const;
 
 private:
-    template <typename F>
-    auto Measuring(F&& f);
-    struct Ellipsized {
-        std::u16string shown;  // the start of the text, with the ellipsis
-        int lines = 0;         // the lines it takes
-    };
-    const Ellipsized& EllipsizedItem(int index, const TextMeasurer& m, const ostrel::PrefixLayout& start,
-                                     int textHeight);
-    std::u16string_view TextOf(int index) const;
     int S(int value96) const;
-    int TextWidth() const;
-    // The tallest text an item can show below its caption, if it has one.
-    int MaxTextHeight(int index) const;
-    int CaptionHeight(int index) const;
-    // The kept height of the item's snippet at width, or 0; and keeping one.
-    UINT KeptHeight(int index, int width) const noexcept;
-    void KeepHeight(int index, int width, UINT height) noexcept;
-    std::u16string_view CaptionOf(int index) const;
     void RemeasureItems(int textWidth);
-    bool MakeTooltip();
     void TrackTip(int x, int y);
-    void ResetTip();
-    TTTOOLINFOW TipTool(const RECT& rect) const;
-    void MoveTip(const RECT& rect);
-    void TipText(NMTTDISPINFOW& info);
     LRESULT AnswerItemText(UINT msg, int index, wchar_t* buffer) const;
     void ContextMenu(LPARAM at);
     static LRESULT CALLBACK ListProc(HWND, UINT, WPARAM, LPARAM);
@@ -179,30 +155,11 @@ private:
     HWND hwnd_ = nullptr;
     WNDPROC listBoxProc_ = nullptr;  // the list box's own window procedure, under ListProc
     Events events_;
-    UINT dpi_ = 96;
-    HFONT font_ = nullptr;
-    HFONT captionFont_ = nullptr;
-    int captionLineHeight_ = 0;
-    // What the items show: item i is snippet items_[i] of source_.
-    const ostrel::SnippetSource* source_ = nullptr;
-    std::vector<uint32_t> items_;
-    // The measurer of a fill or re-measure under way (one DC and font for all of its items).
-    std::unique_ptr<TextMeasurer> measurer_;
-    int measuredWidth_ = -1;  // the text width the items were measured at; -1 before any
-    // The heights kept of keptSource_'s snippets, by number (0: not measured), at keptWidth_.
-    const ostrel::SnippetSource* keptSource_ = nullptr;
-    std::vector<uint8_t> keptHeights_;
-    int keptWidth_ = -1;
-    bool fitting_ = false;
-    std::unordered_map<int, Ellipsized> ellipsized_;
-    HWND tooltip_ = nullptr;  // the whole text of a snippet too long for its item
-    int tipItem_ = -1;        // the item the tooltip stands for, at tipRect_ in the list
-    RECT tipRect_{};
-    std::wstring tipText_;
-    // The drag gesture.
-    POINT dragStart_{};
-    std::u16string dragText_;
-    bool mouseDown_ = false;
+    SnippetItems items_;  // what the items show
+    SnippetItemLayout layout_{items_};
+    bool fitting_ = false;  // FitItemsToWidth under way
+    SnippetTooltip tip_;    // the whole text of a snippet too long for its item
+    ostrel::DragGesture gesture_;
 };
 
 }  // namespace ostrel::win

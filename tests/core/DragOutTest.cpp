@@ -98,28 +98,3 @@ TEST(DecideAfterDrag, Table)
         EXPECT_EQ(DecideAfterDrag(c.result, c.effect, c.window, c.root), c.step)
             << "result " << c.result << " effect " << c.effect << " window " << c.window << " root " << c.root;
 }
-
-TEST(DragGesture, StartsOnlyPastTheThresholdFromThePressPoint)
-{
-    struct Case {
-        int x, y, threshold;
-        bool starts;
-    } cases[] = {
-        // 5 in X and Y: not yet
-        {100, 100, 5, false},
-        {105, 105, 5, false},
-        {95, 95, 5, false},
-        // 6 in either: the drag
-        {106, 100, 5, true},
-        {100, 106, 5, true},
-        {94, 100, 5, true},
-        {100, 94, 5, true},
-        {105, 106, 5, true},
-        // scaled for 150 %: 5 becomes 7
-        {107, 107, 7, false},
-        {108, 100, 7, true},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(ostrel::MovedPastThreshold(100, 100, c.x, c.y, c.threshold), c.starts)
-            << c.x << "," << c.y << " threshold " << c.threshold;
-}

@@ -1,115 +1,33 @@
 // The snippet list view over a real list box in a window of this process, with snippets made in
-// memory: what its items show through the mapping, how tall they are, what outside readers get,
+// memory: what its items show through the mapping, how a fill goes on, what outside readers get,
 // and what it reports of the mouse and the keys.
 #include "platform/SnippetListView.h"
-#include "platform/Window.h"
+#include "support/win/SnippetListHost.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace {
 
-using ostrel::SnippetList;
+using ostrel::test::LongSnippet;
 using ostrel::win::SnippetListView;
-
-constexpr int kListId = 9;
-
-// A parent that passes the list its measuring and drawing, as the palette does, and records what
-// the list reports.
-class ListHost final : public ostrel::win::Window {
-public:
-    explicit ListHost(std::vector<std::u16string> texts)
-    {
-        for (auto& t : texts) snippets.Add(std::move(t));
-        ostrel::win::RegisterWindowClass({.name = L"OstrelTestListHost"});
-        Create(0, L"OstrelTestListHost", L"", WS_OVERLAPPEDWINDOW, 0, 0, 400, 600, nullptr, nullptr);
-        SnippetListView::Events events;
-        events.dragStarted = [this](const std::u16string& text) { drags.push_back(text); };
-        events.enter = [this] { ++enters; };
-        list.Create(Hwnd(), kListId, 96, std::move(events));
-        ::SetWindowPos(list.Hwnd(), nullptr, 0, 0, 300, 500, SWP_NOZORDER);
-        font_.reset(static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT)));
-        list.SetFont(font_.get());
-    }
-    ~ListHost()
-    {
-        (void)font_.release();  // a stock object
-        Destroy();
-    }
-
-    // The list shows exactly these snippets, in this order.
-    void Show(const std::vector<size_t>& items)
-    {
-        SnippetListView::Fill fill(list, snippets);
-        fill.Reserve(items.size());
-        for (size_t i : items) fill.Add(i);
-    }
-
-    LRESULT TextLength(int item) const { return ::SendMessageW(list.Hwnd(), LB_GETTEXTLEN, item, 0); }
-    std::wstring Text(int item) const
-    {
-        std::wstring text(static_cast<size_t>(std::max<LRESULT>(0, TextLength(item))) + 1, L'\0');
-        text.resize(
-            static_cast<size_t>(::SendMessageW(list.Hwnd(), LB_GETTEXT, item, reinterpret_cast<LPARAM>(text.data()))));
-        return text;
-    }
-    int Height(int item) const { return static_cast<int>(::SendMessageW(list.Hwnd(), LB_GETITEMHEIGHT, item, 0)); }
-    RECT ItemRect(int item) const
-    {
-        RECT r{};
-        ::SendMessageW(list.Hwnd(), LB_GETITEMRECT, item, reinterpret_cast<LPARAM>(&r));
-        return r;
-    }
-    void Mouse(UINT msg, int x, int y) const
-    {
-        ::SendMessageW(list.Hwnd(), msg, msg == WM_MOUSEMOVE ? 0 : MK_LBUTTON, MAKELPARAM(x, y));
-    }
-
-    SnippetList snippets;
-    SnippetListView list;
-    std::vector<std::u16string> drags;
-    int enters = 0;
-
-private:
-    LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override
-    {
-        switch (msg) {
-            case WM_MEASUREITEM:
-                if (list.OnMeasureItem(*reinterpret_cast<MEASUREITEMSTRUCT*>(lp))) return TRUE;
-                break;
-            case WM_DRAWITEM:
-                if (list.OnDrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lp))) return TRUE;
-                break;
-        }
-        return DefaultHandling(msg, wp, lp);
-    }
-
-    ostrel::win::UniqueFont font_;
-};
-
-std::u16string Long(int lines)
-{
-    std::u16string text;
-    for (int i = 1; i <= lines; ++i)
-        text += u"line " + std::u16string(1, static_cast<char16_t>(u'0' + i % 10)) + u"\r\n";
-    return text + u"end";
-}
+using ListHost = ostrel::test::SnippetListHost;
+constexpr int kListId = ListHost::kListId;
 
 }  // namespace
 
 TEST(SnippetListView, EachItemShowsTheSnippetItIsMappedToAndAnswersWithItsWholeText)
 {
-    ListHost host({u"zero", u"one\r\ntwo", u"二 つ目", Long(80)});
+    ListHost host({u"zero", u"one\r\ntwo", u"二 つ目", LongSnippet(80)});
     host.Show({2, 0, 3});
 
     EXPECT_EQ(host.list.Count(), 3);
     EXPECT_EQ(host.list.Snippet(0), 2u);
     EXPECT_EQ(host.Text(0), L"二 つ目");
     EXPECT_EQ(host.Text(1), L"zero");
-    EXPECT_EQ(host.Text(2), ostrel::win::ToW(Long(80)));
+    EXPECT_EQ(host.Text(2), ostrel::win::ToW(LongSnippet(80)));
     EXPECT_EQ(host.TextLength(3), LB_ERR);  // no fourth item, whatever the snippets hold
 
     // Shown again with another mapping, nothing of the first remains.
@@ -123,60 +41,6 @@ TEST(SnippetListView, EachItemShowsTheSnippetItIsMappedToAndAnswersWithItsWholeT
     EXPECT_EQ(::SendMessageW(host.list.Hwnd(), LB_GETCOUNT, 0, 0), 0);
     EXPECT_EQ(host.TextLength(0), LB_ERR);
     EXPECT_FALSE(host.list.ItemText(0).has_value());
-}
-
-TEST(SnippetListView, ItemsAreAsTallAsTheirWrappedTextUpToTheTallestAListBoxAllows)
-{
-    ListHost host({u"one line", u"first\r\nsecond", Long(80)});
-    host.Show({0, 1, 2});
-    const int one = host.Height(0), two = host.Height(1);
-    // A line and 4 pixels above and below it; a second line adds one line height.
-    EXPECT_EQ(two - one, one - 8);
-    // Windows allows 255 pixels at most; Wine keeps any height: the view asks for no more.
-    EXPECT_EQ(host.Height(2), 255);
-}
-
-// Kept heights are seen by changing the snippets behind them: a list that measures nothing keeps
-// showing the old heights.
-TEST(SnippetListView, KeptHeightsShowTheSnippetsAgainWithoutMeasuringAtTheWidthTheyWereMeasuredAt)
-{
-    const std::u16string wraps = u"a line of words long enough to wrap at the narrower of the two widths";
-    ListHost host({u"one line", wraps});
-    host.list.KeepHeights(host.snippets);
-    host.Show({0, 1});
-    const int one = host.Height(0), wide = host.Height(1);
-    auto grow = [&] {
-        host.snippets.Clear();
-        host.snippets.Add(std::u16string_view(u"one\r\ntwo\r\nthree"));
-        host.snippets.Add(wraps);
-    };
-
-    // Another source shown in between, long enough for the scroll bar, does not disturb them.
-    SnippetList many;
-    for (int i = 0; i < 200; ++i) many.Add(std::u16string_view(u"item"));
-    {
-        SnippetListView::Fill fill(host.list, many);
-        fill.Reserve(200);
-        for (size_t i = 0; i < 200; ++i) fill.Add(i);
-    }
-    grow();
-    host.Show({0, 1});
-    EXPECT_EQ(host.Height(0), one);
-    // Told that its snippets changed, the list measures them.
-    host.list.KeepHeights(host.snippets);
-    host.Show({0, 1});
-    const int three = host.Height(0);
-    EXPECT_GT(three, one);
-
-    // A narrower list measures again, and keeps the heights at the new width.
-    ::SetWindowPos(host.list.Hwnd(), nullptr, 0, 0, 120, 500, SWP_NOZORDER);
-    const int narrow = host.Height(1);
-    EXPECT_GT(narrow, wide);
-    host.Show({1, 0});
-    EXPECT_EQ(host.Height(0), narrow);
-    EXPECT_EQ(host.Height(1), three);
-    ::SetWindowPos(host.list.Hwnd(), nullptr, 0, 0, 300, 500, SWP_NOZORDER);
-    EXPECT_EQ(host.Height(0), wide);
 }
 
 // A fill that goes on a step later: its items come after those on show, measured as they were.
@@ -210,7 +74,7 @@ TEST(SnippetListView, AFillGoesOnAfterTheItemsOnShowAndTellsWhenItFillsTheList)
 
 TEST(SnippetListView, APressAndAMovePastTheThresholdReportOneDragOfTheWholeSnippet)
 {
-    ListHost host({u"zero", Long(80), u"two"});
+    ListHost host({u"zero", LongSnippet(80), u"two"});
     host.Show({2, 1});
     const RECT second = host.ItemRect(1);
     const int x = 20, y = second.top + 10;
@@ -226,7 +90,7 @@ TEST(SnippetListView, APressAndAMovePastTheThresholdReportOneDragOfTheWholeSnipp
     host.Mouse(WM_MOUSEMOVE, x + 30, y);
     host.Mouse(WM_LBUTTONUP, x + 30, y);
     ASSERT_EQ(host.drags.size(), 1u);
-    EXPECT_EQ(host.drags[0], Long(80));
+    EXPECT_EQ(host.drags[0], LongSnippet(80));
 
     // Released before the threshold: no drag; a press below the items arms nothing.
     host.Mouse(WM_LBUTTONDOWN, x, 5);
