@@ -46,9 +46,9 @@ bool Show(const std::u16string& path)
     return true;
 }
 
-class PaletteSnippetFile : public ::testing::Test {
+class DesktopPaletteSnippetFile : public ::testing::Test {
 protected:
-    PaletteSnippetFile()
+    DesktopPaletteSnippetFile()
         : tracker_(std::exchange(snippetMenuTracker, TrackMenu)),
           opener_(std::exchange(fileOpener, Open)),
           shower_(std::exchange(fileShower, Show))
@@ -61,7 +61,7 @@ protected:
         folder_.Write(L"Templates\\01_挨拶\\NOTE.TXT", "ガイドをお送りします");
         folder_.Write(L"Templates\\02_案内\\1.txt", "ご利用ガイド");
     }
-    ~PaletteSnippetFile() override
+    ~DesktopPaletteSnippetFile() override
     {
         snippetMenuTracker = tracker_;
         fileOpener = opener_;
@@ -96,7 +96,7 @@ private:
 
 // The right click opens the menu of the snippet under the pointer, at the pointer, without
 // selecting it; 「編集」 hands its file to the associated program and the palette makes way.
-TEST_F(PaletteSnippetFile, TheRightClickedSnippetsFileGoesToTheEditorAndThePaletteHides)
+TEST_F(DesktopPaletteSnippetFile, TheRightClickedSnippetsFileGoesToTheEditorAndThePaletteHides)
 {
     PaletteDriver palette(Config());
     palette.Pause();
@@ -128,7 +128,7 @@ TEST_F(PaletteSnippetFile, TheRightClickedSnippetsFileGoesToTheEditorAndThePalet
 
 // Shift+F10 and the menu key (a WM_CONTEXTMENU at -1, -1) open the menu of the selected snippet,
 // at that item; a search's result knows its file in its own category.
-TEST_F(PaletteSnippetFile, TheKeyboardsMenuIsTheSelectedSnippetsAndAResultKnowsItsFile)
+TEST_F(DesktopPaletteSnippetFile, TheKeyboardsMenuIsTheSelectedSnippetsAndAResultKnowsItsFile)
 {
     PaletteDriver palette(Config());
     ASSERT_TRUE(palette.WaitUntilSearchReady(20000));
@@ -154,7 +154,7 @@ TEST_F(PaletteSnippetFile, TheKeyboardsMenuIsTheSelectedSnippetsAndAResultKnowsI
 }
 
 // A file removed since the list was read: nothing goes to the shell, and the list is read again.
-TEST_F(PaletteSnippetFile, AFileGoneMeanwhileHasTheCategoryReadAgain)
+TEST_F(DesktopPaletteSnippetFile, AFileGoneMeanwhileHasTheCategoryReadAgain)
 {
     PaletteDriver palette(Config());
     palette.Pause();

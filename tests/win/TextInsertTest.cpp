@@ -22,7 +22,7 @@ using ostrel::test::ReadClipboard;
 
 namespace {
 
-class TextInsert : public ostrel::test::SharedDesktop {};
+class DesktopTextInsert : public ostrel::test::SharedDesktop {};
 
 // SendInput's stand-in: counts the keys it is given and takes all of them, or one fewer.
 struct CountingSend {
@@ -37,7 +37,7 @@ struct CountingSend {
 
 }  // namespace
 
-TEST_F(TextInsert, EachDecisionTakesItsStepsAndTellsWhatBecameOfTheText)
+TEST_F(DesktopTextInsert, EachDecisionTakesItsStepsAndTellsWhatBecameOfTheText)
 {
     ostrel::test::EditWindow target(L"Insert here", 100, 100);
     ::SetForegroundWindow(target.top());
@@ -85,7 +85,7 @@ TEST_F(TextInsert, EachDecisionTakesItsStepsAndTellsWhatBecameOfTheText)
     }
 }
 
-TEST_F(TextInsert, AWindowThatCannotComeToTheFrontGetsNoKeys)
+TEST_F(DesktopTextInsert, AWindowThatCannotComeToTheFrontGetsNoKeys)
 {
     HWND closed = nullptr;
     {
@@ -103,7 +103,7 @@ TEST_F(TextInsert, AWindowThatCannotComeToTheFrontGetsNoKeys)
     EXPECT_EQ(ReadClipboard(), u"x");
 }
 
-TEST_F(TextInsert, ATemplatesDateAndCursorArriveFilledInWithTheCaretAtTheMark)
+TEST_F(DesktopTextInsert, ATemplatesDateAndCursorArriveFilledInWithTheCaretAtTheMark)
 {
     // A program of its own thread, which puts the focus back on its edit when it is activated.
     ostrel::test::LateFocusProgram target(0);
@@ -136,7 +136,7 @@ TEST_F(TextInsert, ATemplatesDateAndCursorArriveFilledInWithTheCaretAtTheMark)
     EXPECT_EQ(start, end);
 }
 
-TEST_F(TextInsert, NoLeftKeysGoToAConsoleWindow)
+TEST_F(DesktopTextInsert, NoLeftKeysGoToAConsoleWindow)
 {
     WNDCLASSW wc{};
     wc.lpfnWndProc = ::DefWindowProcW;
@@ -183,11 +183,11 @@ struct PastingSend {
     }
 };
 
-class TextInsertKept : public TextInsert {
+class DesktopTextInsertKept : public DesktopTextInsert {
 protected:
     void SetUp() override
     {
-        TextInsert::SetUp();
+        DesktopTextInsert::SetUp();
         ::SetForegroundWindow(target.top());
         ::SetFocus(target.edit());
         ASSERT_TRUE(PumpUntil([&] { return ::GetForegroundWindow() == target.top(); }, 2000));
@@ -216,7 +216,7 @@ protected:
 
 }  // namespace
 
-TEST_F(TextInsertKept, TheUsersTextAndPrivateFormatComeBackOnceThePasteTookTheSnippet)
+TEST_F(DesktopTextInsertKept, TheUsersTextAndPrivateFormatComeBackOnceThePasteTookTheSnippet)
 {
     ostrel::win::ClipboardKeeper keeper(200);
     ASSERT_TRUE(keeper.Hwnd());
@@ -236,7 +236,7 @@ TEST_F(TextInsertKept, TheUsersTextAndPrivateFormatComeBackOnceThePasteTookTheSn
     EXPECT_TRUE(UsersContentBack());
 }
 
-TEST_F(TextInsertKept, AnInsertBeforeThePreviousSettledGivesBackTheUsersContentNotThePreviousSnippet)
+TEST_F(DesktopTextInsertKept, AnInsertBeforeThePreviousSettledGivesBackTheUsersContentNotThePreviousSnippet)
 {
     ostrel::win::ClipboardKeeper keeper(1000);
     EXPECT_EQ(Insert(keeper, kPaste), InsertNotice::None);
@@ -248,7 +248,7 @@ TEST_F(TextInsertKept, AnInsertBeforeThePreviousSettledGivesBackTheUsersContentN
     EXPECT_TRUE(UsersContentBack());
 }
 
-TEST_F(TextInsertKept, TheSnippetStaysWhereTheClipboardChangedNobodyTookItOrAnotherProgramReadItFirst)
+TEST_F(DesktopTextInsertKept, TheSnippetStaysWhereTheClipboardChangedNobodyTookItOrAnotherProgramReadItFirst)
 {
     struct Case {
         const char* what;
@@ -283,7 +283,7 @@ TEST_F(TextInsertKept, TheSnippetStaysWhereTheClipboardChangedNobodyTookItOrAnot
     }
 }
 
-TEST_F(TextInsertKept, WhereTheTextWaitsForTheUserItIsOnTheClipboardForRealAndNothingComesBack)
+TEST_F(DesktopTextInsertKept, WhereTheTextWaitsForTheUserItIsOnTheClipboardForRealAndNothingComesBack)
 {
     struct Case {
         const char* what;
