@@ -2,6 +2,7 @@
 // or the menu key finds, what 「編集」 and 「フォルダで表示」 hand to the shell (through stand-ins
 // for the menu and the shell), and a file gone meanwhile.
 #include "platform/SnippetFileMenu.h"
+#include "support/ScopedOverride.h"
 #include "support/win/PaletteDriver.h"
 #include "support/win/TempFolder.h"
 
@@ -9,11 +10,11 @@
 
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 using namespace ostrel::win;
 using ostrel::test::PaletteDriver;
+using ostrel::test::ScopedOverride;
 using ostrel::test::TempFolder;
 
 namespace {
@@ -49,9 +50,6 @@ bool Show(const std::u16string& path)
 class DesktopPaletteSnippetFile : public ::testing::Test {
 protected:
     DesktopPaletteSnippetFile()
-        : tracker_(std::exchange(snippetMenuTracker, TrackMenu)),
-          opener_(std::exchange(fileOpener, Open)),
-          shower_(std::exchange(fileShower, Show))
     {
         shell = &shell_;
         folder_.MakeFolder(L"Templates\\");
@@ -61,13 +59,7 @@ protected:
         folder_.Write(L"Templates\\01_挨拶\\NOTE.TXT", "ガイドをお送りします");
         folder_.Write(L"Templates\\02_案内\\1.txt", "ご利用ガイド");
     }
-    ~DesktopPaletteSnippetFile() override
-    {
-        snippetMenuTracker = tracker_;
-        fileOpener = opener_;
-        fileShower = shower_;
-        shell = nullptr;
-    }
+    ~DesktopPaletteSnippetFile() override { shell = nullptr; }
     PaletteConfig Config() const { return {folder_.Path16() + u"Templates\\", folder_.Path() + L"Ostrel.ini"}; }
     std::u16string File(const std::u16string& relative) const { return folder_.Path16() + u"Templates\\" + relative; }
 
@@ -87,9 +79,9 @@ protected:
     TempFolder folder_{L"ostrel-menu"};
 
 private:
-    SnippetMenuTracker tracker_;
-    FileOpener opener_;
-    FileShower shower_;
+    ScopedOverride<SnippetMenuTracker> tracker_{snippetMenuTracker, TrackMenu};
+    ScopedOverride<FileOpener> opener_{fileOpener, Open};
+    ScopedOverride<FileShower> shower_{fileShower, Show};
 };
 
 }  // namespace

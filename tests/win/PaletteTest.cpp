@@ -4,6 +4,7 @@
 #include "platform/Accessibility.h"
 #include "platform/File.h"
 #include "platform/Settings.h"
+#include "support/ScopedOverride.h"
 #include "support/win/PaletteDriver.h"
 #include "support/win/TempFolder.h"
 
@@ -19,6 +20,7 @@
 #include <vector>
 
 using ostrel::test::PaletteDriver;
+using ostrel::test::ScopedOverride;
 using ostrel::test::TempFolder;
 
 namespace {
@@ -373,16 +375,12 @@ bool RecordName(HWND hwnd, const wchar_t* name)
 }
 }  // namespace
 
+// The name given and taken back through the seam (what the system's service does with it:
+// tests/win/AccessibilityTest.cpp).
 TEST(DesktopPalette, TheSearchBoxIsNamedForScreenReaders)
 {
-    // The system's own service answers under Windows; Wine's may not have it.
-    HWND edit = ::CreateWindowExW(0, L"EDIT", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
-    ostrel::win::NameForScreenReaders(edit, L"検索");
-    ostrel::win::NameForScreenReaders(edit, nullptr);
-    ::DestroyWindow(edit);
-
     named.clear();
-    const ostrel::win::AccessibleNamer system = std::exchange(ostrel::win::accessibleNamer, RecordName);
+    const ScopedOverride namer(ostrel::win::accessibleNamer, RecordName);
     HWND box = nullptr;
     {
         const Library library;
@@ -390,7 +388,6 @@ TEST(DesktopPalette, TheSearchBoxIsNamedForScreenReaders)
         box = palette.SearchBox();
         EXPECT_EQ(named, (std::vector<std::pair<HWND, std::wstring>>{{box, L"検索"}}));
     }
-    ostrel::win::accessibleNamer = system;
     EXPECT_EQ(named, (std::vector<std::pair<HWND, std::wstring>>{{box, L"検索"}, {box, L"<cleared>"}}));
 }
 
