@@ -187,6 +187,16 @@ void Pump(DispatchProfile* profile = nullptr)
 // ---------------------------------------------------------------------------------------------
 // The library, in a temporary folder of this run
 
+// The row of a category in the grid (folder ends with "\"): its place in the order the palette
+// sorts the folders in.
+size_t RowOf(const std::u16string& root, const std::u16string& folder)
+{
+    const auto categories = ostrel::win::ScanCategories(root);
+    for (size_t i = 0; i < categories.size(); ++i)
+        if (categories[i].folderPath == folder) return i;
+    throw std::runtime_error("category not found: " + Utf8(folder));
+}
+
 struct Category {
     std::u16string folderName;  // "2_n500"
     std::u16string path;        // with the trailing "\"
@@ -217,14 +227,7 @@ public:
     std::u16string Root() const { return tree_.Root() + u"Templates\\"; }
     PaletteConfig Config() const { return {Root(), ostrel::win::ToW(tree_.Root() + u"Ostrel.ini")}; }
 
-    // The grid row of a category: its place in the order the palette sorts the folders in.
-    size_t Row(const Category& c) const
-    {
-        const auto categories = ostrel::win::ScanCategories(Root());
-        for (size_t i = 0; i < categories.size(); ++i)
-            if (categories[i].folderPath == c.path) return i;
-        throw std::runtime_error("category not found: " + Utf8(c.folderName));
-    }
+    size_t Row(const Category& c) const { return RowOf(Root(), c.path); }
 
 private:
     void Add(const std::u16string& name, size_t count, size_t hugeBytes)
@@ -247,14 +250,12 @@ private:
 // ---------------------------------------------------------------------------------------------
 // The palette, driven through its window's messages
 
+// The tests' driver (tests/support/win/PaletteDriver.h), each step followed by this file's Pump,
+// which leaves nothing to paint: every figure drives the palette through it.
 class Palette : public ostrel::test::PaletteDriver {
 public:
     explicit Palette(const PaletteConfig& config) : PaletteDriver(config, [] { Pump(); }) {}
 
-    size_t TextLength(int item) const { return static_cast<size_t>(PaletteDriver::TextLength(item)); }
-    void Click(size_t row) { ClickRow(row); }
-    void Reload() { ClickReload(); }
-    void Close() { ClickClose(); }
     // Pause, with where the time of handling it went when profile is given.
     void Pause(DispatchProfile* profile = nullptr)
     {
@@ -614,9 +615,9 @@ void Memory(const Plan& plan, Palette& palette, const Library& library, const st
     // Before any large category has been in this process, so that no freed memory kept by the
     // heap hides what the list takes.
     const Category& big = library.WithCount(plan.counts.back());
-    palette.Click(library.Row(library.Small()));
+    palette.ClickRow(library.Row(library.Small()));
     const size_t before = PrivateBytes(::GetCurrentProcess());
-    palette.Click(library.Row(big));
+    palette.ClickRow(library.Row(big));
     const size_t after = PrivateBytes(::GetCurrentProcess());
     if (palette.Count() != big.count) throw std::runtime_error("the big category did not load");
     const double added = static_cast<double>(after) - static_cast<double>(before);
@@ -644,7 +645,7 @@ void PauseToPainted(const Plan& plan, Palette& palette, const Library& library)
         "   window of the same size the same way; target 16 ms\n");
     BareWindow bare;
     for (const Category* c : {&library.Small(), &library.WithCount(plan.fillHiddenCount)}) {
-        palette.Click(library.Row(*c));
+        palette.ClickRow(library.Row(*c));
         if (palette.Count() != c->count) throw std::runtime_error("the category did not load");
         const bench::Result r = bench::ComparePaired(
             plan.samples,
@@ -656,7 +657,7 @@ void PauseToPainted(const Plan& plan, Palette& palette, const Library& library)
             [&] {
                 const double t = bench::Seconds([&] { palette.Pause(); });
                 if (!palette.Visible()) throw std::runtime_error("Pause did not show the palette");
-                palette.Close();
+                palette.ClickClose();
                 return t;
             });
         const std::string what = "palette with " + std::to_string(c->count) + " snippets";
@@ -664,7 +665,7 @@ void PauseToPainted(const Plan& plan, Palette& palette, const Library& library)
         // Where the time of one more Pause goes.
         DispatchProfile profile;
         const double total = bench::Seconds([&] { palette.Pause(&profile); });
-        palette.Close();
+        palette.ClickClose();
         std::printf("    one more: %s; of it:", bench::FormatTime(total).c_str());
         for (const auto& e : profile.entries)
             std::printf(" %s %s%s;", e.what.c_str(), bench::FormatTime(e.seconds).c_str(),
@@ -676,7 +677,7 @@ void PauseToPainted(const Plan& plan, Palette& palette, const Library& library)
         const double frame = bench::Seconds([&] { ::SendMessageW(palette.List(), WM_NCPAINT, 1, 0); });
         const double items = bench::Seconds(
             [&] { ::RedrawWindow(palette.List(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW); });
-        palette.Close();
+        palette.ClickClose();
         std::printf("    the list painted again: its frame (scroll bar) %s, its items %s\n",
                     bench::FormatTime(frame).c_str(), bench::FormatTime(items).c_str());
         RECT listRect{};
@@ -712,7 +713,7 @@ void Fills(const Plan& plan, Palette& palette, const Library& library)
         };
         const size_t row = library.Row(c);
         const bench::Result click = bench::ComparePaired(plan.samples, floor(c.path), [&] {
-            const double t = bench::Seconds([&] { palette.Click(row); });
+            const double t = bench::Seconds([&] { palette.ClickRow(row); });
             loaded();
             return t;
         });
@@ -724,18 +725,18 @@ void Fills(const Plan& plan, Palette& palette, const Library& library)
 
         if (count == plan.fillHiddenCount) {
             // The same click with the palette hidden: a fill should cost the same either way.
-            palette.Close();
+            palette.ClickClose();
             const bench::Result hidden = bench::ComparePaired(
                 plan.samples,
                 [&] {
-                    palette.Close();
-                    const double t = bench::Seconds([&] { palette.Click(row); });
+                    palette.ClickClose();
+                    const double t = bench::Seconds([&] { palette.ClickRow(row); });
                     if (palette.Count() != count) throw std::runtime_error("the category did not load");
                     return t;
                 },
                 [&] {
                     palette.Pause();
-                    const double t = bench::Seconds([&] { palette.Click(row); });
+                    const double t = bench::Seconds([&] { palette.ClickRow(row); });
                     loaded();
                     return t;
                 });
@@ -752,7 +753,7 @@ void Fills(const Plan& plan, Palette& palette, const Library& library)
             bench::Renamed first(library.Root() + c.folderName, library.Root() + u"0_first");
             const std::u16string path = library.Root() + u"0_first\\";
             const bench::Result reload = bench::ComparePaired(plan.samples, floor(path), [&] {
-                const double t = bench::Seconds([&] { palette.Reload(); });
+                const double t = bench::Seconds([&] { palette.ClickReload(); });
                 loaded();
                 // The reading for the search that a reload starts, over before the next sample
                 // (and before the folder is renamed back), untimed.
@@ -763,9 +764,9 @@ void Fills(const Plan& plan, Palette& palette, const Library& library)
             Summarise("1. reload, " + std::to_string(count) + " snippets", bench::FormatTime(reload.subject),
                       bench::FormatTime(reload.baseline), reload.ratio, "<= 1.5x", reload.ratio <= 1.5);
         }
-        palette.Reload();  // the grid's rows as the folders are named again
+        palette.ClickReload();  // the grid's rows as the folders are named again
         palette.WaitUntilSearchReady();
-        palette.Click(library.Row(library.Small()));
+        palette.ClickRow(library.Row(library.Small()));
     }
     if (perSnippet.size() >= 2) {
         const double growth = perSnippet.back().second / perSnippet.front().second;
@@ -777,7 +778,7 @@ void Fills(const Plan& plan, Palette& palette, const Library& library)
                   bench::FormatTime(perSnippet.back().second), bench::FormatTime(perSnippet.front().second), growth,
                   "linear (about 1x)", growth <= 1.5);
     }
-    palette.Close();
+    palette.ClickClose();
     std::printf("\n");
 }
 
@@ -795,9 +796,9 @@ void HugeSnippet(const Plan& plan, Palette& palette, const Library& library)
     // The click, timed against each baseline in turn (another category first, so that it loads).
     const auto against = [&](const char* baselineName, auto&& baseline) {
         const bench::Result r = bench::ComparePaired(plan.samples, baseline, [&] {
-            palette.Click(small);
-            const double t = bench::Seconds([&] { palette.Click(row); });
-            if (palette.Count() != 1 || palette.TextLength(0) != huge.units)
+            palette.ClickRow(small);
+            const double t = bench::Seconds([&] { palette.ClickRow(row); });
+            if (palette.Count() != 1 || static_cast<size_t>(palette.TextLength(0)) != huge.units)
                 throw std::runtime_error("the huge snippet did not load whole");
             return t;
         });
@@ -829,7 +830,7 @@ void HugeSnippet(const Plan& plan, Palette& palette, const Library& library)
     });
     Summarise("4. click / new memory for file and text", bench::FormatTime(fresh.subject),
               bench::FormatTime(fresh.baseline), fresh.ratio, "(for the profile)", true);
-    palette.Close();
+    palette.ClickClose();
     std::printf("\n");
 }
 
@@ -1006,7 +1007,7 @@ void Search(const Plan& plan, const bench::Options& options, const SearchLibrary
     Palette palette(library.Config());
     const std::wstring readingLabel = ostrel::win::ToW(ostrel::texts::kSearchReading);
     const double pause = bench::Seconds([&] { palette.Pause(); });
-    const double click = bench::Seconds([&] { palette.Click(1); });
+    const double click = bench::Seconds([&] { palette.ClickRow(1); });
     const bool stillReading = palette.FoundLabel() == readingLabel;
     std::printf("  while the palette reads the library: Pause to painted %s, a category click %s (%s)\n",
                 bench::FormatTime(pause).c_str(), bench::FormatTime(click).c_str(),
@@ -1050,78 +1051,12 @@ void Search(const Plan& plan, const bench::Options& options, const SearchLibrary
                   r.ratio, "<= 16 ms", r.subject <= 0.016);
     }
     palette.SetSearchText(L"");
-    palette.Close();
+    palette.ClickClose();
     std::printf("\n");
 }
 
 // ---------------------------------------------------------------------------------------------
 // Figure 7: the palette while the library is read
-
-// The palette of figure 7, made here rather than through the driver: the figure asks the palette
-// itself whether its reading is under way (TF_main::ReadingLibrary) before and after each action.
-class ReadingPalette {
-public:
-    explicit ReadingPalette(const PaletteConfig& config) : form_(config)
-    {
-        form_.FormCreate();
-        if (!form_.Hwnd()) throw std::runtime_error("the palette was not made");
-        grid_ = ::GetDlgItem(form_.Hwnd(), IDC_DBG_bunrui);
-        list_ = ::GetDlgItem(form_.Hwnd(), IDC_LB_text);
-        Pump();
-    }
-    // Nothing reads the temporary library any more when it is removed.
-    ~ReadingPalette() { form_.StopReadingLibrary(10000); }
-    ReadingPalette(const ReadingPalette&) = delete;
-    ReadingPalette& operator=(const ReadingPalette&) = delete;
-
-    bool Reading() const { return form_.ReadingLibrary(); }
-    size_t Count() const { return static_cast<size_t>(::SendMessageW(list_, LB_GETCOUNT, 0, 0)); }
-    bool Visible() const { return ::IsWindowVisible(form_.Hwnd()) != FALSE; }
-
-    void Pause()
-    {
-        ::SendMessageW(form_.Hwnd(), WM_HOTKEY, 1, MAKELPARAM(0, VK_PAUSE));
-        Pump();
-    }
-    void Reload() { ClickButton(IDC_B_add); }
-    void Close() { ClickButton(IDC_B_close); }
-    // A left click released over the name cell of a row, as the grid reports it.
-    void Click(size_t row)
-    {
-        NMITEMACTIVATE nm{};
-        nm.hdr.hwndFrom = grid_;
-        nm.hdr.idFrom = IDC_DBG_bunrui;
-        nm.hdr.code = NM_CLICK;
-        nm.iItem = static_cast<int>(row);
-        nm.iSubItem = 1;
-        RECT cell{};
-        ListView_GetSubItemRect(grid_, static_cast<int>(row), 1, LVIR_BOUNDS, &cell);
-        nm.ptAction = POINT{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2};
-        ::SendMessageW(form_.Hwnd(), WM_NOTIFY, IDC_DBG_bunrui, reinterpret_cast<LPARAM>(&nm));
-        Pump();
-    }
-    // Handles messages until no reading is under way; false after timeoutMs.
-    bool WaitUntilRead(DWORD timeoutMs = 120000)
-    {
-        return ostrel::test::PumpUntil([&] { return !Reading(); }, timeoutMs);
-    }
-    // Handles messages for ms milliseconds.
-    void PumpFor(DWORD ms)
-    {
-        ostrel::test::PumpUntil([] { return false; }, ms);
-    }
-
-private:
-    void ClickButton(int id)
-    {
-        HWND button = ::GetDlgItem(::GetDlgItem(form_.Hwnd(), IDC_Panel1), id);
-        ::SendMessageW(form_.Hwnd(), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
-        Pump();
-    }
-
-    TF_main form_;
-    HWND grid_ = nullptr, list_ = nullptr;
-};
 
 // The median of each side and of the pairs' ratios, with the ratios' quartiles, as Alternate
 // takes them, of samples taken in pairs by the caller.
@@ -1137,16 +1072,6 @@ double Slowest(const std::vector<double>& samples)
     return *std::max_element(samples.begin(), samples.end());
 }
 
-// The row of a category in the grid (folder ends with "\"): its place in the order the palette
-// sorts the folders in.
-size_t RowOf(const std::u16string& root, const std::u16string& folder)
-{
-    const auto categories = ostrel::win::ScanCategories(root);
-    for (size_t i = 0; i < categories.size(); ++i)
-        if (categories[i].folderPath == folder) return i;
-    throw std::runtime_error("category not found: " + Utf8(folder));
-}
-
 // A category click and a reload, each to the list painted, timed while a reading of the library
 // is under way and with none (the baseline), in turn; beside them, the file system calls they make,
 // made in this thread (the floor of the large click; the folders and files of a reload). A sample with a reading starts
@@ -1154,7 +1079,7 @@ size_t RowOf(const std::u16string& root, const std::u16string& folder)
 // under way before and after each action is counted.
 void ActionsWhileReading(const Plan& plan, const SearchLibrary& library)
 {
-    ReadingPalette palette(library.Config());
+    Palette palette(library.Config());
     palette.Pause();
     struct Action {
         std::string what;
@@ -1173,7 +1098,7 @@ void ActionsWhileReading(const Plan& plan, const SearchLibrary& library)
     std::vector<Action> actions = {
         {"click, " + std::to_string(perCategory) + " snippets",
          [&] {
-             palette.Click(fullRow);
+             palette.ClickRow(fullRow);
              return shows(perCategory);
          },
          false},
@@ -1182,13 +1107,13 @@ void ActionsWhileReading(const Plan& plan, const SearchLibrary& library)
          [&] { return ReadAndDecode(full, buffer) > 0; }, false},
         {"click, 3 snippets",
          [&] {
-             palette.Click(smallRow);
+             palette.ClickRow(smallRow);
              return shows(3);
          },
          true},
         {"reload, " + std::to_string(categories) + " categories (3 snippets shown)",
          [&] {
-             palette.Reload();
+             palette.ClickReload();
              return shows(3);
          },
          true},
@@ -1205,7 +1130,8 @@ void ActionsWhileReading(const Plan& plan, const SearchLibrary& library)
         return t;
     };
     const auto waitUntilRead = [&] {
-        if (!palette.WaitUntilRead()) throw std::runtime_error("the reading did not end");
+        if (!ostrel::test::PumpUntil([&] { return !palette.ReadingLibrary(); }, 120000))
+            throw std::runtime_error("the reading did not end");
     };
     for (int sample = 0; sample <= plan.samples; ++sample) {  // the first pair a warm-up
         const bool kept = sample > 0;
@@ -1215,17 +1141,17 @@ void ActionsWhileReading(const Plan& plan, const SearchLibrary& library)
             if (kept) a.idle.push_back(t);
             waitUntilRead();  // the reload's own
         }
-        palette.Reload();
-        palette.PumpFor(plan.headStartMs);
+        palette.ClickReload();
+        ostrel::test::PumpUntil([] { return false; }, plan.headStartMs);  // the reading let run a moment
         for (Action& a : actions) {
-            const bool before = palette.Reading();
+            const bool before = palette.ReadingLibrary();
             const double t = run(a);
             if (kept) a.reading.push_back(t);
-            if (kept && before && palette.Reading()) ++a.underWay;
+            if (kept && before && palette.ReadingLibrary()) ++a.underWay;
         }
     }
     waitUntilRead();
-    palette.Close();
+    palette.ClickClose();
     // What a reload's grid of that many categories costs by itself: the system's list view filled
     // as the grid is.
     std::vector<double> gridFills;
@@ -1549,7 +1475,7 @@ int Run(int argc, char** argv)
         if (!palette.WaitUntilSearchReady()) throw std::runtime_error("the palette did not read the library");
         palette.Pause();
         if (wanted('5')) Memory(plan, palette, library, ostrelExe);
-        palette.Close();
+        palette.ClickClose();
         if (wanted('3')) PauseToPainted(plan, palette, library);
         if (wanted('1')) Fills(plan, palette, library);
         if (wanted('4')) HugeSnippet(plan, palette, library);

@@ -17,11 +17,11 @@ using ostrel::win::SetClipboardText;
 
 namespace {
 
-class ClipboardText : public SharedDesktop {};
+class DesktopClipboardText : public SharedDesktop {};
 
 }  // namespace
 
-TEST_F(ClipboardText, ReplacesTheClipboardWithTheText)
+TEST_F(DesktopClipboardText, ReplacesTheClipboardWithTheText)
 {
     for (const std::u16string& text : {std::u16string(u"定型文\r\n二行目"), std::u16string(u"x"), std::u16string()}) {
         SetClipboardText(text);
@@ -43,7 +43,7 @@ std::optional<DWORD> RegisteredDword(const wchar_t* name)
     return value;
 }
 
-TEST_F(ClipboardText, KeptFromTheHistoryTheTextCarriesBothHistoryFormatsWithZero)
+TEST_F(DesktopClipboardText, KeptFromTheHistoryTheTextCarriesBothHistoryFormatsWithZero)
 {
     SetClipboardText(u"定型文", true);
     EXPECT_EQ(ReadClipboard(), u"定型文");
@@ -57,7 +57,7 @@ TEST_F(ClipboardText, KeptFromTheHistoryTheTextCarriesBothHistoryFormatsWithZero
     EXPECT_EQ(RegisteredDword(ostrel::win::kCloudClipboardFormat), std::nullopt);
 }
 
-TEST_F(ClipboardText, ReportsAClipboardHeldOpenLongerThanTheRetriesAndLeavesItAlone)
+TEST_F(DesktopClipboardText, ReportsAClipboardHeldOpenLongerThanTheRetriesAndLeavesItAlone)
 {
     SetClipboardText(u"before");
     {
@@ -76,7 +76,7 @@ TEST_F(ClipboardText, ReportsAClipboardHeldOpenLongerThanTheRetriesAndLeavesItAl
     EXPECT_EQ(ReadClipboard(), u"before");
 }
 
-TEST_F(ClipboardText, WaitsForAClipboardHeldOpenBriefly)
+TEST_F(DesktopClipboardText, WaitsForAClipboardHeldOpenBriefly)
 {
     SetClipboardText(u"before");
     ClipboardHolder holder(600);  // lets go inside the second of retries, as a clipboard manager may

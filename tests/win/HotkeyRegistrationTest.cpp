@@ -28,7 +28,7 @@ bool Free(UINT modifiers, UINT vk)
 
 }  // namespace
 
-TEST(HotkeyRegistration, TheSettingsKeyOrPauseInItsPlaceOrNoneEachWithItsNotice)
+TEST(DesktopHotkeyRegistration, TheSettingsKeyOrPauseInItsPlaceOrNoneEachWithItsNotice)
 {
     const std::u16string value = u"Ctrl+Shift+F9";
     const ostrel::HotkeySetting setting = ostrel::ParseHotkey(value);

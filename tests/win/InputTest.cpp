@@ -106,7 +106,7 @@ TEST(ProcessIntegrity, ThisProcessAndAnOrdinaryOtherReadAlikeAndARefusedQueryIsD
 
 namespace {
 
-class InsertInput : public ostrel::test::SharedDesktop {};
+class DesktopInsertInput : public ostrel::test::SharedDesktop {};
 
 // A top-level window with an EDIT that fills it, in front with the focus in the edit.
 class EditInFront : public ostrel::test::EditWindow {
@@ -133,7 +133,7 @@ struct FakeSend {
 
 }  // namespace
 
-TEST_F(InsertInput, SendPasteGivesEveryKeyItsScanCodeAndTellsWhetherAllWereTaken)
+TEST_F(DesktopInsertInput, SendPasteGivesEveryKeyItsScanCodeAndTellsWhetherAllWereTaken)
 {
     for (int vk : ostrel::kSideModifiers)
         if (::GetAsyncKeyState(vk) & 0x8000) GTEST_SKIP() << "a modifier is held on this desktop: " << vk;
@@ -174,7 +174,7 @@ TEST_F(InsertInput, SendPasteGivesEveryKeyItsScanCodeAndTellsWhetherAllWereTaken
     EXPECT_FALSE(ostrel::win::SendPaste(PasteChord::CtrlV, FakeSend::Send));
 }
 
-TEST_F(InsertInput, BothChordsPasteIntoTheFocusedEdit)
+TEST_F(DesktopInsertInput, BothChordsPasteIntoTheFocusedEdit)
 {
     EditInFront edit;
     ASSERT_EQ(::GetForegroundWindow(), edit.top());
@@ -188,7 +188,7 @@ TEST_F(InsertInput, BothChordsPasteIntoTheFocusedEdit)
     }
 }
 
-TEST_F(InsertInput, TheForegroundGoesBackToTheTargetsTopLevelWindowAndNotToAClosedOne)
+TEST_F(DesktopInsertInput, TheForegroundGoesBackToTheTargetsTopLevelWindowAndNotToAClosedOne)
 {
     EditInFront target;
     EditInFront other;  // in front now
@@ -205,7 +205,7 @@ TEST_F(InsertInput, TheForegroundGoesBackToTheTargetsTopLevelWindowAndNotToAClos
     EXPECT_FALSE(ostrel::win::GiveForegroundBack({}));
 }
 
-TEST_F(InsertInput, TheTargetIsNoneGoneOrOurOwnAndReachable)
+TEST_F(DesktopInsertInput, TheTargetIsNoneGoneOrOurOwnAndReachable)
 {
     EXPECT_EQ(ostrel::win::InspectTarget(nullptr).state, TargetState::None);
     HWND closed = nullptr;
@@ -219,7 +219,7 @@ TEST_F(InsertInput, TheTargetIsNoneGoneOrOurOwnAndReachable)
     EXPECT_EQ(ostrel::win::InspectTarget(closed).state, TargetState::Gone);
 }
 
-TEST_F(InsertInput, ATargetThatGivesItsEditTheFocusBackLateGetsTheTextInThatEdit)
+TEST_F(DesktopInsertInput, ATargetThatGivesItsEditTheFocusBackLateGetsTheTextInThatEdit)
 {
     ostrel::test::LateFocusProgram program(300);
     ASSERT_EQ(::GetForegroundWindow(), program.top());
@@ -237,7 +237,7 @@ TEST_F(InsertInput, ATargetThatGivesItsEditTheFocusBackLateGetsTheTextInThatEdit
     EXPECT_TRUE(PumpUntil([&] { return program.Text() == u"遅れて戻る"; }, 5000));
 }
 
-TEST_F(InsertInput, NoKeysGoToAWindowWhoseThreadTakesNoFocus)
+TEST_F(DesktopInsertInput, NoKeysGoToAWindowWhoseThreadTakesNoFocus)
 {
     EditInFront target;
     const ostrel::win::InsertTarget remembered = ostrel::win::ForegroundTarget();

@@ -43,7 +43,7 @@ const std::vector<std::wstring> kFirstCategory = {L"おはようございます�
 
 }  // namespace
 
-TEST(PaletteSearch, AQueryListsTheWholeLibraryUnderCategoryNamesUntilTheBoxEmptiesOrThePaletteHides)
+TEST(DesktopPaletteSearch, AQueryListsTheWholeLibraryUnderCategoryNamesUntilTheBoxEmptiesOrThePaletteHides)
 {
     const SearchLibrary library;
     PaletteDriver palette(library.Config());
@@ -82,7 +82,7 @@ TEST(PaletteSearch, AQueryListsTheWholeLibraryUnderCategoryNamesUntilTheBoxEmpti
     EXPECT_EQ(palette.ItemTexts(), (std::vector<std::wstring>{L"ご利用ガイド", L"USB"}));
 }
 
-TEST(PaletteSearch, AQueryTypedWhileTheLibraryIsReadRunsWhenItIsInAndReloadReadsItAgain)
+TEST(DesktopPaletteSearch, AQueryTypedWhileTheLibraryIsReadRunsWhenItIsInAndReloadReadsItAgain)
 {
     const SearchLibrary library;
     PaletteDriver palette(library.Config());
@@ -115,7 +115,7 @@ bool PressShift()
 // More results than fill the list: with no key waiting, all that are shown go in at once; a key
 // that waits is handled after the first screenful, and the rest come after it, unless a newer
 // query or a hide came first.
-TEST(PaletteSearch, AKeyThatWaitsIsHandledAfterTheFirstScreenfulOfResultsAndBeforeTheRest)
+TEST(DesktopPaletteSearch, AKeyThatWaitsIsHandledAfterTheFirstScreenfulOfResultsAndBeforeTheRest)
 {
     const SearchLibrary library;
     library.Folder().MakeFolder(L"Templates\\03_メモ\\");
@@ -241,7 +241,7 @@ private:
 // The reading a reload asks for starts once the messages before it are handled; the results past
 // the first screenful wait for a key that waits; a hide keeps the results on show until the step
 // that hid the palette is over; every listing ends.
-TEST(PaletteSearchAlone, ItsOrderingsHoldWithAListStandIn)
+TEST(DesktopPaletteSearchAlone, ItsOrderingsHoldWithAListStandIn)
 {
     const SearchLibrary library;
     library.Folder().MakeFolder(L"Templates\\03_メモ\\");

@@ -9,7 +9,6 @@
 
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 using namespace ostrel::win;
@@ -45,9 +44,9 @@ struct Shell final : SnippetShell {
     }
 };
 
-class PaletteSnippetFile : public ::testing::Test {
+class DesktopPaletteSnippetFile : public ::testing::Test {
 protected:
-    PaletteSnippetFile()
+    DesktopPaletteSnippetFile()
     {
         folder_.MakeFolder(L"Templates\\");
         folder_.MakeFolder(L"Templates\\01_挨拶\\");
@@ -79,7 +78,7 @@ protected:
 
 // The right click opens the menu of the snippet under the pointer, at the pointer, without
 // selecting it; 「編集」 hands its file to the associated program and the palette makes way.
-TEST_F(PaletteSnippetFile, TheRightClickedSnippetsFileGoesToTheEditorAndThePaletteHides)
+TEST_F(DesktopPaletteSnippetFile, TheRightClickedSnippetsFileGoesToTheEditorAndThePaletteHides)
 {
     PaletteDriver palette(Config());
     palette.Pause();
@@ -111,7 +110,7 @@ TEST_F(PaletteSnippetFile, TheRightClickedSnippetsFileGoesToTheEditorAndThePalet
 
 // Shift+F10 and the menu key (a WM_CONTEXTMENU at -1, -1) open the menu of the selected snippet,
 // at that item; a search's result knows its file in its own category.
-TEST_F(PaletteSnippetFile, TheKeyboardsMenuIsTheSelectedSnippetsAndAResultKnowsItsFile)
+TEST_F(DesktopPaletteSnippetFile, TheKeyboardsMenuIsTheSelectedSnippetsAndAResultKnowsItsFile)
 {
     PaletteDriver palette(Config());
     ASSERT_TRUE(palette.WaitUntilSearchReady(20000));
@@ -137,7 +136,7 @@ TEST_F(PaletteSnippetFile, TheKeyboardsMenuIsTheSelectedSnippetsAndAResultKnowsI
 }
 
 // A file removed since the list was read: nothing goes to the shell, and the list is read again.
-TEST_F(PaletteSnippetFile, AFileGoneMeanwhileHasTheCategoryReadAgain)
+TEST_F(DesktopPaletteSnippetFile, AFileGoneMeanwhileHasTheCategoryReadAgain)
 {
     PaletteDriver palette(Config());
     palette.Pause();

@@ -4,6 +4,7 @@
 #include "platform/Accessibility.h"
 #include "platform/File.h"
 #include "platform/Settings.h"
+#include "support/ScopedOverride.h"
 #include "support/win/PaletteDriver.h"
 #include "support/win/TempFolder.h"
 
@@ -19,6 +20,7 @@
 #include <vector>
 
 using ostrel::test::PaletteDriver;
+using ostrel::test::ScopedOverride;
 using ostrel::test::TempFolder;
 
 namespace {
@@ -100,7 +102,7 @@ private:
 
 }  // namespace
 
-TEST(Palette, LayoutAndItemHeightsFollowTheMonitorDpi)
+TEST(DesktopPalette, LayoutAndItemHeightsFollowTheMonitorDpi)
 {
     const Library library;
     PaletteDriver palette(library.Config());
@@ -125,7 +127,7 @@ TEST(Palette, LayoutAndItemHeightsFollowTheMonitorDpi)
     EXPECT_GT(oneLine144, oneLine96);
 }
 
-TEST(Palette, EveryCaptionFitsItsButtonAndNoButtonOverlapsTheNext)
+TEST(DesktopPalette, EveryCaptionFitsItsButtonAndNoButtonOverlapsTheNext)
 {
     const Library library;
     PaletteDriver palette(library.Config());
@@ -173,7 +175,7 @@ TEST(Palette, EveryCaptionFitsItsButtonAndNoButtonOverlapsTheNext)
     }
 }
 
-TEST(Palette, ALongSnippetIsCappedAtTheTallestItemAndKeepsItsWholeText)
+TEST(DesktopPalette, ALongSnippetIsCappedAtTheTallestItemAndKeepsItsWholeText)
 {
     std::string longText;
     for (int i = 1; i <= 60; ++i) longText += "line " + std::to_string(i) + "\r\n";
@@ -200,7 +202,7 @@ TEST(Palette, ALongSnippetIsCappedAtTheTallestItemAndKeepsItsWholeText)
     ::ShowWindow(h, SW_HIDE);
 }
 
-TEST(Palette, ItemsAreMeasuredAgainWhenTheListsWidthChanges)
+TEST(DesktopPalette, ItemsAreMeasuredAgainWhenTheListsWidthChanges)
 {
     const std::string paragraph =
         "Thank you for your message. We have received your request and will get back to you within two "
@@ -222,7 +224,7 @@ TEST(Palette, ItemsAreMeasuredAgainWhenTheListsWidthChanges)
     }
 }
 
-TEST(Palette, AReloadThatFindsNoCategoryLeavesNoSnippetBehind)
+TEST(DesktopPalette, AReloadThatFindsNoCategoryLeavesNoSnippetBehind)
 {
     const Library library({{L"1.txt", "one"}, {L"2.txt", "two"}});
     PaletteDriver palette(library.Config());
@@ -254,7 +256,7 @@ bool HotkeyFree(UINT modifiers, UINT vk)
     return registered;
 }
 
-TEST(Palette, RegistersTheHotkeyOfItsSettingsOrPauseWhenTheValueCannotBeUsedOrItsKeyIsTaken)
+TEST(DesktopPalette, RegistersTheHotkeyOfItsSettingsOrPauseWhenTheValueCannotBeUsedOrItsKeyIsTaken)
 {
     struct Case {
         const char* ini;
@@ -291,7 +293,7 @@ TEST(Palette, RegistersTheHotkeyOfItsSettingsOrPauseWhenTheValueCannotBeUsedOrIt
     }
 }
 
-TEST(Palette, TheEndOfASessionWritesTheSizeAtTheDpiTheNextStartMakesTheWindowAt)
+TEST(DesktopPalette, TheEndOfASessionWritesTheSizeAtTheDpiTheNextStartMakesTheWindowAt)
 {
     const Library library;
     const PaletteDriver palette(library.Config());
@@ -318,7 +320,7 @@ TEST(Palette, TheEndOfASessionWritesTheSizeAtTheDpiTheNextStartMakesTheWindowAt)
     EXPECT_EQ(written(), std::pair(650, 350));
 }
 
-TEST(Palette, TheEndOfASessionLeavesTheFileAsItIsWhenTheSizeIsWhatItHolds)
+TEST(DesktopPalette, TheEndOfASessionLeavesTheFileAsItIsWhenTheSizeIsWhatItHolds)
 {
     const Library library;
     const std::string mine = "; my settings\r\n[MainForm]\r\nWidth=700\r\nHeight=400\r\n\r\n[Hotkey]\r\n; Key=F9\r\n";
@@ -348,7 +350,7 @@ TEST(Palette, TheEndOfASessionLeavesTheFileAsItIsWhenTheSizeIsWhatItHolds)
     EXPECT_EQ(std::pair(settings.size.width, settings.size.height), std::pair(720, 420));
 }
 
-TEST(Palette, AReloadWhoseFirstCategoryReportsAnErrorStillReadsTheLibraryForTheSearch)
+TEST(DesktopPalette, AReloadWhoseFirstCategoryReportsAnErrorStillReadsTheLibraryForTheSearch)
 {
     const Library library({{L"1.txt", "one"}, {L"2.txt", "\xff not UTF-8"}});
     const MessageBoxAnswerer answerer(::GetCurrentThreadId());
@@ -373,16 +375,12 @@ bool RecordName(HWND hwnd, const wchar_t* name)
 }
 }  // namespace
 
-TEST(Palette, TheSearchBoxIsNamedForScreenReaders)
+// The name given and taken back through the seam (what the system's service does with it:
+// tests/win/AccessibilityTest.cpp).
+TEST(DesktopPalette, TheSearchBoxIsNamedForScreenReaders)
 {
-    // The system's own service answers under Windows; Wine's may not have it.
-    HWND edit = ::CreateWindowExW(0, L"EDIT", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
-    ostrel::win::NameForScreenReaders(edit, L"検索");
-    ostrel::win::NameForScreenReaders(edit, nullptr);
-    ::DestroyWindow(edit);
-
     named.clear();
-    const ostrel::win::AccessibleNamer system = std::exchange(ostrel::win::accessibleNamer, RecordName);
+    const ScopedOverride namer(ostrel::win::accessibleNamer, RecordName);
     HWND box = nullptr;
     {
         const Library library;
@@ -390,12 +388,11 @@ TEST(Palette, TheSearchBoxIsNamedForScreenReaders)
         box = palette.SearchBox();
         EXPECT_EQ(named, (std::vector<std::pair<HWND, std::wstring>>{{box, L"検索"}}));
     }
-    ostrel::win::accessibleNamer = system;
     EXPECT_EQ(named, (std::vector<std::pair<HWND, std::wstring>>{{box, L"検索"}, {box, L"<cleared>"}}));
 }
 
 // Also run in Wine prefixes of their own at 120 and 144 DPI (OSTREL_EXPECT_DPI says which).
-TEST(Palette, TheDefaultSizeIsScaledAndTheSearchBoxKeepsItsLeastWidth)
+TEST(DesktopPalette, TheDefaultSizeIsScaledAndTheSearchBoxKeepsItsLeastWidth)
 {
     const Library library;
     PaletteDriver palette(library.Config());
@@ -420,7 +417,7 @@ TEST(Palette, TheDefaultSizeIsScaledAndTheSearchBoxKeepsItsLeastWidth)
     palette.ClickClose();
 }
 
-TEST(Palette, AKeyTheImeTakesOnTheGridOrTheListGoesToTheSearchBox)
+TEST(DesktopPalette, AKeyTheImeTakesOnTheGridOrTheListGoesToTheSearchBox)
 {
     const Library library;
     PaletteDriver palette(library.Config());

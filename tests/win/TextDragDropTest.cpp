@@ -29,7 +29,7 @@ using ostrel::win::SetClipboardText;
 
 namespace {
 
-class TextDrag : public SharedDesktop {};
+class DesktopTextDrag : public SharedDesktop {};
 
 std::string PayloadOf(const std::u16string& text)
 {
@@ -268,7 +268,7 @@ public:
 
 }  // namespace
 
-TEST_F(TextDrag, WithEmptyTextDoesNothing)
+TEST_F(DesktopTextDrag, WithEmptyTextDoesNothing)
 {
     SetClipboardText(u"unchanged");
     FakeDrag::Reset(DROPEFFECT_NONE);
@@ -277,7 +277,7 @@ TEST_F(TextDrag, WithEmptyTextDoesNothing)
     EXPECT_EQ(ReadClipboard(), u"unchanged");
 }
 
-TEST_F(TextDrag, WithABusyClipboardThrowsAndStartsNoDrag)
+TEST_F(DesktopTextDrag, WithABusyClipboardThrowsAndStartsNoDrag)
 {
     SetClipboardText(u"before");
     FakeDrag::Reset(DROPEFFECT_NONE);
@@ -289,7 +289,7 @@ TEST_F(TextDrag, WithABusyClipboardThrowsAndStartsNoDrag)
     EXPECT_EQ(ReadClipboard(), u"before");
 }
 
-TEST_F(TextDrag, TakenByATargetPastesNothing)
+TEST_F(DesktopTextDrag, TakenByATargetPastesNothing)
 {
     EditUnderCursor edit;
     const std::u16string text = u"ドロップされた文";
@@ -307,7 +307,7 @@ TEST_F(TextDrag, TakenByATargetPastesNothing)
     EXPECT_EQ(edit.Text(), u"");
 }
 
-TEST_F(TextDrag, NotTakenPastesIntoTheControlUnderTheCursor)
+TEST_F(DesktopTextDrag, NotTakenPastesIntoTheControlUnderTheCursor)
 {
     EditUnderCursor edit;
     POINT pt{};
@@ -325,7 +325,7 @@ TEST_F(TextDrag, NotTakenPastesIntoTheControlUnderTheCursor)
     EXPECT_EQ(::GetForegroundWindow(), edit.top());
 }
 
-TEST_F(TextDrag, CancelledLeavesTheTextOnTheClipboardAndPastesNothing)
+TEST_F(DesktopTextDrag, CancelledLeavesTheTextOnTheClipboardAndPastesNothing)
 {
     EditUnderCursor edit;
     HWND before = ::GetForegroundWindow();

@@ -21,7 +21,7 @@ using ostrel::test::ReadClipboard;
 
 namespace {
 
-class TextInsert : public ostrel::test::SharedDesktop {};
+class DesktopTextInsert : public ostrel::test::SharedDesktop {};
 
 // SendInput's stand-in: counts the keys it is given and takes all of them, or one fewer.
 struct CountingSend {
@@ -36,7 +36,7 @@ struct CountingSend {
 
 }  // namespace
 
-TEST_F(TextInsert, EachDecisionTakesItsStepsAndTellsWhatBecameOfTheText)
+TEST_F(DesktopTextInsert, EachDecisionTakesItsStepsAndTellsWhatBecameOfTheText)
 {
     ostrel::test::EditWindow target(L"Insert here", 100, 100);
     ::SetForegroundWindow(target.top());
@@ -84,7 +84,7 @@ TEST_F(TextInsert, EachDecisionTakesItsStepsAndTellsWhatBecameOfTheText)
     }
 }
 
-TEST_F(TextInsert, AWindowThatCannotComeToTheFrontGetsNoKeys)
+TEST_F(DesktopTextInsert, AWindowThatCannotComeToTheFrontGetsNoKeys)
 {
     HWND closed = nullptr;
     {
@@ -102,7 +102,7 @@ TEST_F(TextInsert, AWindowThatCannotComeToTheFrontGetsNoKeys)
     EXPECT_EQ(ReadClipboard(), u"x");
 }
 
-TEST_F(TextInsert, ATemplatesDateAndCursorArriveFilledInWithTheCaretAtTheMark)
+TEST_F(DesktopTextInsert, ATemplatesDateAndCursorArriveFilledInWithTheCaretAtTheMark)
 {
     // A program of its own thread, which puts the focus back on its edit when it is activated.
     ostrel::test::LateFocusProgram target(0);
@@ -138,7 +138,7 @@ TEST_F(TextInsert, ATemplatesDateAndCursorArriveFilledInWithTheCaretAtTheMark)
 // The palette's inserter alone (a window it pastes into is another program's: the end-to-end
 // scenarios have them): a window of this program in front at the hotkey is not remembered; with
 // no window to go to, the template is filled in, waits on the clipboard and the user is told.
-TEST_F(TextInsert, TheInserterFillsInTheTemplateAndTellsWhereNoWindowIsRemembered)
+TEST_F(DesktopTextInsert, TheInserterFillsInTheTemplateAndTellsWhereNoWindowIsRemembered)
 {
     ostrel::test::EditWindow palette(L"palette", 400, 100);
     ::SetForegroundWindow(palette.top());
@@ -168,7 +168,7 @@ TEST_F(TextInsert, TheInserterFillsInTheTemplateAndTellsWhereNoWindowIsRemembere
     EXPECT_EQ(ReadClipboard(), u"{{date}}");
 }
 
-TEST_F(TextInsert, NoLeftKeysGoToAConsoleWindow)
+TEST_F(DesktopTextInsert, NoLeftKeysGoToAConsoleWindow)
 {
     WNDCLASSW wc{};
     wc.lpfnWndProc = ::DefWindowProcW;
@@ -207,11 +207,11 @@ struct PastingSend {
     }
 };
 
-class TextInsertKept : public TextInsert {
+class DesktopTextInsertKept : public DesktopTextInsert {
 protected:
     void SetUp() override
     {
-        TextInsert::SetUp();
+        DesktopTextInsert::SetUp();
         ::SetForegroundWindow(target.top());
         ::SetFocus(target.edit());
         ASSERT_TRUE(PumpUntil([&] { return ::GetForegroundWindow() == target.top(); }, 2000));
@@ -240,7 +240,7 @@ protected:
 
 }  // namespace
 
-TEST_F(TextInsertKept, TheUsersTextAndPrivateFormatComeBackOnceThePasteTookTheSnippet)
+TEST_F(DesktopTextInsertKept, TheUsersTextAndPrivateFormatComeBackOnceThePasteTookTheSnippet)
 {
     ostrel::win::ClipboardKeeper keeper(200);
     ASSERT_TRUE(keeper.Hwnd());
@@ -260,7 +260,7 @@ TEST_F(TextInsertKept, TheUsersTextAndPrivateFormatComeBackOnceThePasteTookTheSn
     EXPECT_TRUE(UsersContentBack());
 }
 
-TEST_F(TextInsertKept, AnInsertBeforeThePreviousSettledGivesBackTheUsersContentNotThePreviousSnippet)
+TEST_F(DesktopTextInsertKept, AnInsertBeforeThePreviousSettledGivesBackTheUsersContentNotThePreviousSnippet)
 {
     ostrel::win::ClipboardKeeper keeper(1000);
     EXPECT_EQ(Insert(keeper, kPaste), InsertNotice::None);
@@ -272,7 +272,7 @@ TEST_F(TextInsertKept, AnInsertBeforeThePreviousSettledGivesBackTheUsersContentN
     EXPECT_TRUE(UsersContentBack());
 }
 
-TEST_F(TextInsertKept, TheSnippetStaysWhereTheClipboardChangedNobodyTookItOrAnotherProgramReadItFirst)
+TEST_F(DesktopTextInsertKept, TheSnippetStaysWhereTheClipboardChangedNobodyTookItOrAnotherProgramReadItFirst)
 {
     struct Case {
         const char* what;
@@ -307,7 +307,7 @@ TEST_F(TextInsertKept, TheSnippetStaysWhereTheClipboardChangedNobodyTookItOrAnot
     }
 }
 
-TEST_F(TextInsertKept, WhereTheTextWaitsForTheUserItIsOnTheClipboardForRealAndNothingComesBack)
+TEST_F(DesktopTextInsertKept, WhereTheTextWaitsForTheUserItIsOnTheClipboardForRealAndNothingComesBack)
 {
     struct Case {
         const char* what;

@@ -114,6 +114,9 @@ public:
 
     // What the message loop does with a message before translating it.
     void BeforeTranslate(MSG& msg) { form_.BeforeTranslate(msg); }
+    // Whether the palette's reading of the library for the search is under way, as the palette
+    // itself knows it.
+    bool ReadingLibrary() const { return form_.ReadingLibrary(); }
 
     // The search box and the count beside it.
     HWND SearchBox() const { return ::GetDlgItem(::GetDlgItem(hwnd_, IDC_Panel1), IDC_E_search); }
