@@ -208,7 +208,8 @@ std::optional<Era> ParseEraRegistryEntry(std::u16string_view valueName, std::u16
                day = Digits(valueName.substr(8, 2), 2);
     if (!year || !month || !day || *year == 0 || *month < 1 || *month > 12 || *day < 1 || *day > 31)
         return std::nullopt;
-    while (!data.empty() && data.back() == u'\0') data.remove_suffix(1);
+    // A string of the registry ends at its first NUL, whatever the data's size says follows.
+    data = data.substr(0, data.find(u'\0'));
     const std::u16string_view name = data.substr(0, data.find(u'_'));
     if (name.empty()) return std::nullopt;
     return Era{std::u16string(name), *year, *month, *day};

@@ -75,8 +75,8 @@ std::u16string JapaneseEraDate(int year, int month, int day, const std::vector<E
 // One value of the system's list of eras (the registry key
 // HKLM\SYSTEM\CurrentControlSet\Control\Nls\Calendars\Japanese\Eras): the value's name is the
 // first day, "2019 05 01" (four, two and two digits, one space between), and its data the names
-// joined with '_', "令和_令_Reiwa_R", of which the first is the era's. NULs at the end of the data
-// (a string read with its terminator) are ignored. Nothing for a name or data in any other form,
+// joined with '_', "令和_令_Reiwa_R", of which the first is the era's. The data ends at its first
+// NUL (a string read with its terminator, or data with more after it). Nothing for a name or data in any other form,
 // or a month or day out of range.
 std::optional<Era> ParseEraRegistryEntry(std::u16string_view valueName, std::u16string_view data);
 

@@ -7,22 +7,36 @@ namespace ostrel::win {
 
 namespace {
 
+// A date or time formatted by format (GetDateFormatEx, GetTimeFormatEx): asked for its size
+// first, as a user's format may be longer than any buffer chosen here. Empty when it fails.
+template <typename Format>
+std::u16string Formatted(Format&& format)
+{
+    const int size = format(nullptr, 0);
+    if (size <= 0) return {};
+    std::wstring text(static_cast<size_t>(size), L'\0');
+    const int n = format(text.data(), size);
+    if (n <= 0) return {};
+    text.resize(static_cast<size_t>(n - 1));
+    return FromW(text);
+}
+
 std::u16string DateText(DWORD flags)
 {
     SYSTEMTIME now{};
     ::GetLocalTime(&now);
-    wchar_t text[128]{};
-    const int n = ::GetDateFormatEx(LOCALE_NAME_USER_DEFAULT, flags, &now, nullptr, text, 128, nullptr);
-    return n > 0 ? FromW(std::wstring(text, static_cast<size_t>(n - 1))) : std::u16string();
+    return Formatted([&](wchar_t* text, int size) {
+        return ::GetDateFormatEx(LOCALE_NAME_USER_DEFAULT, flags, &now, nullptr, text, size, nullptr);
+    });
 }
 
 std::u16string TimeText()
 {
     SYSTEMTIME now{};
     ::GetLocalTime(&now);
-    wchar_t text[128]{};
-    const int n = ::GetTimeFormatEx(LOCALE_NAME_USER_DEFAULT, TIME_NOSECONDS, &now, nullptr, text, 128);
-    return n > 0 ? FromW(std::wstring(text, static_cast<size_t>(n - 1))) : std::u16string();
+    return Formatted([&](wchar_t* text, int size) {
+        return ::GetTimeFormatEx(LOCALE_NAME_USER_DEFAULT, TIME_NOSECONDS, &now, nullptr, text, size);
+    });
 }
 
 }  // namespace

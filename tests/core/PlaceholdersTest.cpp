@@ -201,6 +201,9 @@ TEST(JapaneseEraDate, RegistryEntriesGiveTheFirstDayAndTheFirstName)
     EXPECT_EQ(ParseEraRegistryEntry(u"1989 01 08", std::u16string(u"平成_平_Heisei_H") + u'\0'),
               (Era{u"平成", 1989, 1, 8}));
     EXPECT_EQ(ParseEraRegistryEntry(u"2019 05 01", u"令和"), (Era{u"令和", 2019, 5, 1}));
+    // Data past a NUL is not the string's: the era's name never holds one (it would cut the text).
+    EXPECT_EQ(ParseEraRegistryEntry(u"2019 05 01", std::u16string(u"令和") + u'\0' + u"xx_令_Reiwa_R"),
+              (Era{u"令和", 2019, 5, 1}));
 
     struct Case {
         std::u16string_view name, data;
@@ -216,6 +219,7 @@ TEST(JapaneseEraDate, RegistryEntriesGiveTheFirstDayAndTheFirstName)
         {u"", u"令和"},
         {u"2019 05 01", u""},
         {u"2019 05 01", u"_令_Reiwa_R"},
+        {u"2019 05 01", std::u16string_view(u"\0令和", 3)},
         {u"(Default)", u""},
     };
     for (const auto& c : malformed)
