@@ -365,6 +365,10 @@ void TF_main::Close()
     // A size that cannot be written is reported, and the program ends all the same: Exit must
     // always end it. The file stays as it was.
     Guarded([&] { FormClose(); });
+    // The clipboard's keeper is finished before the message loop ends (the process may end
+    // without its destructors, should the library's reading not stop in time): a snippet still
+    // offered is put on the clipboard for real, and a copy still kept is wiped.
+    inserter_.StopKeeping();
     // The tray icon and the hotkey are given back at once: a new start while this process ends
     // finds its key free.
     TrayIcon1.reset();

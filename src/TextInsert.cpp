@@ -106,7 +106,13 @@ void Inserter::GiveForegroundBack()
 // mark is removed.
 Expanded Inserter::Prepare(std::u16string_view snippet, bool withKeys) const
 {
-    if (placeholders_) return ExpandPlaceholders(snippet, win::SystemPlaceholderValues(), withKeys);
+    if (placeholders_) {
+        PlaceholderValues values = win::SystemPlaceholderValues();
+        // While the user's clipboard is kept, its text is the kept copy's: the clipboard itself
+        // holds the previous snippet, and reading it would end the keeping.
+        if (keeper_ && keeper_->Keeping()) values.clipboard = [this] { return keeper_->KeptText(); };
+        return ExpandPlaceholders(snippet, values, withKeys);
+    }
     Expanded plain;
     plain.text = std::u16string(snippet);
     return plain;

@@ -37,6 +37,12 @@ bool KeepsClipboardFormat(std::uint32_t format, std::u16string_view registeredNa
     return false;
 }
 
+bool MarksClipboardNotForMonitors(std::u16string_view registeredName)
+{
+    return EqualsIgnoringAsciiCase(registeredName, u"ExcludeClipboardContentFromMonitorProcessing") ||
+           EqualsIgnoringAsciiCase(registeredName, u"Clipboard Viewer Ignore");
+}
+
 std::int32_t RestoreDelayMs(std::int32_t setting)
 {
     return std::clamp(setting, kRestoreDelayLeastMs, kRestoreDelayMostMs);

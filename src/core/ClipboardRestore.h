@@ -36,6 +36,12 @@ inline constexpr std::uint32_t kText = 1, kBitmap = 2, kMetafilePict = 3, kSylk 
 // the two clipboard-history formats, which the content gets back with 0.
 bool KeepsClipboardFormat(std::uint32_t format, std::u16string_view registeredName, bool unicodeTextPresent);
 
+// Whether a registered format marks the whole clipboard as not for clipboard monitors
+// ("ExcludeClipboardContentFromMonitorProcessing", the older "Clipboard Viewer Ignore"): password
+// managers put it beside a password. Such a clipboard is not kept: a copy would outlive the
+// owner's own clearing of it, and putting it back would publish it again under this program's name.
+bool MarksClipboardNotForMonitors(std::u16string_view registeredName);
+
 // The settle after the target took the text, in milliseconds, from RestoreDelay of [Insert] as the
 // settings file gives it: 100 to 5000, a value outside brought to the nearer end.
 inline constexpr std::int32_t kRestoreDelayDefaultMs = 300, kRestoreDelayLeastMs = 100, kRestoreDelayMostMs = 5000;

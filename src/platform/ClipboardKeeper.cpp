@@ -21,10 +21,37 @@ std::u16string FormatName(UINT format)
 // A copy of every format of the clipboard, which the caller has opened, that ClipboardRestore
 // keeps. Data the system cannot give, or that is no global block, is left out; so is the whole
 // copy when memory runs out.
-std::vector<std::pair<UINT, UniqueGlobal>> CopyClipboard()
+using KeptFormats = std::vector<std::pair<UINT, UniqueGlobal>>;
+
+// Each block still owned zeroed, then freed.
+void Wipe(KeptFormats& kept) noexcept
 {
+    for (auto& [format, block] : kept) {
+        if (!block) continue;
+        if (GlobalLockGuard lock(block.get()); lock.get()) ::SecureZeroMemory(lock.get(), ::GlobalSize(block.get()));
+    }
+    kept.clear();
+}
+
+// Whether the clipboard, which the caller has opened, is marked as not for clipboard monitors.
+bool MarkedNotForMonitors()
+{
+    for (UINT format = ::EnumClipboardFormats(0); format; format = ::EnumClipboardFormats(format))
+        if (format >= ostrel::clip::kRegisteredFirst && ostrel::MarksClipboardNotForMonitors(FormatName(format)))
+            return true;
+    return false;
+}
+
+KeptFormats CopyClipboard()
+{
+    if (MarkedNotForMonitors()) return {};
     const bool unicodeText = ::IsClipboardFormatAvailable(CF_UNICODETEXT) != FALSE;
-    std::vector<std::pair<UINT, UniqueGlobal>> copy;
+    KeptFormats copy;
+    // A copy not handed over (memory ran out midway) is wiped too.
+    struct WipeUnlessTaken {
+        KeptFormats& copy;
+        ~WipeUnlessTaken() { Wipe(copy); }
+    } wipe{copy};
     for (UINT format = ::EnumClipboardFormats(0); format; format = ::EnumClipboardFormats(format)) {
         if (!ostrel::KeepsClipboardFormat(format, FormatName(format), unicodeText)) continue;
         // The data of a format its owner renders late is made now, in the owner's program.
@@ -40,7 +67,7 @@ std::vector<std::pair<UINT, UniqueGlobal>> CopyClipboard()
         std::memcpy(to.get(), from.get(), size);
         copy.emplace_back(format, std::move(block));
     }
-    return copy;
+    return std::exchange(copy, {});
 }
 
 enum : UINT_PTR { kSettleTimer = 1, kTakeBoundTimer = 2 };
@@ -61,6 +88,7 @@ ClipboardKeeper::~ClipboardKeeper()
     // The window goes while the object is whole: a text still offered is rendered first (and
     // WM_RENDERALLFORMATS, which the system sends to an owner that goes, finds nothing left).
     RenderNow();
+    ForgetKept();
     Destroy();
 }
 
@@ -71,17 +99,20 @@ bool ClipboardKeeper::Offer(const std::u16string& text, bool keptFromHistory, HW
         return false;
     }
     UniqueGlobal block = TextBlock(text);
+    // Opened first: a clipboard another program holds over the retry fails this insert and leaves
+    // the previous one's keeping as it was, to give the user's content back in its time.
+    OpenClipboardOrThrow(Hwnd());
+    OpenClipboardGuard close;
     // The previous insert's copy is carried over while the clipboard still holds that insert's
     // text; it ends here either way (its timers with it).
     const bool carry = restore_.Keeping() && StillOurs();
     ::KillTimer(Hwnd(), kSettleTimer);
     ::KillTimer(Hwnd(), kTakeBoundTimer);
     restore_ = {};
-    if (!carry) kept_.clear();
-
-    OpenClipboardOrThrow(Hwnd());
-    OpenClipboardGuard close;
-    if (!carry) kept_ = CopyClipboard();
+    if (!carry) {
+        ForgetKept();
+        kept_ = CopyClipboard();
+    }
     // Emptying the clipboard sends WM_DESTROYCLIPBOARD to its owner, this window too when it
     // owns it: with the clipboard open here, it ignores that.
     if (kept_.empty()) {
@@ -99,7 +130,7 @@ bool ClipboardKeeper::Offer(const std::u16string& text, bool keptFromHistory, HW
     // A system that took no delayed data gets the text itself; nothing is kept then.
     if (!offered_) {
         PutTextBlock(std::move(block), keptFromHistory);
-        kept_.clear();
+        ForgetKept();
         sequence_ = ::GetClipboardSequenceNumber();
         return false;
     }
@@ -114,6 +145,26 @@ bool ClipboardKeeper::Offer(const std::u16string& text, bool keptFromHistory, HW
 void ClipboardKeeper::InsertEnded(InsertNotice notice)
 {
     Carry(restore_.InsertEnded(notice));
+}
+
+std::u16string ClipboardKeeper::KeptText() const
+{
+    for (const auto& [format, block] : kept_) {
+        if (format != CF_UNICODETEXT || !block) continue;
+        GlobalLockGuard lock(block.get());
+        if (!lock.get()) return {};
+        const auto* units = static_cast<const char16_t*>(lock.get());
+        const size_t most = ::GlobalSize(block.get()) / sizeof(char16_t);
+        size_t n = 0;
+        while (n < most && units[n] != 0) ++n;
+        return std::u16string(units, n);
+    }
+    return {};
+}
+
+void ClipboardKeeper::ForgetKept() noexcept
+{
+    Wipe(kept_);
 }
 
 bool ClipboardKeeper::StillOurs() const
@@ -184,7 +235,7 @@ void ClipboardKeeper::Carry(RestoreStep step)
     }
     ::KillTimer(Hwnd(), kSettleTimer);
     ::KillTimer(Hwnd(), kTakeBoundTimer);
-    kept_.clear();
+    ForgetKept();
 }
 
 LRESULT ClipboardKeeper::HandleMessage(UINT msg, WPARAM wp, LPARAM lp)

@@ -20,7 +20,8 @@ namespace ostrel::win {
 //
 // Lifetime: one object for as long as the program inserts; its message-only window owns the
 // clipboard while a text is offered. When the object goes, a text still offered is rendered for
-// real, so that it stays on the clipboard.
+// real, so that it stays on the clipboard, and the copy is wiped. A clipboard marked as not for
+// clipboard monitors is never kept.
 class ClipboardKeeper final : public Window {
 public:
     ClipboardKeeper(DWORD settleMs, DWORD takeBoundMs = kRestoreTakeBoundMs);
@@ -39,6 +40,10 @@ public:
 
     // Whether a copy of the clipboard is kept to be given back.
     bool Keeping() const { return restore_.Keeping(); }
+    // The text of the copy kept (empty when it has none): what the user's clipboard holds for a
+    // template's {{clipboard}} while it is kept. Reading the clipboard itself then would take the
+    // snippet offered, which ends the keeping.
+    std::u16string KeptText() const;
 
 private:
     LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
@@ -49,6 +54,8 @@ private:
     bool PutBack();  // false where the clipboard changed or could not be opened
     // The clipboard still holds what this object last put there.
     bool StillOurs() const;
+    // The copy let go, each block wiped first: it may hold a password.
+    void ForgetKept() noexcept;
 
     DWORD settleMs_, takeBoundMs_;
     ClipboardRestore restore_;

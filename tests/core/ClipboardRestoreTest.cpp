@@ -52,6 +52,15 @@ TEST(ClipboardRestore, KeepsTheFormatsOfGlobalBlocksAndLeavesOutWhatIsMadeFromOt
             << std::hex << c.format << " unicode text " << c.unicodeText;
 }
 
+TEST(ClipboardRestore, AClipboardMarkedAsNotForMonitorsIsNotKept)
+{
+    for (std::u16string_view marked :
+         {u"ExcludeClipboardContentFromMonitorProcessing", u"Clipboard Viewer Ignore", u"clipboard viewer ignore"})
+        EXPECT_TRUE(MarksClipboardNotForMonitors(marked));
+    for (std::u16string_view other : {u"", u"HTML Format", u"Clipboard Viewer", u"CanIncludeInClipboardHistory"})
+        EXPECT_FALSE(MarksClipboardNotForMonitors(other));
+}
+
 TEST(ClipboardRestore, TheSettleIsBetweenATenthOfASecondAndFiveSeconds)
 {
     EXPECT_EQ(RestoreDelayMs(300), 300);

@@ -2,6 +2,7 @@
 // back, the palette hidden, the keys of the paste through SendInput's stand-in, and the notice.
 #include "TextInsert.h"
 
+#include "core/Error.h"
 #include "core/Placeholders.h"
 #include "platform/Clipboard.h"
 #include "platform/ClipboardKeeper.h"
@@ -13,6 +14,10 @@
 #include "support/win/OleThread.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
 
 using ostrel::InsertNotice;
 using ostrel::InsertSteps;
@@ -336,4 +341,51 @@ TEST_F(DesktopTextInsertKept, WhereTheTextWaitsForTheUserItIsOnTheClipboardForRe
         EXPECT_TRUE(keeper.Keeping());
     }
     EXPECT_EQ(ReadClipboard(), u"定型文");
+}
+
+// A second insert while another program holds the clipboard over the retry fails with the
+// clipboard's error and leaves the first one's keeping as it was: the user's content still comes
+// back. Meanwhile a template's {{clipboard}} is the user's text, as kept.
+TEST_F(DesktopTextInsertKept, ABusyClipboardAtASecondInsertLeavesTheFirstOnesContentToComeBack)
+{
+    ostrel::win::ClipboardKeeper keeper(500);
+    EXPECT_EQ(Insert(keeper, kPaste), InsertNotice::None);
+    ASSERT_TRUE(PumpUntil([&] { return target.Text() == u"定型文"; }, 5000));
+    ASSERT_TRUE(keeper.Keeping());
+    EXPECT_EQ(keeper.KeptText(), kUsersText);
+
+    // Another program's thread holds the clipboard open until the insert has failed.
+    const ostrel::win::UniqueHandle opened(::CreateEventW(nullptr, TRUE, FALSE, nullptr)),
+        release(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    std::thread holder([&] {
+        const bool open = ::OpenClipboard(nullptr) != FALSE;
+        ::SetEvent(opened.get());
+        ::WaitForSingleObject(release.get(), 10000);
+        if (open) ::CloseClipboard();
+    });
+    ::WaitForSingleObject(opened.get(), 5000);
+    EXPECT_THROW(Insert(keeper, kPaste), ostrel::Error);
+    ::SetEvent(release.get());
+    holder.join();
+
+    EXPECT_TRUE(keeper.Keeping());
+    ASSERT_TRUE(PumpUntil([&] { return !keeper.Keeping(); }, 5000));
+    EXPECT_TRUE(UsersContentBack());
+}
+
+// A password manager's clipboard, marked as not for clipboard monitors, is not kept: the snippet
+// replaces it as with the option off, and nothing of it is published again.
+TEST_F(DesktopTextInsertKept, AClipboardMarkedAsNotForMonitorsIsNotKept)
+{
+    for (const wchar_t* mark : {L"ExcludeClipboardContentFromMonitorProcessing", L"Clipboard Viewer Ignore"}) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(mark)));
+        ASSERT_TRUE(ostrel::test::PutClipboard(u"password-123", mark, std::string(1, '\0')));
+        ::SetWindowTextW(target.edit(), L"");
+        ostrel::win::ClipboardKeeper keeper(100);
+        EXPECT_EQ(Insert(keeper, kPaste), InsertNotice::None);
+        EXPECT_FALSE(keeper.Keeping());
+        ASSERT_TRUE(PumpUntil([&] { return target.Text() == u"定型文"; }, 5000));
+        EXPECT_EQ(ReadClipboard(), u"定型文");
+        EXPECT_EQ(ostrel::test::ReadClipboardFormat(mark), std::nullopt);
+    }
 }
