@@ -14,7 +14,8 @@ constexpr DWORD kFocusBackWaitMs = 500;
 
 // The steps after the clipboard's.
 InsertNotice GiveBackAndPaste(InsertDecision decision, const win::InsertTarget& target,
-                              const std::function<void()>& hide, const InsertOptions& options)
+                              const std::function<void()>& hide, const InsertOptions& options,
+                              win::ClipboardKeeper* keeper)
 {
     if (decision.steps == InsertSteps::ClipboardOnly) {
         hide();
@@ -31,6 +32,7 @@ InsertNotice GiveBackAndPaste(InsertDecision decision, const win::InsertTarget& 
     // WM_PASTE reaches only standard edit controls; the chord is understood everywhere. Keys go
     // only to the window that came to the front.
     if (back && !win::WaitForFocusBack(target, kFocusBackWaitMs)) return InsertNotice::NoFocus;
+    if (back && keeper) keeper->PasteKeysSending();
     const bool pasted = back && win::SendPaste(win::PasteChordFor(target), options.send, target);
     const InsertNotice notice = NoticeAfterPaste(back, pasted);
     // The caret back to the template's mark: only once the whole paste was taken.
@@ -52,11 +54,11 @@ InsertNotice InsertWithKeys(const std::u16string& text, InsertDecision decision,
         win::SetClipboardText(text, options.keptFromHistory);
     else if (!keeper->Offer(text, options.keptFromHistory, target.window))
         keeper = nullptr;  // nothing kept
-    if (!keeper) return GiveBackAndPaste(decision, target, hide, options);
+    if (!keeper) return GiveBackAndPaste(decision, target, hide, options, nullptr);
     // The keeper learns how the insert ended, also when a step throws: the text then stays.
     InsertNotice notice = InsertNotice::KeysNotSent;
     try {
-        notice = GiveBackAndPaste(decision, target, hide, options);
+        notice = GiveBackAndPaste(decision, target, hide, options, keeper);
     } catch (...) {
         keeper->InsertEnded(notice);
         throw;

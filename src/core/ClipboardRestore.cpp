@@ -48,10 +48,18 @@ std::int32_t RestoreDelayMs(std::int32_t setting)
     return std::clamp(setting, kRestoreDelayLeastMs, kRestoreDelayMostMs);
 }
 
+RestoreStep ClipboardRestore::PasteKeysSent()
+{
+    if (phase_ == Phase::Inserting) phase_ = Phase::KeysOut;
+    return RestoreStep::None;
+}
+
 RestoreStep ClipboardRestore::InsertEnded(InsertNotice notice)
 {
-    if (phase_ != Phase::Inserting) return RestoreStep::None;
+    if (phase_ == Phase::Idle || phase_ == Phase::AwaitingTake) return RestoreStep::None;
+    // A text that waits for the user stays on the clipboard, also where the target already took it.
     if (notice != InsertNotice::None) return End(RestoreStep::RenderAndDrop);
+    if (phase_ == Phase::Settling) return RestoreStep::None;
     phase_ = Phase::AwaitingTake;
     return RestoreStep::AwaitTake;
 }

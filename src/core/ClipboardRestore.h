@@ -68,13 +68,18 @@ public:
     // The content is kept and the snippet offered.
     void Offered() { phase_ = Phase::Inserting; }
 
+    // The paste's keys go out now: a request for the text from here on may be the target's paste.
+    RestoreStep PasteKeysSent();
+
     // The insert is over with this notice. With none, the paste's keys were all sent and the target
-    // is to take the text; with one, the text waits on the clipboard for the user, and stays.
+    // is to take the text (or has taken it); with one, the text waits on the clipboard for the
+    // user, and stays.
     RestoreStep InsertEnded(InsertNotice notice);
 
     // The text was asked for (WM_RENDERFORMAT). byTarget: by the process the paste went to. Asked
-    // before the insert was over or by another program (a clipboard manager reading every change),
-    // the text is the clipboard's for good: when the target takes it cannot be known any more.
+    // before the paste's keys went out (a program that reads every change of the clipboard, as
+    // those that mirror it to a remote or virtual machine do) or by another program, the text is
+    // the clipboard's for good: when the target takes it cannot be known any more.
     RestoreStep Rendered(bool byTarget);
 
     // The take bound passed without the text taken.
@@ -91,7 +96,7 @@ public:
     bool Keeping() const { return phase_ != Phase::Idle; }
 
 private:
-    enum class Phase { Idle, Inserting, AwaitingTake, Settling };
+    enum class Phase { Idle, Inserting, KeysOut, AwaitingTake, Settling };
     RestoreStep End(RestoreStep step)
     {
         phase_ = Phase::Idle;

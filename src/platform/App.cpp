@@ -70,6 +70,23 @@ void ReportUnseen(const wchar_t* what, DWORD error) noexcept
     }
 }
 
+void HandleSentMessages() noexcept
+{
+    // Peeking handles every sent message first; with only sent messages asked for, it finds no
+    // posted one to return.
+    MSG msg;
+    ::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+}
+
+void WaitHandlingSentMessages(DWORD ms) noexcept
+{
+    const ULONGLONG end = ::GetTickCount64() + ms;
+    for (ULONGLONG now = ::GetTickCount64(); now < end; now = ::GetTickCount64()) {
+        ::MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(end - now), QS_SENDMESSAGE, 0);
+        HandleSentMessages();
+    }
+}
+
 void RunMessageLoop(HWND tabWindow, const std::function<void(MSG&)>& beforeTranslate)
 {
     MSG msg;

@@ -63,6 +63,13 @@ bool Quietly(const wchar_t* what, F&& f) noexcept
     return Quietly(what, -1, std::forward<F>(f));
 }
 
+// The messages other threads and programs have sent to this thread's windows, handled now; posted
+// messages stay queued. A wait inside a step that runs from a message (an insert's) takes them:
+// a program that asks for the clipboard's data the keeper offers waits on such a message.
+void HandleSentMessages() noexcept;
+// Waits ms milliseconds, handling the messages sent meanwhile.
+void WaitHandlingSentMessages(DWORD ms) noexcept;
+
 // The message loop of the GUI thread; keyboard navigation between the controls of tabWindow.
 // The auto-repeats of a held Enter are dropped there: Enter is a command (load a category,
 // insert a snippet) once per press. Returns when WM_QUIT arrives.

@@ -142,6 +142,12 @@ bool ClipboardKeeper::Offer(const std::u16string& text, bool keptFromHistory, HW
     return true;
 }
 
+void ClipboardKeeper::PasteKeysSending()
+{
+    HandleSentMessages();
+    Carry(restore_.PasteKeysSent());
+}
+
 void ClipboardKeeper::InsertEnded(InsertNotice notice)
 {
     Carry(restore_.InsertEnded(notice));

@@ -35,6 +35,11 @@ public:
     // offer, carries the copy over: it is the user's content, not the previous snippet.
     bool Offer(const std::u16string& text, bool keptFromHistory, HWND target);
 
+    // The paste's keys are about to go out: the requests for the text sent before are handled
+    // first (a program that read the clipboard as it changed did not paste), and only a request
+    // after this can be the target's paste.
+    void PasteKeysSending();
+
     // The insert is over with this notice (None: the paste's keys were all sent).
     void InsertEnded(InsertNotice notice);
 

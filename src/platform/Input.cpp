@@ -1,6 +1,7 @@
 #include "platform/Input.h"
 
 #include "core/WindowClasses.h"
+#include "platform/App.h"
 
 #include <algorithm>
 #include <iterator>
@@ -146,7 +147,7 @@ bool WaitForKeyUp(int vk, DWORD timeoutMs)
     const DWORD start = ::GetTickCount();
     while (::GetAsyncKeyState(vk) & 0x8000) {
         if (::GetTickCount() - start >= timeoutMs) return false;
-        ::Sleep(kPollMs);
+        WaitHandlingSentMessages(kPollMs);
     }
     return true;
 }
@@ -161,7 +162,7 @@ bool GiveForegroundBack(const InsertTarget& target)
     const DWORD start = ::GetTickCount();
     while (::GetForegroundWindow() != root) {
         if (::GetTickCount() - start >= kForegroundWaitMs || !::IsWindow(root)) return false;
-        ::Sleep(kPollMs);
+        WaitHandlingSentMessages(kPollMs);
     }
     return true;
 }
@@ -180,7 +181,7 @@ bool WaitForFocusBack(const InsertTarget& target, DWORD timeoutMs)
             case ostrel::FocusStep::GiveUp:
                 return false;
             case ostrel::FocusStep::Wait:
-                ::Sleep(kPollMs);
+                WaitHandlingSentMessages(kPollMs);
                 break;
         }
     }

@@ -42,6 +42,9 @@ struct TargetProcess {
 // gets none. A window of this process is always reachable.
 TargetProcess InspectTarget(HWND window);
 
+// The waits below handle the messages other threads send to this thread meanwhile
+// (WaitHandlingSentMessages): a program's request for the clipboard's text is answered there.
+
 // Waits, at most timeoutMs, until the key is up; false when it is still down then. An insert
 // waits for the Enter that chose the snippet, so that neither its repeats nor its release reach
 // the window that gets the foreground next.

@@ -76,6 +76,7 @@ TEST(ClipboardRestore, TheContentGoesBackOnlyAfterTheTargetTookTheTextAndTheClip
 {
     using Event = std::function<RestoreStep(ClipboardRestore&)>;
     const Event ended = [](ClipboardRestore& r) { return r.InsertEnded(InsertNotice::None); };
+    const Event keys = [](ClipboardRestore& r) { return r.PasteKeysSent(); };
     const Event takenByTarget = [](ClipboardRestore& r) { return r.Rendered(true); };
     const Event takenByOther = [](ClipboardRestore& r) { return r.Rendered(false); };
     const Event settledUnchanged = [](ClipboardRestore& r) { return r.SettleOver(true); };
@@ -103,6 +104,19 @@ TEST(ClipboardRestore, TheContentGoesBackOnlyAfterTheTargetTookTheTextAndTheClip
          {ended, takenByOther, takenByTarget, settledUnchanged},
          {S::AwaitTake, S::Drop, S::None, S::None}},
         {"read before the insert was over", {takenByTarget, ended}, {S::Drop, S::None}},
+        {"read before the paste's keys went out", {takenByTarget, keys, ended}, {S::Drop, S::None, S::None}},
+        {"keys out, taken before the insert was over",
+         {keys, takenByTarget, ended, settledUnchanged},
+         {S::None, S::Settle, S::None, S::PutBack}},
+        {"keys out, taken, then keys after the paste not all sent: the snippet stays, as the notice says",
+         {keys, takenByTarget, endedWith(InsertNotice::KeysNotSent), settledUnchanged},
+         {S::None, S::Settle, S::RenderAndDrop, S::None}},
+        {"keys out, read by another program first",
+         {keys, takenByOther, ended, takenByTarget},
+         {S::None, S::Drop, S::None, S::None}},
+        {"keys out, the insert over, then taken",
+         {keys, ended, takenByTarget, settledUnchanged},
+         {S::None, S::AwaitTake, S::Settle, S::PutBack}},
         {"emptied by another before the take", {ended, emptied, bound}, {S::AwaitTake, S::Drop, S::None}},
         {"the bound's timer after the take is nothing",
          {ended, takenByTarget, bound, settledUnchanged},

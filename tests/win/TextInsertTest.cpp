@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
@@ -388,4 +389,45 @@ TEST_F(DesktopTextInsertKept, AClipboardMarkedAsNotForMonitorsIsNotKept)
         EXPECT_EQ(ReadClipboard(), u"定型文");
         EXPECT_EQ(ostrel::test::ReadClipboardFormat(mark), std::nullopt);
     }
+}
+
+// A program that reads the clipboard as soon as it changes (as those that mirror it to a remote or
+// virtual machine do), before the paste's keys: its read is no paste, and the user's content is
+// not put back. A paste the target handles later still gets the snippet, never the old content.
+// The keeper's steps as the insert takes them, the read waiting on this thread when the keys go.
+TEST_F(DesktopTextInsertKept, AReadBeforeThePastesKeysIsNoPasteAndNothingIsPutBack)
+{
+    ASSERT_TRUE(ostrel::test::PutClipboard(u"password-123"));
+    // The mirror's reader: a window of the target's program that reads the text once it changed.
+    const DWORD before = ::GetClipboardSequenceNumber();
+    std::u16string read;
+    std::atomic<bool> done{false};
+    std::thread reader([&] {
+        HWND own = ::CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+        for (int i = 0; i < 5000 && ::GetClipboardSequenceNumber() == before; ++i) ::Sleep(1);
+        if (::OpenClipboard(own)) {
+            if (HANDLE data = ::GetClipboardData(CF_UNICODETEXT)) {
+                ostrel::win::GlobalLockGuard lock(data);
+                if (lock.get()) read = static_cast<const char16_t*>(lock.get());
+            }
+            ::CloseClipboard();
+        }
+        ::DestroyWindow(own);
+        done = true;
+    });
+    ostrel::win::ClipboardKeeper keeper(100);
+    ASSERT_TRUE(keeper.Offer(u"定型文", true, target.top()));
+    // The read's request waits on this thread when the keys are about to go.
+    for (int i = 0; i < 5000 && !(HIWORD(::GetQueueStatus(QS_SENDMESSAGE)) & QS_SENDMESSAGE) && !done; ++i) ::Sleep(1);
+    keeper.PasteKeysSending();
+    keeper.InsertEnded(InsertNotice::None);
+    EXPECT_TRUE(PumpUntil([&] { return done.load(); }, 10000));
+    reader.join();
+    EXPECT_EQ(read, u"定型文");
+    ASSERT_TRUE(PumpUntil([&] { return !keeper.Keeping(); }, 5000));
+    EXPECT_EQ(ReadClipboard(), u"定型文");
+    // The target's own paste, handled after the settle.
+    ::SetWindowTextW(target.edit(), L"");
+    ::PostMessageW(target.edit(), WM_PASTE, 0, 0);
+    EXPECT_TRUE(PumpUntil([&] { return target.Text() == u"定型文"; }, 5000)) << "the edit got the old content";
 }
