@@ -36,14 +36,12 @@ private:
 
 void SnippetListListing::Begin(const SnippetSource& source, size_t count)
 {
-    fill_.reset();
     fill_.emplace(view_, source);
     fill_->Reserve(count);
 }
 
 void SnippetListListing::Resume()
 {
-    fill_.reset();
     fill_.emplace(view_);
 }
 

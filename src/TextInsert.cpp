@@ -67,6 +67,15 @@ InsertNotice InsertWithKeys(const std::u16string& text, InsertDecision decision,
     return notice;
 }
 
+namespace {
+// What the user is told of a notice for target: nothing for none.
+std::u16string NoticeText(InsertNotice notice, const win::TargetProcess& target)
+{
+    return notice == InsertNotice::None ? std::u16string()
+                                        : InsertNoticeText(notice, target.imagePath, target.windowTitle);
+}
+}  // namespace
+
 Inserter::Inserter(win::SendInputFn send) : send_(send) {}
 
 Inserter::~Inserter() = default;
@@ -133,8 +142,7 @@ std::u16string Inserter::InsertWithKeys(std::optional<std::u16string_view> snipp
                                                         .send = send_,
                                                         .caretBack = expanded.leftKeys,
                                                         .keeper = keeper_.get()});
-    if (notice == InsertNotice::None) return {};
-    return InsertNoticeText(notice, target.imagePath, target.windowTitle);
+    return NoticeText(notice, target);
 }
 
 std::u16string Inserter::Drag(std::u16string_view snippet)
@@ -144,9 +152,7 @@ std::u16string Inserter::Drag(std::u16string_view snippet)
     const HWND pasted = StartTextDrag(Prepare(snippet, false).text);
     if (!pasted) return {};
     const win::TargetProcess target = win::InspectTarget(pasted);
-    const InsertNotice notice = NoticeAfterDragPaste(target.state);
-    if (notice == InsertNotice::None) return {};
-    return InsertNoticeText(notice, target.imagePath, target.windowTitle);
+    return NoticeText(NoticeAfterDragPaste(target.state), target);
 }
 
 }  // namespace ostrel

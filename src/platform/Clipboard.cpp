@@ -62,11 +62,15 @@ std::u16string ReadClipboardText()
     if (!OpenClipboardPatiently(owner.get())) return {};
     OpenClipboardGuard close;
     HANDLE data = ::GetClipboardData(CF_UNICODETEXT);
-    if (!data) return {};
-    GlobalLockGuard lock(data);
+    return data ? TextOfBlock(data) : std::u16string();
+}
+
+std::u16string TextOfBlock(HANDLE block)
+{
+    GlobalLockGuard lock(block);
     if (!lock.get()) return {};
     const auto* units = static_cast<const char16_t*>(lock.get());
-    const size_t most = ::GlobalSize(data) / sizeof(char16_t);
+    const size_t most = ::GlobalSize(block) / sizeof(char16_t);
     size_t n = 0;
     while (n < most && units[n] != 0) ++n;
     return std::u16string(units, n);

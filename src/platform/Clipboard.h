@@ -40,6 +40,10 @@ bool OpenClipboardPatiently(HWND owner);
 // Opens the clipboard for owner as SetClipboardText does, or throws its error.
 void OpenClipboardOrThrow(HWND owner);
 
+// The text of a CF_UNICODETEXT block, up to its first zero unit or its end; empty for a block that
+// cannot be locked.
+std::u16string TextOfBlock(HANDLE block);
+
 // The text as a CF_UNICODETEXT block: its code units and the terminating zero; none when memory
 // runs out.
 UniqueGlobal TryTextBlock(const std::u16string& text) noexcept;

@@ -18,9 +18,6 @@ std::u16string FormatName(UINT format)
     return std::u16string(reinterpret_cast<const char16_t*>(name), n > 0 ? n : 0);
 }
 
-// A copy of every format of the clipboard, which the caller has opened, that ClipboardRestore
-// keeps. Data the system cannot give, or that is no global block, is left out; so is the whole
-// copy when memory runs out.
 using KeptFormats = std::vector<std::pair<UINT, UniqueGlobal>>;
 
 // Each block still owned zeroed, then freed.
@@ -42,6 +39,10 @@ bool MarkedNotForMonitors()
     return false;
 }
 
+// A copy of every format of the clipboard, which the caller has opened, that ClipboardRestore
+// keeps. Data the system cannot give, or that is no global block, is left out; so is the whole
+// copy when memory runs out, and when the clipboard is marked as not for monitors (looked at
+// before any format is read: a format its owner renders late would be made for nothing).
 KeptFormats CopyClipboard()
 {
     if (MarkedNotForMonitors()) return {};
@@ -155,16 +156,8 @@ void ClipboardKeeper::InsertEnded(InsertNotice notice)
 
 std::u16string ClipboardKeeper::KeptText() const
 {
-    for (const auto& [format, block] : kept_) {
-        if (format != CF_UNICODETEXT || !block) continue;
-        GlobalLockGuard lock(block.get());
-        if (!lock.get()) return {};
-        const auto* units = static_cast<const char16_t*>(lock.get());
-        const size_t most = ::GlobalSize(block.get()) / sizeof(char16_t);
-        size_t n = 0;
-        while (n < most && units[n] != 0) ++n;
-        return std::u16string(units, n);
-    }
+    for (const auto& [format, block] : kept_)
+        if (format == CF_UNICODETEXT && block) return TextOfBlock(block.get());
     return {};
 }
 

@@ -29,10 +29,10 @@ public:
 
     // Puts the text on the clipboard for a paste into target's window, as SetClipboardText does
     // (and with its errors): offered by delayed rendering, with the content kept, when there is
-    // content to keep; true then. False when the clipboard held nothing that can be kept (or the
-    // keeper has no window): the text is then on the clipboard as SetClipboardText puts it. An
-    // offer while the previous one's copy is still kept, with the clipboard still holding that
-    // offer, carries the copy over: it is the user's content, not the previous snippet.
+    // content to keep; true then. False when the clipboard held nothing that can be kept, was
+    // marked as not for clipboard monitors, or the keeper has no window: the text is then on the clipboard as
+    // SetClipboardText puts it. An offer while the previous one's copy is still kept, with the clipboard still holding
+    // that offer, carries the copy over: it is the user's content, not the previous snippet.
     bool Offer(const std::u16string& text, bool keptFromHistory, HWND target);
 
     // The paste's keys are about to go out: the requests for the text sent before are handled
