@@ -32,6 +32,8 @@ constexpr UINT_PTR kTrayRetryTimer = 1;
 constexpr COLORREF kSkyBlue = RGB(166, 202, 240);
 // The width of the count beside the search box, at 96 DPI.
 constexpr int kFoundLabelWidth = 140;
+// A snippet's file named in a notice: its path in the library, shortened past this many characters.
+constexpr size_t kSnippetFileShown = 80;
 // The program's window classes: the palette, its tool bar, the hidden owner and the splitter.
 void RegisterWindowClasses()
 {
@@ -195,7 +197,8 @@ void TF_main::MakeChildren()
     PopM.reset(::CreatePopupMenu());
     if (!PopM || !::AppendMenuW(PopM.get(), MF_STRING, kExitCommand, W(texts::kExit)))
         ReportUnseen(L"making the tray icon's menu", ::GetLastError());
-    TrayIcon1 = std::make_unique<TrayIcon>(Hwnd(), WM_TRAY, kTrayRetryTimer, L"MAINICON", W(texts::kAppName));
+    TrayIcon1 =
+        std::make_unique<TrayIcon>(Hwnd(), WM_TRAY, kTrayRetryTimer, L"MAINICON", W(texts::kAppName), config_.notify);
 
     MakeFonts();
     Layout();
@@ -638,9 +641,21 @@ void TF_main::LB_textContextPopup(int item, POINT at)
         return;
     }
     // The palette, which stays on top, makes way for the editor or the file manager once the
-    // shell has started it (a shell that could not has told the user, where it could, and the
-    // debugger output).
-    if (command == kEditSnippetFile ? shell.Open(Hwnd(), path) : shell.Show(path)) B_closeClick();
+    // shell has started it; where it could not, the user is told why, and the palette stays.
+    const HRESULT hr = command == kEditSnippetFile ? shell.Open(Hwnd(), path) : shell.Show(path);
+    if (SUCCEEDED(hr)) {
+        B_closeClick();
+        return;
+    }
+    if (CancelledByUser(hr)) return;
+    const std::u16string root = TemplateRoot();
+    std::u16string file = path.starts_with(root) ? path.substr(root.size()) : path;
+    file = ostrel::texts::Shortened(file, kSnippetFileShown);
+    const DWORD code = HRESULT_FACILITY(hr) == FACILITY_WIN32 ? HRESULT_CODE(hr) : static_cast<DWORD>(hr);
+    std::u16string reason = FromW(SystemErrorText(code));
+    if (reason.empty()) reason = ostrel::texts::kUnexpected;
+    Notify(texts::kSnippetFileNoticeTitle, command == kEditSnippetFile ? texts::SnippetFileCannotOpen(file, reason)
+                                                                       : texts::SnippetFileCannotShow(file, reason));
 }
 
 void TF_main::SnippetFileGone()

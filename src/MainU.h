@@ -47,6 +47,8 @@ struct PaletteConfig {
     std::u16string templateRoot;  // a folder path ending in a backslash
     std::wstring settingsPath;
     ostrel::win::SnippetShell* shell = nullptr;  // null: the system's
+    // The tray icon's shell call (its balloons show the notices), or a test's stand-in.
+    ostrel::win::TrayIcon::NotifyFn notify = ::Shell_NotifyIconW;
     // "Templates\" and "Ostrel.ini" beside the executable: what the program runs with.
     static PaletteConfig BesideExe();
 };

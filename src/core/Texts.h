@@ -19,6 +19,17 @@ inline constexpr char16_t kExit[] = u"終了(&e)";
 // The menu of a snippet (its right click): its file opened in the editor, or shown in its folder.
 inline constexpr char16_t kEditSnippet[] = u"編集";
 inline constexpr char16_t kShowInFolder[] = u"フォルダで表示";
+// Told in a tray balloon when the shell could not do a command of that menu: the file as the
+// library names it (its category's folder and its own name) and the system's reason.
+inline constexpr char16_t kSnippetFileNoticeTitle[] = u"Ostrel: 定型文のファイル";
+inline std::u16string SnippetFileCannotOpen(const std::u16string& file, const std::u16string& reason)
+{
+    return u"「" + file + u"」を開けませんでした: " + reason;
+}
+inline std::u16string SnippetFileCannotShow(const std::u16string& file, const std::u16string& reason)
+{
+    return u"「" + file + u"」をフォルダで表示できませんでした: " + reason;
+}
 
 // The search box: its cue, and its label while the library is read, when it could not be read,
 // and once something is found.

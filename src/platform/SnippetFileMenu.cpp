@@ -15,8 +15,8 @@ namespace {
 class SystemShell final : public SnippetShell {
 public:
     UINT Track(HWND owner, POINT at, bool canEdit) override;
-    bool Open(HWND owner, const std::u16string& path) override;
-    bool Show(const std::u16string& path) override;
+    HRESULT Open(HWND owner, const std::u16string& path) override;
+    HRESULT Show(const std::u16string& path) override;
 };
 
 UINT SystemShell::Track(HWND owner, POINT at, bool canEdit)
@@ -37,27 +37,34 @@ UINT SystemShell::Track(HWND owner, POINT at, bool canEdit)
         ::TrackPopupMenuEx(menu.get(), TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON, at.x, at.y, owner, nullptr));
 }
 
-bool SystemShell::Open(HWND owner, const std::u16string& path)
+// The program the shell hands the file to may be one already running (an editor that opens it in
+// a tab of its window), which is none of the processes the shell could name: whichever takes it
+// may come to the front. Given while this program is in front, which the right to give needs.
+void LetAnyProgramComeToTheFront()
 {
-    UniqueHandle process;
-    if (!ShellOpen(owner, path, nullptr, &process)) {
-        ReportUnseen(L"opening a snippet's file", ::GetLastError());
-        return false;
-    }
-    // The editor may take the foreground from the palette, which hides next.
-    if (process) ::AllowSetForegroundWindow(::GetProcessId(process.get()));
-    return true;
+    if (!::AllowSetForegroundWindow(ASFW_ANY))
+        ReportUnseen(L"letting the shell's program come to the front", ::GetLastError());
 }
 
-bool SystemShell::Show(const std::u16string& path)
+HRESULT SystemShell::Open(HWND owner, const std::u16string& path)
 {
+    LetAnyProgramComeToTheFront();
+    if (ShellOpen(owner, path, nullptr, true)) return S_OK;
+    const DWORD error = ::GetLastError();
+    if (error != ERROR_CANCELLED) ReportUnseen(L"opening a snippet's file", error);
+    return HRESULT_FROM_WIN32(error ? error : ERROR_NO_ASSOCIATION);
+}
+
+HRESULT SystemShell::Show(const std::u16string& path)
+{
+    LetAnyProgramComeToTheFront();
     PIDLIST_ABSOLUTE found = nullptr;
     HRESULT hr = ::SHParseDisplayName(W(path), nullptr, &found, 0, nullptr);
     const std::unique_ptr<ITEMIDLIST, decltype(&::ILFree)> item(found, &::ILFree);
     // An item alone: its parent folder is opened with it selected.
     if (SUCCEEDED(hr)) hr = ::SHOpenFolderAndSelectItems(item.get(), 0, nullptr, 0);
     if (FAILED(hr)) ReportUnseen(L"showing a snippet's file", static_cast<DWORD>(hr));
-    return SUCCEEDED(hr);
+    return SUCCEEDED(hr) ? S_OK : hr;
 }
 
 }  // namespace
@@ -68,18 +75,16 @@ SnippetShell& SystemSnippetShell()
     return shell;
 }
 
-bool ShellOpen(HWND owner, const std::u16string& path, const wchar_t* verb, UniqueHandle* process)
+bool ShellOpen(HWND owner, const std::u16string& path, const wchar_t* verb, bool quiet)
 {
     SHELLEXECUTEINFOW info{};
     info.cbSize = sizeof(info);
-    info.fMask = process ? SEE_MASK_NOCLOSEPROCESS : 0;
+    info.fMask = quiet ? SEE_MASK_FLAG_NO_UI : 0;
     info.hwnd = owner;
     info.lpVerb = verb;
     info.lpFile = W(path);
     info.nShow = SW_SHOWNORMAL;
-    if (!::ShellExecuteExW(&info)) return false;
-    if (process) process->reset(info.hProcess);
-    return true;
+    return ::ShellExecuteExW(&info) != FALSE;
 }
 
 }  // namespace ostrel::win

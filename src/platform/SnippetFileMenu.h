@@ -22,13 +22,21 @@ public:
     // or kNoSnippetCommand when the menu was dismissed. canEdit: 「編集」 can be chosen.
     virtual UINT Track(HWND owner, POINT at, bool canEdit) = 0;
     // Opens the file with the shell's default verb for its type (as a double click in the file
-    // manager does); the program started may come to the front. False when the shell did not
-    // start anything (it has told the user, where it could).
-    virtual bool Open(HWND owner, const std::u16string& path) = 0;
-    // Opens the file manager on the file's folder with the file selected. False when the shell
-    // could not.
-    virtual bool Show(const std::u16string& path) = 0;
+    // manager does); the program started may come to the front. S_OK when the shell started
+    // something; otherwise why not, which the caller tells the user (the shell itself shows
+    // nothing), HRESULT_FROM_WIN32(ERROR_CANCELLED) being the user's own choice.
+    virtual HRESULT Open(HWND owner, const std::u16string& path) = 0;
+    // Opens the file manager on the file's folder with the file selected, in front. S_OK, or why
+    // the shell could not.
+    virtual HRESULT Show(const std::u16string& path) = 0;
 };
+
+// Whether a result of SnippetShell's is the user's own choice rather than a failure: the shell's
+// "Open with" closed without a program.
+inline bool CancelledByUser(HRESULT hr)
+{
+    return hr == HRESULT_FROM_WIN32(ERROR_CANCELLED);
+}
 
 // The system's: the menu, the shell's verbs and the file manager. A failure is written to the
 // debugger output where it happens, with the error the failing call gives.
@@ -36,8 +44,8 @@ SnippetShell& SystemSnippetShell();
 
 // Asks the shell to open path with verb (null: its type's default verb): a folder in the file
 // manager, a file in the program associated with its type. False when nothing was started, the
-// reason in GetLastError. With process, the process started is handed over, where the shell gives
-// one (an editor already running that takes the file gives none).
-bool ShellOpen(HWND owner, const std::u16string& path, const wchar_t* verb = nullptr, UniqueHandle* process = nullptr);
+// reason in GetLastError. quiet: the shell shows no message of its own when it fails
+// (SEE_MASK_FLAG_NO_UI); the caller tells the user.
+bool ShellOpen(HWND owner, const std::u16string& path, const wchar_t* verb = nullptr, bool quiet = false);
 
 }  // namespace ostrel::win

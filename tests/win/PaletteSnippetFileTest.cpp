@@ -24,6 +24,7 @@ struct Shell final : SnippetShell {
     POINT at{};
     bool canEdit = false;
     std::vector<std::u16string> opened, shown;
+    HRESULT answer = S_OK;  // what the shell says of each command
 
     UINT Track(HWND, POINT point, bool edit) override
     {
@@ -32,17 +33,26 @@ struct Shell final : SnippetShell {
         canEdit = edit;
         return command;
     }
-    bool Open(HWND, const std::u16string& path) override
+    HRESULT Open(HWND, const std::u16string& path) override
     {
         opened.push_back(path);
-        return true;
+        return answer;
     }
-    bool Show(const std::u16string& path) override
+    HRESULT Show(const std::u16string& path) override
     {
         shown.push_back(path);
-        return true;
+        return answer;
     }
 };
+
+// The tray icon's shell as the palette's stand-in: the icon is taken, and each balloon's text is
+// kept.
+std::vector<std::wstring> balloons;
+BOOL WINAPI Notified(DWORD message, PNOTIFYICONDATAW data)
+{
+    if (message == NIM_MODIFY && (data->uFlags & NIF_INFO)) balloons.emplace_back(data->szInfo);
+    return TRUE;
+}
 
 class DesktopPaletteSnippetFile : public ::testing::Test {
 protected:
@@ -55,7 +65,11 @@ protected:
         folder_.Write(L"Templates\\01_挨拶\\NOTE.TXT", "ガイドをお送りします");
         folder_.Write(L"Templates\\02_案内\\1.txt", "ご利用ガイド");
     }
-    PaletteConfig Config() { return {folder_.Path16() + u"Templates\\", folder_.Path() + L"Ostrel.ini", &shell_}; }
+    PaletteConfig Config()
+    {
+        balloons.clear();
+        return {folder_.Path16() + u"Templates\\", folder_.Path() + L"Ostrel.ini", &shell_, Notified};
+    }
     std::u16string File(const std::u16string& relative) const { return folder_.Path16() + u"Templates\\" + relative; }
 
     // The right button pressed and let go over the middle of an item, as the mouse sends it.
@@ -147,5 +161,35 @@ TEST_F(DesktopPaletteSnippetFile, AFileGoneMeanwhileHasTheCategoryReadAgain)
     EXPECT_EQ(shell_.menus, 1);
     EXPECT_TRUE(shell_.opened.empty());
     EXPECT_EQ(palette.ItemTexts(), std::vector<std::wstring>{L"ガイドをお送りします"});
+    EXPECT_TRUE(palette.Visible());
+}
+
+// A command the shell could not carry out is told, naming the file in the library and the
+// system's reason, and the palette stays; the user's own closing of the shell's choice is not.
+TEST_F(DesktopPaletteSnippetFile, AFailureOfTheShellIsToldAndThePaletteStays)
+{
+    PaletteDriver palette(Config());
+    palette.Pause();
+    ASSERT_EQ(palette.Count(), 2u);
+    shell_.command = kEditSnippetFile;
+    shell_.answer = HRESULT_FROM_WIN32(ERROR_NO_ASSOCIATION);
+    RightClick(palette.List(), 0);
+    ASSERT_EQ(balloons.size(), 1u);
+    const std::wstring reason = SystemErrorText(ERROR_NO_ASSOCIATION);
+    ASSERT_FALSE(reason.empty());
+    EXPECT_EQ(balloons[0], L"「01_挨拶\\1.txt」を開けませんでした: " + reason);
+    EXPECT_TRUE(palette.Visible());
+
+    shell_.command = kShowSnippetInFolder;
+    shell_.answer = HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED);
+    RightClick(palette.List(), 1);
+    ASSERT_EQ(balloons.size(), 2u);
+    EXPECT_EQ(balloons[1],
+              L"「01_挨拶\\NOTE.TXT」をフォルダで表示できませんでした: " + SystemErrorText(ERROR_ACCESS_DENIED));
+
+    shell_.command = kEditSnippetFile;
+    shell_.answer = HRESULT_FROM_WIN32(ERROR_CANCELLED);
+    RightClick(palette.List(), 0);
+    EXPECT_EQ(balloons.size(), 2u) << "the user closed the shell's choice";
     EXPECT_TRUE(palette.Visible());
 }
