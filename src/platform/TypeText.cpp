@@ -10,8 +10,9 @@ namespace ostrel::win {
 namespace {
 
 // How long the target's thread may take to come back to its message loop after a chunk before
-// the next one goes anyway; a thread that is hung (no answer for 5 s) is not waited for at all.
-constexpr UINT kTargetAnswerMs = 500;
+// the next one goes anyway (the keys wait in its queue meanwhile); a thread the system takes as
+// hung (no answer for 5 s) is not waited for at all.
+constexpr UINT kTargetAnswerMs = 100;
 
 HWND RootOf(HWND window)
 {
