@@ -7,7 +7,6 @@
 // Needs a display; takes the foreground, the keyboard and the clipboard while it runs.
 #include "Bench.h"
 #include "TempTree.h"
-#include "core/Error.h"
 #include "core/TypedKeys.h"
 #include "platform/Clipboard.h"
 #include "platform/Input.h"
@@ -22,7 +21,6 @@
 #include <thread>
 #include <vector>
 
-using bench::Utf8;
 using ostrel::win::InsertTarget;
 using ostrel::win::TypeOutcome;
 using ostrel::win::UniqueHandle;
@@ -266,12 +264,5 @@ int main(int argc, char** argv)
 {
     const bench::Options options = bench::ParseArgs(argc, argv);
     bench::PrintHeader("bench_type: a snippet typed as characters", options);
-    try {
-        return Run(options);
-    } catch (const ostrel::Error& e) {
-        std::printf("error: %s\n", Utf8(e.text()).c_str());
-    } catch (const std::exception& e) {
-        std::printf("error: %s\n", e.what());
-    }
-    return 1;
+    return bench::ReportingErrors([&] { return Run(options); });
 }
