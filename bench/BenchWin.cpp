@@ -5,7 +5,6 @@
 #include "Bench.h"
 #include "Corpus.h"
 #include "TempTree.h"
-#include "core/Error.h"
 #include "platform/Library.h"
 #include "platform/Win.h"
 
@@ -15,7 +14,6 @@
 #include <vector>
 
 using bench::SystemError;
-using bench::Utf8;
 using ostrel::win::UniqueFileHandle;
 using ostrel::win::UniqueFindHandle;
 using ostrel::win::W;
@@ -134,12 +132,5 @@ int main(int argc, char** argv)
 {
     const bench::Options options = bench::ParseArgs(argc, argv);
     bench::PrintHeader("bench_win: the template library on disk", options);
-    try {
-        return Run(options);
-    } catch (const ostrel::Error& e) {
-        std::printf("error: %s\n", Utf8(e.text()).c_str());
-    } catch (const std::exception& e) {
-        std::printf("error: %s\n", e.what());
-    }
-    return 1;
+    return bench::ReportingErrors([&] { return Run(options); });
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Folders and files that a benchmark makes for its run, removed again at the end (also when the
 // run stops on an error), and the small Windows helpers that making them needs.
+#include "core/Error.h"
 #include "platform/Win.h"
 
 #include <cstdio>
@@ -18,6 +19,21 @@ inline std::string Utf8(const std::u16string& s)
     std::string out(static_cast<size_t>(n), '\0');
     ::WideCharToMultiByte(CP_UTF8, 0, W(s), static_cast<int>(s.size()), out.data(), n, nullptr, nullptr);
     return out;
+}
+
+// Runs a benchmark's body and passes its exit code on; an error that stops it is printed, and the
+// exit code is then 1.
+template <typename Run>
+int ReportingErrors(Run&& run)
+{
+    try {
+        return run();
+    } catch (const ostrel::Error& e) {
+        std::printf("error: %s\n", Utf8(e.text()).c_str());
+    } catch (const std::exception& e) {
+        std::printf("error: %s\n", e.what());
+    }
+    return 1;
 }
 
 // The last system error of a call on path, as an exception that stops the run.

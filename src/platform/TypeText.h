@@ -15,8 +15,12 @@ enum class TypeOutcome {
 };
 
 // Types text into whatever has the focus in target's window: the modifiers the user still holds
-// let go first, as for a paste; then the characters in chunks, each chunk sent only while the
-// foreground window and its focused control are still target's.
+// let go first, as for a paste; then the characters in chunks (core/TypedKeys: each unit a
+// character, each line break one Enter), each chunk sent only while the foreground window and,
+// where target.focus is known, its thread's focused control are still target's. The system hands
+// keys to the foreground window's thread as they are sent, so what was sent before a switch stays
+// with the target. An empty text sends nothing. The caller keeps to the limit (CanBeTyped) and
+// refuses a text with line breaks where each line would run as a command.
 TypeOutcome TypeText(std::u16string_view text, const InsertTarget& target, SendInputFn send = ::SendInput);
 
 }  // namespace ostrel::win
