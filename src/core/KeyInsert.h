@@ -64,12 +64,12 @@ TargetState CompareIntegrity(Integrity ours, Integrity target);
 // What the user is told when the text stays on the clipboard, and none otherwise.
 enum class InsertNotice {
     None,
-    NoTarget,      // no window to insert into (none in front at the hotkey, or closed since)
-    RunsAsAdmin,   // the window's program runs as administrator (or cannot be queried)
-    SwitchFailed,  // the window did not come to the front
-    KeysNotSent,   // the system did not take every key of the paste
-    NoFocus,       // the window came to the front, but none of its controls took the keyboard focus
-    PasteOff,      // a line of [Paste] gives the program None
+    NoTarget,           // no window to insert into (none in front at the hotkey, or closed since)
+    RunsAsAdmin,        // the window's program runs as administrator (or cannot be queried)
+    SwitchFailed,       // the window did not come to the front
+    KeysNotSent,        // the system did not take every key of the paste
+    NoFocus,            // the window came to the front, but none of its controls took the keyboard focus
+    PasteOff,           // a line of [Paste] gives the program None
     TooLongToType,      // the program takes typed characters, and the text is longer than kMaxTypedUnits
     LinesIntoTerminal,  // typed characters into a console or terminal, and the text has line breaks
     TypingStopped,      // the window or its control lost the foreground while the text was typed
@@ -122,9 +122,9 @@ std::u16string InsertNoticeText(InsertNotice notice, std::u16string_view imagePa
 // Virtual-key codes of the paste, of the caret's way back and of the modifiers the user may
 // still hold.
 inline constexpr std::uint16_t kVkShift = 0x10, kVkControl = 0x11, kVkMenu = 0x12, kVkReturn = 0x0D, kVkInsert = 0x2D,
-                               kVkV = 0x56,
-                               kVkLeft = 0x25, kVkLWin = 0x5B, kVkRWin = 0x5C, kVkLShift = 0xA0, kVkRShift = 0xA1,
-                               kVkLControl = 0xA2, kVkRControl = 0xA3, kVkLMenu = 0xA4, kVkRMenu = 0xA5;
+                               kVkV = 0x56, kVkLeft = 0x25, kVkLWin = 0x5B, kVkRWin = 0x5C, kVkLShift = 0xA0,
+                               kVkRShift = 0xA1, kVkLControl = 0xA2, kVkRControl = 0xA3, kVkLMenu = 0xA4,
+                               kVkRMenu = 0xA5;
 
 // The modifiers checked before a paste, each side on its own, in the order they are released.
 // (AltGr is the right Alt, with the left Ctrl that Windows reports held beside it.)

@@ -68,7 +68,8 @@ bool ParseRule(const PasteLine& line, PasteRule& rule)
 {
     if (!line.hasValue) return false;
     std::u16string_view name = Trimmed(line.key);
-    if (name.size() >= kClassPrefix.size() && EqualsIgnoringAsciiCase(name.substr(0, kClassPrefix.size()), kClassPrefix)) {
+    if (name.size() >= kClassPrefix.size() &&
+        EqualsIgnoringAsciiCase(name.substr(0, kClassPrefix.size()), kClassPrefix)) {
         rule.on = MatchOn::Class;
         name = Trimmed(name.substr(kClassPrefix.size()));
     } else {

@@ -79,7 +79,8 @@ struct TargetRow {
 inline constexpr TargetRow kTargetTable[] = {
     // The Windows console, and Windows Terminal, whose process opens the clipboard without a window.
     {MatchOn::Class, u"ConsoleWindowClass", kTerminalTarget},
-    {MatchOn::Class, u"CASCADIA_HOSTING_WINDOW_CLASS",
+    {MatchOn::Class,
+     u"CASCADIA_HOSTING_WINDOW_CLASS",
      {.leftMovesCaret = false, .opensClipboardWithoutWindow = true, .terminal = true}},
     // PuTTY and its fork KiTTY, which registers its windows under its own name; mintty (Cygwin, MSYS2,
     // Git Bash). Each reads Ctrl+V as a character and pastes with Shift+Insert.

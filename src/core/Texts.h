@@ -168,12 +168,14 @@ inline std::u16string InsertTooLongToType()
 }
 inline std::u16string InsertLinesIntoTerminal()
 {
-    return std::u16string(u"改行を含むテキストは、各行がコマンドとして実行されるおそれがあるため、端末には入力しません。") +
+    return std::u16string(
+               u"改行を含むテキストは、各行がコマンドとして実行されるおそれがあるため、端末には入力しません。") +
            kOnClipboard;
 }
 inline std::u16string InsertTypingStopped()
 {
-    return std::u16string(u"入力中に貼り付け先のウィンドウが切り替わったため、残りを入力しませんでした。") + kOnClipboard;
+    return std::u16string(u"入力中に貼り付け先のウィンドウが切り替わったため、残りを入力しませんでした。") +
+           kOnClipboard;
 }
 // The program by the file name of its executable or its window's title, a long one shortened to
 // kProgramNameShown characters; kSomeProgram where neither is known.

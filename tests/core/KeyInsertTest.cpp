@@ -194,11 +194,11 @@ TEST(PasteKeystrokes, AChordOfTheTargetTableOrAUserRuleHasItsModifiersInOrderAro
                                       Up(kVkMenu, 0x38)}));
     // Every modifier of a rule's chord, Ctrl, Alt, Shift, Win down and back up in reverse; a key
     // of the editing block extended.
-    EXPECT_EQ(PasteKeystrokes({}, {kModWin | kModShift | kModAlt | kModControl, 0x2E}, NoLayout),
-              (std::vector<KeyStroke>{Down(kVkControl, 0x1D), Down(kVkMenu, 0x38), Down(kVkShift, 0x2A),
-                                      Down(kVkLWin, 0x5B, true), Down(0x2E, 0x53, true), Up(0x2E, 0x53, true),
-                                      Up(kVkLWin, 0x5B, true), Up(kVkShift, 0x2A), Up(kVkMenu, 0x38),
-                                      Up(kVkControl, 0x1D)}));
+    EXPECT_EQ(
+        PasteKeystrokes({}, {kModWin | kModShift | kModAlt | kModControl, 0x2E}, NoLayout),
+        (std::vector<KeyStroke>{Down(kVkControl, 0x1D), Down(kVkMenu, 0x38), Down(kVkShift, 0x2A),
+                                Down(kVkLWin, 0x5B, true), Down(0x2E, 0x53, true), Up(0x2E, 0x53, true),
+                                Up(kVkLWin, 0x5B, true), Up(kVkShift, 0x2A), Up(kVkMenu, 0x38), Up(kVkControl, 0x1D)}));
     // A key alone; the layout's scan code for a key the fixed table does not know.
     const ScanMapping layout = [](std::uint16_t vk) -> std::uint32_t { return vk == 0x78 ? 0x43 : 0; };
     EXPECT_EQ(PasteKeystrokes({}, {0, 0x78}, layout), (std::vector<KeyStroke>{Down(0x78, 0x43), Up(0x78, 0x43)}));

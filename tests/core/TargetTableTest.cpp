@@ -119,8 +119,8 @@ TEST(PasteRules, GoodLinesInTheirOrderAndEveryUnusableOneCounted)
         {u"game.exe", u"Type"},
         {u"vmconnect.exe", u"NONE"},
         {u"app.exe", u"ｃｔｒｌ＋ｓｈｉｆｔ＋Ｖ"},  // full-width, as the hotkey reads it
-        {u"term.exe", u"Insert"},               // a key alone: what a hotkey could not be
-        {u"pause.exe", u"Ctrl+Pause"},          // the key itself, not what Windows makes of it
+        {u"term.exe", u"Insert"},                   // a key alone: what a hotkey could not be
+        {u"pause.exe", u"Ctrl+Pause"},              // the key itself, not what Windows makes of it
         // Unusable: a key name unknown, no key, two keys, a key that never arrives, no value, no
         // name, a folder, no '='.
         {u"bad1.exe", u"Ctrl+Q+W"},
@@ -190,11 +190,13 @@ TEST(PasteRules, TheFirstMatchingLineWinsOverTheBuiltInRowWhoseOtherTraitsStay)
 TEST(PasteRules, TheNoticeNamesTheFirstLineTheCountAndTheFileAndFitsABalloon)
 {
     const PasteRules one = ParsePasteRules({{u"ok.exe", u"Alt+V"}, {u"teraterm.exe", u"Alt+W+"}});
-    EXPECT_EQ(PasteRulesNotice(one), u"Ostrel.ini の [Paste] の行「teraterm.exe=Alt+W+」は使えないため、無視します。"
-                                     u"Ostrel.ini の [Paste] を直して、Ostrel を起動し直してください。");
+    EXPECT_EQ(PasteRulesNotice(one),
+              u"Ostrel.ini の [Paste] の行「teraterm.exe=Alt+W+」は使えないため、無視します。"
+              u"Ostrel.ini の [Paste] を直して、Ostrel を起動し直してください。");
     const PasteRules three = ParsePasteRules({{u"a.exe", u"X+Y"}, {u"b", u"", false}, {u"", u"Type"}});
-    EXPECT_EQ(PasteRulesNotice(three), u"Ostrel.ini の [Paste] の行「a.exe=X+Y」など 3 行は使えないため、無視します。"
-                                       u"Ostrel.ini の [Paste] を直して、Ostrel を起動し直してください。");
+    EXPECT_EQ(PasteRulesNotice(three),
+              u"Ostrel.ini の [Paste] の行「a.exe=X+Y」など 3 行は使えないため、無視します。"
+              u"Ostrel.ini の [Paste] を直して、Ostrel を起動し直してください。");
     // A long line is quoted by its start.
     const std::u16string notice =
         PasteRulesNotice(ParsePasteRules({{std::u16string(300, u'x') + u".exe", u"Q+W"}, {u"b", u"", false}}));

@@ -149,9 +149,11 @@ TEST_F(DesktopInsertInput, SendPasteGivesEveryKeyItsScanCodeAndTellsWhetherAllWe
          {{VK_CONTROL, false, false}, {'V', false, false}, {'V', true, false}, {VK_CONTROL, true, false}}},
         {PasteChord::ShiftInsert,
          {{VK_SHIFT, false, false}, {VK_INSERT, false, true}, {VK_INSERT, true, true}, {VK_SHIFT, true, false}}},
+        // Tera Term's: the left Alt as VK_MENU, not extended.
+        {PasteChord::AltV, {{VK_MENU, false, false}, {'V', false, false}, {'V', true, false}, {VK_MENU, true, false}}},
     };
     for (const auto& c : chords) {
-        SCOPED_TRACE(static_cast<int>(c.chord));
+        SCOPED_TRACE(c.chord.vk);
         FakeSend::shortByOne = false;
         EXPECT_TRUE(ostrel::win::SendPaste(c.chord, FakeSend::Send));
         ASSERT_EQ(FakeSend::given.size(), c.keys.size());
@@ -179,7 +181,7 @@ TEST_F(DesktopInsertInput, BothChordsPasteIntoTheFocusedEdit)
     EditInFront edit;
     ASSERT_EQ(::GetForegroundWindow(), edit.top());
     for (PasteChord chord : {PasteChord::CtrlV, PasteChord::ShiftInsert}) {
-        SCOPED_TRACE(static_cast<int>(chord));
+        SCOPED_TRACE(chord.vk);
         ::SetWindowTextW(edit.edit(), L"");
         ostrel::win::SetClipboardText(u"挿入された文");
         EXPECT_TRUE(ostrel::win::SendPaste(chord));
