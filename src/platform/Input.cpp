@@ -228,11 +228,6 @@ ostrel::TargetTraits TraitsOf(const InsertTarget& target, const std::vector<ostr
     return ostrel::TraitsOfTarget(IdentityOf(target), rules);
 }
 
-PasteChord PasteChordFor(const InsertTarget& target)
-{
-    return TraitsOf(target).chord;
-}
-
 bool StillInFront(const InsertTarget& target)
 {
     if (!target.window || ::GetForegroundWindow() != RootOf(target.window)) return false;

@@ -71,9 +71,6 @@ ostrel::TargetIdentity IdentityOf(const InsertTarget& target);
 // The target's traits: the target table's row, the first of rules that matches over it.
 ostrel::TargetTraits TraitsOf(const InsertTarget& target, const std::vector<ostrel::PasteRule>& rules = {});
 
-// The chord the window pastes with (TraitsOf without rules).
-ostrel::PasteChord PasteChordFor(const InsertTarget& target);
-
 // Whether the foreground window is still target's top-level window and its thread's focus is still
 // on target's control (on any, where none was seen at the hotkey): keys sent now reach the target.
 bool StillInFront(const InsertTarget& target);
