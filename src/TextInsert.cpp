@@ -78,7 +78,7 @@ InsertNotice TypeInto(const std::u16string& text, const win::InsertTarget& targe
                     // Right after the characters: they are in once the system took them.
                     return CaretBack(text, target, traits, options) ? InsertNotice::None : InsertNotice::KeysNotSent;
                 case win::TypeOutcome::TargetLeft:
-                    notice = InsertNotice::TypingStopped;
+                    notice = InsertNotice::TypeStopped;
                     break;
                 case win::TypeOutcome::KeysNotTaken:
                     notice = InsertNotice::KeysNotSent;

@@ -15,8 +15,8 @@ WayDecision DecideWay(const TargetTraits& traits, std::u16string_view text)
         case PasteWay::None:
             return {InsertWay::Clipboard, InsertNotice::PasteOff};
         case PasteWay::Type:
-            if (text.size() > kMaxTypedUnits) return {InsertWay::Clipboard, InsertNotice::TooLongToType};
-            if (traits.terminal && HasLineBreak(text)) return {InsertWay::Clipboard, InsertNotice::LinesIntoTerminal};
+            if (text.size() > kMaxTypedUnits) return {InsertWay::Clipboard, InsertNotice::TypeTooLong};
+            if (traits.terminal && HasLineBreak(text)) return {InsertWay::Clipboard, InsertNotice::TypeLines};
             return {InsertWay::Type, InsertNotice::None};
     }
     return {InsertWay::Paste, InsertNotice::None};

@@ -29,8 +29,8 @@ struct WayDecision {
 bool HasLineBreak(std::u16string_view text) noexcept;
 
 // The way for traits and text: the traits' way, except that a text longer than kMaxTypedUnits is
-// not typed (TooLongToType), nor one with a line break into a console or terminal, where each line
-// would run as a command (LinesIntoTerminal); a None gives PasteOff.
+// not typed (TypeTooLong), nor one with a line break into a console or terminal, where each line
+// would run as a command (TypeLines); a None gives PasteOff.
 WayDecision DecideWay(const TargetTraits& traits, std::u16string_view text);
 
 // What is known once the text is in, before the Left presses.

@@ -2,6 +2,7 @@
 
 #include "core/Texts.h"
 
+#include <span>
 #include <utility>
 
 namespace ostrel {
@@ -100,12 +101,12 @@ std::u16string InsertNoticeText(InsertNotice notice, std::u16string_view imagePa
             return texts::InsertKeysNotSent();
         case InsertNotice::NoFocus:
             return texts::InsertNoFocus();
-        case InsertNotice::TooLongToType:
-            return texts::InsertTooLongToType();
-        case InsertNotice::LinesIntoTerminal:
-            return texts::InsertLinesIntoTerminal();
-        case InsertNotice::TypingStopped:
-            return texts::InsertTypingStopped();
+        case InsertNotice::TypeTooLong:
+            return texts::InsertTypeTooLong();
+        case InsertNotice::TypeLines:
+            return texts::InsertTypeLines();
+        case InsertNotice::TypeStopped:
+            return texts::InsertTypeStopped();
         case InsertNotice::RunsAsAdmin:
         case InsertNotice::PasteOff: {
             std::u16string name = FileNameOf(imagePath);
@@ -125,35 +126,22 @@ struct FixedScan {
     std::uint16_t scan;
 };
 constexpr FixedScan kFixedScans[] = {
-    {kVkShift, 0x2A},
-    {kVkLShift, 0x2A},
-    {kVkRShift, 0x36},
-    {kVkControl, 0x1D},
-    {kVkLControl, 0x1D},
-    {kVkRControl, 0xE01D},
-    {kVkMenu, 0x38},
-    {kVkLMenu, 0x38},
-    {kVkRMenu, 0xE038},
-    {kVkLWin, 0xE05B},
-    {kVkRWin, 0xE05C},
-    {kVkV, 0x2F},
-    {kVkInsert, 0xE052},
-    {kVkLeft, 0xE04B},
-    // The rest of the editing block, which a chord of [Paste] may name: extended keys as Insert is.
-    {0x2E, 0xE053},
-    {0x24, 0xE047},
-    {0x23, 0xE04F},
-    {0x21, 0xE049},
-    {0x22, 0xE051},
-    {0x26, 0xE048},
-    {0x28, 0xE050},
-    {0x27, 0xE04D},
+    {kVkShift, 0x2A},      {kVkLShift, 0x2A},   {kVkRShift, 0x36},  {kVkControl, 0x1D}, {kVkLControl, 0x1D},
+    {kVkRControl, 0xE01D}, {kVkLMenu, 0x38},    {kVkRMenu, 0xE038}, {kVkLWin, 0xE05B},  {kVkRWin, 0xE05C},
+    {kVkV, 0x2F},          {kVkInsert, 0xE052}, {kVkLeft, 0xE04B},  {kVkMenu, 0x38},
+};
+// The rest of the editing block, which a chord of [Paste] may name (Delete, Home, End, PageUp,
+// PageDown, Up, Down, Right): extended keys, as Insert is.
+constexpr FixedScan kEditingBlockScans[] = {
+    {0x2E, 0xE053}, {0x24, 0xE047}, {0x23, 0xE04F}, {0x21, 0xE049},
+    {0x22, 0xE051}, {0x26, 0xE048}, {0x28, 0xE050}, {0x27, 0xE04D},
 };
 
 std::uint16_t FixedScanOf(std::uint16_t vk)
 {
-    for (const FixedScan& f : kFixedScans)
-        if (f.vk == vk) return f.scan;
+    for (const auto& table : {std::span<const FixedScan>(kFixedScans), std::span<const FixedScan>(kEditingBlockScans)})
+        for (const FixedScan& f : table)
+            if (f.vk == vk) return f.scan;
     return 0;
 }
 

@@ -64,15 +64,15 @@ TargetState CompareIntegrity(Integrity ours, Integrity target);
 // What the user is told when the text stays on the clipboard, and none otherwise.
 enum class InsertNotice {
     None,
-    NoTarget,           // no window to insert into (none in front at the hotkey, or closed since)
-    RunsAsAdmin,        // the window's program runs as administrator (or cannot be queried)
-    SwitchFailed,       // the window did not come to the front
-    KeysNotSent,        // the system did not take every key of the paste
-    NoFocus,            // the window came to the front, but none of its controls took the keyboard focus
-    PasteOff,           // a line of [Paste] gives the program None
-    TooLongToType,      // the program takes typed characters, and the text is longer than kMaxTypedUnits
-    LinesIntoTerminal,  // typed characters into a console or terminal, and the text has line breaks
-    TypingStopped,      // the window or its control lost the foreground while the text was typed
+    NoTarget,      // no window to insert into (none in front at the hotkey, or closed since)
+    RunsAsAdmin,   // the window's program runs as administrator (or cannot be queried)
+    SwitchFailed,  // the window did not come to the front
+    KeysNotSent,   // the system did not take every key of the paste
+    NoFocus,       // the window came to the front, but none of its controls took the keyboard focus
+    PasteOff,      // a line of [Paste] gives the program None
+    TypeTooLong,   // the program takes typed characters, and the text is longer than kMaxTypedUnits
+    TypeLines,     // typed characters into a console or terminal, and the text has line breaks
+    TypeStopped,   // the window or its control lost the foreground while the text was typed
 };
 
 enum class InsertSteps {
@@ -114,17 +114,18 @@ FocusStep AfterForegroundBack(bool focusKnownAtHotkey, FocusNow now, bool boundP
 InsertNotice NoticeAfterDragPaste(TargetState target);
 
 // The notice's text, naming the program where it says it runs as administrator or that [Paste]
-// gives it None: the file name of
-// its executable (a full path is cut to its file name), else the window's title, else a general
-// word; a long name is shortened so that the sentence fits a balloon. Empty for None.
+// gives it None: the file name of its executable (a full path is cut to its file name), else the
+// window's title, else a general word; a long name is shortened so that the sentence fits a
+// balloon. Empty for None.
 std::u16string InsertNoticeText(InsertNotice notice, std::u16string_view imagePath, std::u16string_view windowTitle);
 
 // Virtual-key codes of the paste, of the caret's way back and of the modifiers the user may
 // still hold.
-inline constexpr std::uint16_t kVkShift = 0x10, kVkControl = 0x11, kVkMenu = 0x12, kVkReturn = 0x0D, kVkInsert = 0x2D,
-                               kVkV = 0x56, kVkLeft = 0x25, kVkLWin = 0x5B, kVkRWin = 0x5C, kVkLShift = 0xA0,
-                               kVkRShift = 0xA1, kVkLControl = 0xA2, kVkRControl = 0xA3, kVkLMenu = 0xA4,
-                               kVkRMenu = 0xA5;
+inline constexpr std::uint16_t kVkShift = 0x10, kVkControl = 0x11, kVkReturn = 0x0D, kVkInsert = 0x2D, kVkV = 0x56,
+                               kVkLeft = 0x25, kVkLWin = 0x5B, kVkRWin = 0x5C, kVkLShift = 0xA0, kVkRShift = 0xA1,
+                               kVkLControl = 0xA2, kVkRControl = 0xA3, kVkLMenu = 0xA4, kVkRMenu = 0xA5;
+// Alt as a chord's modifier (Tera Term's Alt+V), sent as the left Alt.
+inline constexpr std::uint16_t kVkMenu = 0x12;
 
 // The modifiers checked before a paste, each side on its own, in the order they are released.
 // (AltGr is the right Alt, with the left Ctrl that Windows reports held beside it.)

@@ -162,17 +162,17 @@ inline std::u16string InsertNoFocus()
 {
     return std::u16string(u"貼り付け先のウィンドウで入力する場所が見つかりませんでした。") + kOnClipboard;
 }
-inline std::u16string InsertTooLongToType()
+inline std::u16string InsertTypeTooLong()
 {
     return std::u16string(u"テキストが長すぎるため(10,000 文字まで)、文字として入力しませんでした。") + kOnClipboard;
 }
-inline std::u16string InsertLinesIntoTerminal()
+inline std::u16string InsertTypeLines()
 {
     return std::u16string(
                u"改行を含むテキストは、各行がコマンドとして実行されるおそれがあるため、端末には入力しません。") +
            kOnClipboard;
 }
-inline std::u16string InsertTypingStopped()
+inline std::u16string InsertTypeStopped()
 {
     return std::u16string(u"入力中に貼り付け先のウィンドウが切り替わったため、残りを入力しませんでした。") +
            kOnClipboard;

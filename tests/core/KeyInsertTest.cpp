@@ -116,8 +116,8 @@ TEST(KeyInsert, TheAdministratorNoticeNamesTheProgramByItsFileThenItsTitle)
     EXPECT_EQ(InsertNoticeText(InsertNotice::SwitchFailed, u"a.exe", u"A"),
               u"貼り付け先のウィンドウに切り替えられませんでした。"
               u"テキストはクリップボードにあります。Ctrl+V で貼り付けてください。");
-    for (InsertNotice n : {InsertNotice::NoTarget, InsertNotice::KeysNotSent, InsertNotice::TooLongToType,
-                           InsertNotice::LinesIntoTerminal, InsertNotice::TypingStopped, InsertNotice::PasteOff}) {
+    for (InsertNotice n : {InsertNotice::NoTarget, InsertNotice::KeysNotSent, InsertNotice::TypeTooLong,
+                           InsertNotice::TypeLines, InsertNotice::TypeStopped, InsertNotice::PasteOff}) {
         const std::u16string text = InsertNoticeText(n, u"", u"");
         EXPECT_NE(text.find(texts::kOnClipboard), std::u16string::npos) << static_cast<int>(n);
         EXPECT_LE(text.size(), 255u) << static_cast<int>(n);

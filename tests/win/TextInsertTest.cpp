@@ -328,7 +328,7 @@ TEST_F(DesktopTextInsert, APasteRuleComesBeforeTheBuiltInRow)
     EXPECT_EQ(::GetForegroundWindow(), teraTerm.top());
     // Typed lines into a terminal would run one by one: they wait on the clipboard as well.
     EXPECT_EQ(InsertFromPalette(palette, u"cd /\r\nrm -r x", teraTerm.Target(), traits(u"Type")),
-              InsertNotice::LinesIntoTerminal);
+              InsertNotice::TypeLines);
     EXPECT_TRUE(RecordingSend::keys.empty());
     EXPECT_EQ(ReadClipboard(), u"cd /\r\nrm -r x");
 }
