@@ -94,6 +94,9 @@ void TF_main::FormCreate()
     // The window is made, hidden, before the library is loaded: its controls hold the grid's
     // rows and the snippet list's items. Making it registers the hotkey.
     HandleNeeded();
+    // After the hotkey's notice, the one of the [Paste] lines that cannot be used.
+    const std::u16string pasteNotice = ostrel::PasteRulesNotice(inserter_.Rules());
+    if (!pasteNotice.empty()) Notify(texts::kPasteRulesNoticeTitle, pasteNotice);
     Guarded([&] { ReloadAll(); });
     // The search's reading of the whole library, once the palette is ready.
     search_.StartReading();
@@ -671,7 +674,7 @@ void TF_main::SnippetFileGone()
 
 LRESULT TF_main::HandleMessage(UINT msg, WPARAM wp, LPARAM lp)
 {
-    if (TrayIcon1 && TrayIcon1->HandleMessage(msg, wp)) return 0;
+    if (TrayIcon1 && TrayIcon1->HandleMessage(msg, wp, lp)) return 0;
     if (search_.HandleMessage(msg, wp, lp)) return 0;
     switch (msg) {
         case WM_CREATE:

@@ -1,8 +1,10 @@
 #include "TextInsert.h"
 
 #include "TextDragDrop.h"
+#include "core/InsertWay.h"
 #include "platform/Clipboard.h"
 #include "platform/PlaceholderValues.h"
+#include "platform/TypeText.h"
 
 namespace ostrel {
 
@@ -12,20 +14,41 @@ constexpr DWORD kEnterReleaseWaitMs = 500;
 // How long it waits for the target's control to take the keyboard focus back.
 constexpr DWORD kFocusBackWaitMs = 500;
 
-// The steps after the clipboard's.
-InsertNotice GiveBackAndPaste(InsertDecision decision, const win::InsertTarget& target,
-                              const std::function<void()>& hide, const InsertOptions& options,
-                              win::ClipboardKeeper* keeper)
+// The Enter let go, the foreground given back, the palette hidden: the start of every step that
+// gives the target the foreground back. True when the target came to the front.
+bool BackToTarget(const win::InsertTarget& target, const std::function<void()>& hide)
 {
-    if (decision.steps == InsertSteps::ClipboardOnly) {
-        hide();
-        return decision.notice;
-    }
     // The Enter that chose the snippet is let go first: its repeats and its release would
     // otherwise reach the window that gets the foreground (bounded: a key held on goes on).
     win::WaitForKeyUp(VK_RETURN, kEnterReleaseWaitMs);
     const bool back = win::GiveForegroundBack(target);
     hide();
+    return back;
+}
+
+// The Left presses back to the template's mark, once the text is in: where the traits let them go
+// and the target is still in front (CaretBackGoes). False when the system did not take them all.
+bool CaretBack(const std::u16string& text, const win::InsertTarget& target, const TargetTraits& traits,
+               const InsertOptions& options)
+{
+    if (options.caretBack == 0) return true;
+    const CaretFacts facts{.lineBreaks = HasLineBreak(text),
+                           .singleLineEdit = win::IsSingleLineEdit(target.focus),
+                           .stillInFront = win::StillInFront(target)};
+    if (!CaretBackGoes(traits, facts)) return true;
+    return win::SendCaretBack(options.caretBack, target, options.send);
+}
+
+// The steps after the clipboard's.
+InsertNotice GiveBackAndPaste(const std::u16string& text, InsertDecision decision, const win::InsertTarget& target,
+                              const std::function<void()>& hide, const InsertOptions& options,
+                              const TargetTraits& traits, win::ClipboardKeeper* keeper)
+{
+    if (decision.steps == InsertSteps::ClipboardOnly) {
+        hide();
+        return decision.notice;
+    }
+    const bool back = BackToTarget(target, hide);
     if (decision.steps != InsertSteps::ClipboardPaste) return decision.notice;
     // The window's control may take the focus back a moment after the window came to the front
     // (browsers, Electron programs, Office): keys sent before would reach nothing. A posted
@@ -33,11 +56,37 @@ InsertNotice GiveBackAndPaste(InsertDecision decision, const win::InsertTarget& 
     // only to the window that came to the front.
     if (back && !win::WaitForFocusBack(target, kFocusBackWaitMs)) return InsertNotice::NoFocus;
     if (back && keeper) keeper->PasteKeysSending();
-    const bool pasted = back && win::SendPaste(win::PasteChordFor(target), options.send, target);
+    const bool pasted = back && win::SendPaste(traits.chord, options.send, target);
     const InsertNotice notice = NoticeAfterPaste(back, pasted);
     // The caret back to the template's mark: only once the whole paste was taken.
-    if (pasted && options.caretBack > 0 && !win::SendCaretBack(options.caretBack, target, options.send))
-        return InsertNotice::KeysNotSent;
+    if (pasted && !CaretBack(text, target, traits, options)) return InsertNotice::KeysNotSent;
+    return notice;
+}
+
+// The text typed as characters into the target; the clipboard is touched only where the text
+// could not be typed whole: it then waits there, with the notice.
+InsertNotice TypeInto(const std::u16string& text, const win::InsertTarget& target, const std::function<void()>& hide,
+                      const InsertOptions& options, const TargetTraits& traits)
+{
+    InsertNotice notice = InsertNotice::SwitchFailed;
+    if (BackToTarget(target, hide)) {
+        if (!win::WaitForFocusBack(target, kFocusBackWaitMs)) {
+            notice = InsertNotice::NoFocus;
+        } else {
+            switch (win::TypeText(text, target, options.send)) {
+                case win::TypeOutcome::Typed:
+                    // Right after the characters: they are in once the system took them.
+                    return CaretBack(text, target, traits, options) ? InsertNotice::None : InsertNotice::KeysNotSent;
+                case win::TypeOutcome::TargetLeft:
+                    notice = InsertNotice::TypeStopped;
+                    break;
+                case win::TypeOutcome::KeysNotTaken:
+                    notice = InsertNotice::KeysNotSent;
+                    break;
+            }
+        }
+    }
+    win::SetClipboardText(text, options.keptFromHistory);
     return notice;
 }
 
@@ -46,19 +95,28 @@ InsertNotice GiveBackAndPaste(InsertDecision decision, const win::InsertTarget& 
 InsertNotice InsertWithKeys(const std::u16string& text, InsertDecision decision, const win::InsertTarget& target,
                             const std::function<void()>& hide, const InsertOptions& options)
 {
+    const TargetTraits traits = options.traits ? *options.traits : win::TraitsOf(target);
+    if (decision.steps == InsertSteps::ClipboardPaste) {
+        const WayDecision way = DecideWay(traits, text);
+        if (way.way == InsertWay::Type) return TypeInto(text, target, hide, options, traits);
+        // The text waits for the user, the window given the foreground back as for an administrator's.
+        if (way.way == InsertWay::Clipboard) decision = {InsertSteps::ClipboardGiveBack, way.notice};
+    }
     // The same first step as a drag: a clipboard that cannot be opened is reported, and then
     // nothing else happens. The user's content is kept only for a paste: a text that waits on
-    // the clipboard for the user stays there. The keeper puts the text there either way.
-    win::ClipboardKeeper* keeper = decision.steps == InsertSteps::ClipboardPaste ? options.keeper : nullptr;
+    // the clipboard for the user stays there; and only where the target's row lets it come back.
+    // The keeper puts the text there either way.
+    win::ClipboardKeeper* keeper =
+        decision.steps == InsertSteps::ClipboardPaste && traits.restoreClipboard ? options.keeper : nullptr;
     if (!keeper)
         win::SetClipboardText(text, options.keptFromHistory);
     else if (!keeper->Offer(text, options.keptFromHistory, target.window))
         keeper = nullptr;  // nothing kept
-    if (!keeper) return GiveBackAndPaste(decision, target, hide, options, nullptr);
+    if (!keeper) return GiveBackAndPaste(text, decision, target, hide, options, traits, nullptr);
     // The keeper learns how the insert ended, also when a step throws: the text then stays.
     InsertNotice notice = InsertNotice::KeysNotSent;
     try {
-        notice = GiveBackAndPaste(decision, target, hide, options, keeper);
+        notice = GiveBackAndPaste(text, decision, target, hide, options, traits, keeper);
     } catch (...) {
         keeper->InsertEnded(notice);
         throw;
@@ -84,6 +142,7 @@ void Inserter::Configure(const win::Settings& settings)
 {
     clipboardHistory_ = settings.clipboardHistory;
     placeholders_ = settings.placeholders;
+    pasteRules_ = settings.pasteRules;
     keeper_ = settings.restoreClipboard ? std::make_unique<win::ClipboardKeeper>(settings.restoreDelayMs) : nullptr;
 }
 
@@ -141,7 +200,8 @@ std::u16string Inserter::InsertWithKeys(std::optional<std::u16string_view> snipp
                                                        {.keptFromHistory = !clipboardHistory_,
                                                         .send = send_,
                                                         .caretBack = expanded.leftKeys,
-                                                        .keeper = keeper_.get()});
+                                                        .keeper = keeper_.get(),
+                                                        .traits = win::TraitsOf(target_, pasteRules_.rules)});
     return NoticeText(notice, target);
 }
 

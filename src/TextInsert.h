@@ -6,6 +6,7 @@
 // keeper of the user's clipboard, and a snippet's text made ready for the keys or for a drag.
 #include "core/KeyInsert.h"
 #include "core/Placeholders.h"
+#include "core/TargetTable.h"
 #include "platform/ClipboardKeeper.h"
 #include "platform/Input.h"
 #include "platform/Settings.h"
@@ -27,13 +28,20 @@ struct InsertOptions {
     size_t caretBack = 0;
     // Where the user's clipboard is kept and given back after the paste; none: the text replaces it.
     win::ClipboardKeeper* keeper = nullptr;
+    // What the target takes; none: its row of the target table (win::TraitsOf, no rules).
+    std::optional<TargetTraits> traits{};
 };
 
 // Carries out decision's steps (DecideInsert; not Nothing) for text and target, and returns the
 // notice to tell: the clipboard first (an ostrel::Error from it passes to the caller and nothing
 // else happens); for the steps that give the foreground back, the Enter let go first (bounded);
 // hide is called once the palette's part is over (after the foreground went back, before keys).
-// With a keeper, the text is offered through it and it learns how the insert ended.
+// With a keeper, the text is offered through it and it learns how the insert ended; not where the
+// target's traits say its clipboard is not given back.
+// A paste goes the way the target's traits give (DecideWay): the chord; the text typed as
+// characters, the clipboard untouched unless the typing could not be done (then the text waits
+// there, with the notice); or the text left on the clipboard with the notice, the target given the
+// foreground back. The Left presses back to a {{cursor}} mark go where CaretBackGoes lets them.
 InsertNotice InsertWithKeys(const std::u16string& text, InsertDecision decision, const win::InsertTarget& target,
                             const std::function<void()>& hide, const InsertOptions& options = {});
 
@@ -70,6 +78,8 @@ public:
     std::u16string Drag(std::u16string_view snippet);
 
     const win::InsertTarget& Target() const noexcept { return target_; }
+    // The [Paste] rules as read, with the lines that could not be used.
+    const PasteRules& Rules() const noexcept { return pasteRules_; }
 
 private:
     Expanded Prepare(std::u16string_view snippet, bool withKeys) const;
@@ -78,6 +88,7 @@ private:
     win::InsertTarget target_;
     bool placeholders_ = false;
     bool clipboardHistory_ = false;
+    PasteRules pasteRules_;
     std::unique_ptr<win::ClipboardKeeper> keeper_;
 };
 

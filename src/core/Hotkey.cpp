@@ -157,7 +157,7 @@ void AppendKeyName(std::u16string& to, unsigned vk, bool ctrl)
 
 }  // namespace
 
-HotkeySetting ParseHotkey(std::u16string_view value)
+HotkeySetting ParseKeyCombination(std::u16string_view value)
 {
     const std::u16string folded = Folded(value);
     if (folded.empty()) return {Hotkey{}, HotkeyProblem::None, true};
@@ -188,6 +188,15 @@ HotkeySetting ParseHotkey(std::u16string_view value)
     if (vk == 0) return Refused(HotkeyProblem::NoKey);
     if (twoKeys) return Refused(HotkeyProblem::TwoKeys);
     if (vk == kVkProcessKey || vk == kVkPacket) return Refused(HotkeyProblem::NeverArrives);
+    return {Hotkey{modifiers, vk}, HotkeyProblem::None, false};
+}
+
+HotkeySetting ParseHotkey(std::u16string_view value)
+{
+    const HotkeySetting combination = ParseKeyCombination(value);
+    if (combination.isDefault || combination.problem != HotkeyProblem::None) return combination;
+    const unsigned modifiers = combination.key.modifiers;
+    unsigned vk = combination.key.vk;
     if (vk == kVkF12 && modifiers == 0) return Refused(HotkeyProblem::F12Alone);
     if (IsTypingKey(vk) && (modifiers & (kModControl | kModAlt | kModWin)) == 0)
         return Refused(HotkeyProblem::TypingKey);

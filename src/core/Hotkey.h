@@ -71,6 +71,12 @@ struct HotkeySetting {
 // given.
 HotkeySetting ParseHotkey(std::u16string_view value);
 
+// The key combination a value names in the syntax above, without a hotkey's further demands: only
+// UnknownName, NoKey, TwoKeys and NeverArrives refuse it, so that Ctrl+V, Shift+Insert, Alt+V or a
+// key alone are combinations too, and Ctrl+Pause stays {kModControl, kVkPause}. An empty value
+// gives the default with isDefault, as ParseHotkey does.
+HotkeySetting ParseKeyCombination(std::u16string_view value);
+
 // The canonical name of a hotkey: its modifiers in the order Ctrl, Alt, Shift, Win, then the key
 // by its name above (letters in capitals), or VK_xx with two capital hex digits for a key without
 // one: u"Ctrl+Shift+F9", u"Pause", u"VK_BB". {kModControl, kVkCancel} is u"Ctrl+Pause". Bits

@@ -136,6 +136,12 @@ std::optional<std::u16string> IniFile::ReadString(std::u16string_view section, s
     return std::nullopt;
 }
 
+std::vector<IniFile::Line> IniFile::SectionLines(std::u16string_view section) const
+{
+    const size_t i = IndexOf(section);
+    return i == sections_.size() ? std::vector<Line>{} : sections_[i].lines;
+}
+
 int32_t IniFile::ReadInteger(std::u16string_view section, std::u16string_view key, int32_t defaultValue) const
 {
     std::optional<std::u16string> text = ReadString(section, key);

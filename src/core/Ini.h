@@ -37,12 +37,15 @@ public:
 
     std::u16string Text() const;
 
-private:
     struct Line {
         std::u16string key;  // the whole line when it has no "="
         std::u16string value;
         bool isKey;
     };
+    // The section's lines in their order, as read (a line without "=" too); none for a missing section.
+    std::vector<Line> SectionLines(std::u16string_view section) const;
+
+private:
     struct Section {
         std::u16string name;
         std::vector<Line> lines;

@@ -2,6 +2,7 @@
 
 #include "core/Texts.h"
 
+#include <span>
 #include <utility>
 
 namespace ostrel {
@@ -100,10 +101,18 @@ std::u16string InsertNoticeText(InsertNotice notice, std::u16string_view imagePa
             return texts::InsertKeysNotSent();
         case InsertNotice::NoFocus:
             return texts::InsertNoFocus();
-        case InsertNotice::RunsAsAdmin: {
+        case InsertNotice::TypeTooLong:
+            return texts::InsertTypeTooLong();
+        case InsertNotice::TypeLines:
+            return texts::InsertTypeLines();
+        case InsertNotice::TypeStopped:
+            return texts::InsertTypeStopped();
+        case InsertNotice::RunsAsAdmin:
+        case InsertNotice::PasteOff: {
             std::u16string name = FileNameOf(imagePath);
             if (name.empty()) name = windowTitle;
-            return texts::InsertRunsAsAdmin(name.empty() ? std::u16string(texts::kSomeProgram) : name);
+            if (name.empty()) name = texts::kSomeProgram;
+            return notice == InsertNotice::RunsAsAdmin ? texts::InsertRunsAsAdmin(name) : texts::InsertPasteOff(name);
         }
     }
     return {};
@@ -119,13 +128,20 @@ struct FixedScan {
 constexpr FixedScan kFixedScans[] = {
     {kVkShift, 0x2A},      {kVkLShift, 0x2A},   {kVkRShift, 0x36},  {kVkControl, 0x1D}, {kVkLControl, 0x1D},
     {kVkRControl, 0xE01D}, {kVkLMenu, 0x38},    {kVkRMenu, 0xE038}, {kVkLWin, 0xE05B},  {kVkRWin, 0xE05C},
-    {kVkV, 0x2F},          {kVkInsert, 0xE052}, {kVkLeft, 0xE04B},
+    {kVkV, 0x2F},          {kVkInsert, 0xE052}, {kVkLeft, 0xE04B},  {kVkMenu, 0x38},
+};
+// The rest of the editing block, which a chord of [Paste] may name (Delete, Home, End, PageUp,
+// PageDown, Up, Down, Right): extended keys, as Insert is.
+constexpr FixedScan kEditingBlockScans[] = {
+    {0x2E, 0xE053}, {0x24, 0xE047}, {0x23, 0xE04F}, {0x21, 0xE049},
+    {0x22, 0xE051}, {0x26, 0xE048}, {0x28, 0xE050}, {0x27, 0xE04D},
 };
 
 std::uint16_t FixedScanOf(std::uint16_t vk)
 {
-    for (const FixedScan& f : kFixedScans)
-        if (f.vk == vk) return f.scan;
+    for (const auto& table : {std::span<const FixedScan>(kFixedScans), std::span<const FixedScan>(kEditingBlockScans)})
+        for (const FixedScan& f : table)
+            if (f.vk == vk) return f.scan;
     return 0;
 }
 
@@ -150,11 +166,17 @@ std::vector<KeyStroke> PasteKeystrokes(const std::vector<std::uint16_t>& heldMod
 {
     std::vector<KeyStroke> keys;
     for (std::uint16_t vk : heldModifiers) keys.push_back(Keystroke(vk, true, scanOf));
-    const std::uint16_t modifier = chord == PasteChord::ShiftInsert ? kVkShift : kVkControl;
-    const std::uint16_t key = chord == PasteChord::ShiftInsert ? kVkInsert : kVkV;
-    for (auto [vk, up] :
-         {std::pair{modifier, false}, std::pair{key, false}, std::pair{key, true}, std::pair{modifier, true}})
-        keys.push_back(Keystroke(vk, up, scanOf));
+    // The chord's modifiers as their keys, in the order they go down.
+    constexpr std::pair<unsigned, std::uint16_t> kModifierKeys[] = {
+        {kModControl, kVkControl}, {kModAlt, kVkMenu}, {kModShift, kVkShift}, {kModWin, kVkLWin}};
+    std::vector<std::uint16_t> modifiers;
+    for (auto [bit, vk] : kModifierKeys)
+        if (chord.modifiers & bit) modifiers.push_back(vk);
+    for (std::uint16_t vk : modifiers) keys.push_back(Keystroke(vk, false, scanOf));
+    const auto key = static_cast<std::uint16_t>(chord.vk);
+    keys.push_back(Keystroke(key, false, scanOf));
+    keys.push_back(Keystroke(key, true, scanOf));
+    for (auto it = modifiers.rbegin(); it != modifiers.rend(); ++it) keys.push_back(Keystroke(*it, true, scanOf));
     return keys;
 }
 

@@ -3,7 +3,7 @@
 // in each part of the palette, which window to give the snippet to, whether keys may be sent
 // there, the keystrokes of the paste, and what the user is told when the text stays on the
 // clipboard. The palette reads the state, asks here, and acts on the answer.
-#include "core/WindowClasses.h"
+#include "core/TargetTable.h"
 
 #include <cstdint>
 #include <functional>
@@ -69,6 +69,10 @@ enum class InsertNotice {
     SwitchFailed,  // the window did not come to the front
     KeysNotSent,   // the system did not take every key of the paste
     NoFocus,       // the window came to the front, but none of its controls took the keyboard focus
+    PasteOff,      // a line of [Paste] gives the program None
+    TypeTooLong,   // the program takes typed characters, and the text is longer than kMaxTypedUnits
+    TypeLines,     // typed characters into a console or terminal, and the text has line breaks
+    TypeStopped,   // the window or its control lost the foreground while the text was typed
 };
 
 enum class InsertSteps {
@@ -109,9 +113,10 @@ FocusStep AfterForegroundBack(bool focusKnownAtHotkey, FocusNow now, bool boundP
 // After a drag's paste fallback, which is posted whatever the window: the notice for its process.
 InsertNotice NoticeAfterDragPaste(TargetState target);
 
-// The notice's text, naming the program where it says it runs as administrator: the file name of
-// its executable (a full path is cut to its file name), else the window's title, else a general
-// word; a long name is shortened so that the sentence fits a balloon. Empty for None.
+// The notice's text, naming the program where it says it runs as administrator or that [Paste]
+// gives it None: the file name of its executable (a full path is cut to its file name), else the
+// window's title, else a general word; a long name is shortened so that the sentence fits a
+// balloon. Empty for None.
 std::u16string InsertNoticeText(InsertNotice notice, std::u16string_view imagePath, std::u16string_view windowTitle);
 
 // Virtual-key codes of the paste, of the caret's way back and of the modifiers the user may
@@ -119,6 +124,8 @@ std::u16string InsertNoticeText(InsertNotice notice, std::u16string_view imagePa
 inline constexpr std::uint16_t kVkShift = 0x10, kVkControl = 0x11, kVkReturn = 0x0D, kVkInsert = 0x2D, kVkV = 0x56,
                                kVkLeft = 0x25, kVkLWin = 0x5B, kVkRWin = 0x5C, kVkLShift = 0xA0, kVkRShift = 0xA1,
                                kVkLControl = 0xA2, kVkRControl = 0xA3, kVkLMenu = 0xA4, kVkRMenu = 0xA5;
+// Alt as a chord's modifier (Tera Term's Alt+V), sent as the left Alt.
+inline constexpr std::uint16_t kVkMenu = 0x12;
 
 // The modifiers checked before a paste, each side on its own, in the order they are released.
 // (AltGr is the right Alt, with the left Ctrl that Windows reports held beside it.)
@@ -149,7 +156,8 @@ KeyStroke Keystroke(std::uint16_t vk, bool up, const ScanMapping& scanOf);
 
 // The paste: first the release of every modifier still held (heldModifiers, side-specific codes
 // in the order given), so that none is mixed into it (Shift+Ctrl+V, Alt+Ctrl+V and Win+Ctrl+V
-// mean other things), then the chord pressed and released.
+// mean other things), then the chord pressed and released: its modifiers down in the order Ctrl,
+// Alt, Shift, Win (the left Win key), its key down and up, the modifiers up in the reverse order.
 std::vector<KeyStroke> PasteKeystrokes(const std::vector<std::uint16_t>& heldModifiers, PasteChord chord,
                                        const ScanMapping& scanOf);
 

@@ -144,6 +144,16 @@ inline constexpr char16_t kHotkeyAltGrKey[] =
 inline constexpr char16_t kHotkeyEditingKey[] = u"移動や編集のキーには Ctrl、Alt、Win のどれかが必要です";
 inline constexpr char16_t kHotkeyPasteKey[] = u"Ostrel が貼り付けに使うキーです";
 
+// Lines of [Paste] that cannot be used, told in a tray balloon at start-up: the first of them
+// (quoted by its start when long, as a hotkey value is) and how many there are.
+inline constexpr char16_t kPasteRulesNoticeTitle[] = u"Ostrel: 貼り付けの設定";
+inline std::u16string PasteRulesUnusable(const std::u16string& firstLine, size_t count)
+{
+    std::u16string text = u"Ostrel.ini の [Paste] の行「" + Shortened(firstLine, kHotkeyValueShown) + u"」";
+    if (count > 1) text += u"など " + CountText(count) + u" 行";
+    return text + u"は使えないため、無視します。Ostrel.ini の [Paste] を直して、Ostrel を起動し直してください。";
+}
+
 // An insert that leaves the text on the clipboard instead of pasting it, told in a tray balloon.
 inline constexpr char16_t kInsertNoticeTitle[] = u"Ostrel: 貼り付け";
 inline constexpr char16_t kOnClipboard[] = u"テキストはクリップボードにあります。Ctrl+V で貼り付けてください。";
@@ -163,6 +173,21 @@ inline std::u16string InsertNoFocus()
 {
     return std::u16string(u"貼り付け先のウィンドウで入力する場所が見つかりませんでした。") + kOnClipboard;
 }
+inline std::u16string InsertTypeTooLong()
+{
+    return std::u16string(u"テキストが長すぎるため(10,000 文字まで)、文字として入力しませんでした。") + kOnClipboard;
+}
+inline std::u16string InsertTypeLines()
+{
+    return std::u16string(
+               u"改行を含むテキストは、各行がコマンドとして実行されるおそれがあるため、端末には入力しません。") +
+           kOnClipboard;
+}
+inline std::u16string InsertTypeStopped()
+{
+    return std::u16string(u"入力中に貼り付け先のウィンドウが切り替わったため、残りを入力しませんでした。") +
+           kOnClipboard;
+}
 // The program by the file name of its executable or its window's title, a long one shortened to
 // kProgramNameShown characters; kSomeProgram where neither is known.
 inline constexpr size_t kProgramNameShown = 60;
@@ -172,6 +197,14 @@ inline std::u16string InsertRunsAsAdmin(const std::u16string& program)
     std::u16string text = u"「";
     text += Shortened(program, kProgramNameShown);
     text += u"」は管理者として実行されているため、貼り付けられません。";
+    return text + kOnClipboard;
+}
+// A program that a line of [Paste] gives None.
+inline std::u16string InsertPasteOff(const std::u16string& program)
+{
+    std::u16string text = u"「";
+    text += Shortened(program, kProgramNameShown);
+    text += u"」には Ostrel.ini の [Paste] の設定により貼り付けません。";
     return text + kOnClipboard;
 }
 

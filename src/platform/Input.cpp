@@ -1,6 +1,6 @@
 #include "platform/Input.h"
 
-#include "core/WindowClasses.h"
+#include "core/AsciiCase.h"
 #include "platform/App.h"
 
 #include <algorithm>
@@ -9,10 +9,10 @@
 
 namespace ostrel::win {
 
-static_assert(kVkShift == VK_SHIFT && kVkControl == VK_CONTROL && kVkReturn == VK_RETURN && kVkInsert == VK_INSERT &&
-              kVkV == 'V' && kVkLWin == VK_LWIN && kVkRWin == VK_RWIN && kVkLShift == VK_LSHIFT &&
-              kVkRShift == VK_RSHIFT && kVkLControl == VK_LCONTROL && kVkRControl == VK_RCONTROL &&
-              kVkLMenu == VK_LMENU && kVkRMenu == VK_RMENU);
+static_assert(kVkShift == VK_SHIFT && kVkControl == VK_CONTROL && kVkMenu == VK_MENU && kVkReturn == VK_RETURN &&
+              kVkInsert == VK_INSERT && kVkV == 'V' && kVkLWin == VK_LWIN && kVkRWin == VK_RWIN &&
+              kVkLShift == VK_LSHIFT && kVkRShift == VK_RSHIFT && kVkLControl == VK_LCONTROL &&
+              kVkRControl == VK_RCONTROL && kVkLMenu == VK_LMENU && kVkRMenu == VK_RMENU);
 static_assert(kMediumIntegrity == SECURITY_MANDATORY_MEDIUM_RID);
 
 namespace {
@@ -187,9 +187,58 @@ bool WaitForFocusBack(const InsertTarget& target, DWORD timeoutMs)
     }
 }
 
-PasteChord PasteChordFor(const InsertTarget& target)
+namespace {
+
+// The full path of the executable of the window's process; empty where it cannot be had.
+std::u16string ExecutableOf(HWND window)
 {
-    return TraitsOfWindowClass(ClassOf(target.window ? RootOf(target.window) : nullptr)).chord;
+    DWORD pid = 0;
+    if (!window || !::GetWindowThreadProcessId(window, &pid) || !pid) return {};
+    const UniqueHandle process(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
+    return process ? ImagePathOf(process.get()) : std::u16string();
+}
+
+bool IsFileName(std::u16string_view path, std::u16string_view name)
+{
+    const size_t slash = path.find_last_of(u"\\/");
+    return ostrel::EqualsIgnoringAsciiCase(slash == std::u16string_view::npos ? path : path.substr(slash + 1), name);
+}
+
+}  // namespace
+
+ostrel::TargetIdentity IdentityOf(const InsertTarget& target)
+{
+    ostrel::TargetIdentity identity;
+    if (!target.window) return identity;
+    const HWND root = RootOf(target.window);
+    identity.focusClass = ClassOf(target.focus);
+    identity.rootClass = ClassOf(root);
+    identity.executables.push_back(ExecutableOf(root));
+    if (target.focus) identity.executables.push_back(ExecutableOf(target.focus));
+    // A UWP app's frame belongs to ApplicationFrameHost.exe; the app's own process owns the
+    // CoreWindow inside it.
+    if (IsFileName(identity.executables.front(), u"ApplicationFrameHost.exe"))
+        if (const HWND core = ::FindWindowExW(root, nullptr, L"Windows.UI.Core.CoreWindow", nullptr))
+            identity.executables.push_back(ExecutableOf(core));
+    return identity;
+}
+
+ostrel::TargetTraits TraitsOf(const InsertTarget& target, const std::vector<ostrel::PasteRule>& rules)
+{
+    return ostrel::TraitsOfTarget(IdentityOf(target), rules);
+}
+
+bool StillInFront(const InsertTarget& target)
+{
+    if (!target.window || ::GetForegroundWindow() != RootOf(target.window)) return false;
+    const HWND focus = FocusInThreadOf(target.window);
+    return target.focus ? focus == target.focus : true;
+}
+
+bool IsSingleLineEdit(HWND window)
+{
+    return window && ostrel::EqualsIgnoringAsciiCase(ClassOf(window), u"Edit") &&
+           !(::GetWindowLongPtrW(window, GWL_STYLE) & ES_MULTILINE);
 }
 
 namespace {
@@ -235,8 +284,8 @@ bool SendPaste(PasteChord chord, SendInputFn send, const InsertTarget& target)
 bool SendCaretBack(size_t count, const InsertTarget& target, SendInputFn send)
 {
     if (count == 0) return true;
-    for (HWND w : {target.focus, target.window ? RootOf(target.window) : nullptr})
-        if (!TraitsOfWindowClass(ClassOf(w)).leftMovesCaret) return true;
+    const ostrel::TargetTraits traits = TraitsOf(target);
+    if (!traits.leftMovesCaret || traits.remote) return true;
     const ostrel::ScanMapping scanOf = ScanMappingOf(target);
     std::vector<KeyStroke> keys;
     keys.reserve(count * 2);

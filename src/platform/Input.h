@@ -5,6 +5,7 @@
 #include "platform/Win.h"
 
 #include <string>
+#include <vector>
 
 namespace ostrel::win {
 
@@ -61,8 +62,22 @@ bool GiveForegroundBack(const InsertTarget& target);
 // when no control of the window's thread took the focus in that time.
 bool WaitForFocusBack(const InsertTarget& target, DWORD timeoutMs);
 
-// The chord the window pastes with (its top-level window's class decides).
-ostrel::PasteChord PasteChordFor(const InsertTarget& target);
+// What the target table matches the target on: the class of its focused control and of its
+// top-level window, the executables of the top-level window's process and of the focused
+// control's, and, where the top-level window is ApplicationFrameHost's (a UWP app), of its
+// Windows.UI.Core.CoreWindow child's. A process that cannot be opened gives an empty name.
+ostrel::TargetIdentity IdentityOf(const InsertTarget& target);
+
+// The target's traits: the target table's row, the first of rules that matches over it.
+ostrel::TargetTraits TraitsOf(const InsertTarget& target, const std::vector<ostrel::PasteRule>& rules = {});
+
+// Whether the foreground window is still target's top-level window and its thread's focus is still
+// on target's control (on any, where none was seen at the hotkey): keys sent now reach the target.
+bool StillInFront(const InsertTarget& target);
+
+// Whether the window is an edit control of one line (class Edit without ES_MULTILINE), which takes
+// only the first line of a pasted text.
+bool IsSingleLineEdit(HWND window);
 
 // Sends the chord to whatever has the focus, releasing first every modifier the user still holds
 // (each side on its own), each key with its virtual-key code and its scan code. True when the
@@ -74,7 +89,7 @@ bool SendPaste(ostrel::PasteChord chord, SendInputFn send = ::SendInput, const I
 // Sends count presses of Left (with their scan codes in the target's layout) to whatever has the
 // focus, after a paste: the caret goes back to a {{cursor}} mark. True when the system took every
 // key; nothing is sent, and true, where Left moves no caret in the target (a console, a terminal,
-// a spreadsheet's grid: the class of its focused control or of its top-level window decides).
+// a spreadsheet's grid, a remote desktop: its traits decide).
 bool SendCaretBack(size_t count, const InsertTarget& target, SendInputFn send = ::SendInput);
 
 }  // namespace ostrel::win

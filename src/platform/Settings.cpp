@@ -24,6 +24,7 @@ constexpr std::u16string_view kClipboardHistoryKey = u"ClipboardHistory";
 constexpr std::u16string_view kPlaceholdersKey = u"Placeholders";
 constexpr std::u16string_view kRestoreClipboardKey = u"RestoreClipboard";
 constexpr std::u16string_view kRestoreDelayKey = u"RestoreDelay";
+constexpr std::u16string_view kPasteSection = u"Paste";
 
 std::wstring FullPath(const std::wstring& path)
 {
@@ -230,6 +231,10 @@ Settings ReadSettings(const std::wstring& path)
     settings.restoreClipboard = ini.ReadInteger(kInsertSection, kRestoreClipboardKey, 0) != 0;
     settings.restoreDelayMs =
         ostrel::RestoreDelayMs(ini.ReadInteger(kInsertSection, kRestoreDelayKey, ostrel::kRestoreDelayDefaultMs));
+    std::vector<ostrel::PasteLine> pasteLines;
+    for (const IniFile::Line& line : ini.SectionLines(kPasteSection))
+        pasteLines.push_back({line.key, line.value, line.isKey});
+    settings.pasteRules = ostrel::ParsePasteRules(pasteLines);
     return settings;
 }
 

@@ -4,6 +4,7 @@
 // file is the user's and is kept as it stands.
 #include "core/ClipboardRestore.h"
 #include "core/Hotkey.h"
+#include "core/TargetTable.h"
 #include "platform/Win.h"
 
 #include <string>
@@ -33,6 +34,8 @@ struct Settings {
     // once the target has taken the text, after RestoreDelay milliseconds (100 to 5000).
     bool restoreClipboard = false;
     int restoreDelayMs = ostrel::kRestoreDelayDefaultMs;
+    // The lines of [Paste], one a program: how its windows take a text, over the target table's row.
+    ostrel::PasteRules pasteRules;
 };
 
 // The executable's folder followed by "Ostrel.ini".
@@ -40,8 +43,8 @@ std::wstring SettingsPath();
 
 // The settings, each falling back to its default (the size: Width and Height of [MainForm]; the
 // hotkey: Key of [Hotkey]; ClipboardHistory, Placeholders, RestoreClipboard and RestoreDelay of
-// [Insert]; names match without regard to case). A missing file gives the defaults; a file that
-// exists but cannot be opened or read throws ostrel::Error.
+// [Insert]; every line of [Paste] in its order; names match without regard to case). A missing file gives the defaults;
+// a file that exists but cannot be opened or read throws ostrel::Error.
 Settings ReadSettings(const std::wstring& path);
 
 // The file operations a write goes through, in a table so that tests can make each step fail.

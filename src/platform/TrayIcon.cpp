@@ -42,6 +42,8 @@ bool TrayIcon::TryAdd()
     shown_ = notify_(NIM_ADD, &data_) || notify_(NIM_MODIFY, &data_);
     if (shown_) {
         StopRetrying();
+        // A new icon has no balloon: a notice shown from the old one is over.
+        balloonUp_ = false;
         ShowPendingNotice();
     }
     return shown_;
@@ -49,23 +51,34 @@ bool TrayIcon::TryAdd()
 
 void TrayIcon::ShowNotice(const std::wstring& title, const std::wstring& text)
 {
-    noticeTitle_ = title;
-    noticeText_ = text;
-    noticePending_ = true;
-    if (shown_) ShowPendingNotice();
+    pending_.push_back({title, text});
+    ShowPendingNotice();
 }
 
-// The balloon goes with a modify of the icon; the icon's own data stays as it was, so that a
-// later re-add after "TaskbarCreated" does not show it again.
+// The next notice's balloon, when the icon is there and no balloon is up. It goes with a modify of
+// the icon; the icon's own data stays as it was, so that a later re-add after "TaskbarCreated"
+// does not show it again. A notice the shell refuses waits for the icon's next add.
 void TrayIcon::ShowPendingNotice()
 {
-    if (!noticePending_) return;
+    if (!shown_ || balloonUp_ || pending_.empty()) return;
     NOTIFYICONDATAW balloon = data_;
     balloon.uFlags = NIF_INFO;
     balloon.dwInfoFlags = NIIF_WARNING;
-    lstrcpynW(balloon.szInfoTitle, noticeTitle_.c_str(), ARRAYSIZE(balloon.szInfoTitle));
-    lstrcpynW(balloon.szInfo, noticeText_.c_str(), ARRAYSIZE(balloon.szInfo));
-    if (notify_(NIM_MODIFY, &balloon)) noticePending_ = false;
+    lstrcpynW(balloon.szInfoTitle, pending_.front().title.c_str(), ARRAYSIZE(balloon.szInfoTitle));
+    lstrcpynW(balloon.szInfo, pending_.front().text.c_str(), ARRAYSIZE(balloon.szInfo));
+    if (!notify_(NIM_MODIFY, &balloon)) return;
+    pending_.pop_front();
+    balloonUp_ = true;
+    if (!::SetTimer(data_.hWnd, timerId_, kNoticeBound, nullptr))
+        ReportUnseen(L"the timer that bounds a tray notice", ::GetLastError());
+}
+
+void TrayIcon::NoticeGone()
+{
+    if (!balloonUp_) return;
+    ::KillTimer(data_.hWnd, timerId_);
+    balloonUp_ = false;
+    ShowPendingNotice();
 }
 
 void TrayIcon::StartRetrying()
@@ -81,8 +94,18 @@ void TrayIcon::StopRetrying()
     attemptsLeft_ = 0;
 }
 
-bool TrayIcon::HandleMessage(UINT message, WPARAM wParam)
+bool TrayIcon::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (message == data_.uCallbackMessage) {
+        switch (LOWORD(lParam)) {
+            case NIN_BALLOONHIDE:
+            case NIN_BALLOONTIMEOUT:
+            case NIN_BALLOONUSERCLICK:
+                NoticeGone();
+                return true;
+        }
+        return false;
+    }
     if (taskbarCreated_ && message == taskbarCreated_) {
         // A new taskbar has none of the old icons: offer ours afresh, with a fresh retry period.
         StopRetrying();
@@ -94,6 +117,10 @@ bool TrayIcon::HandleMessage(UINT message, WPARAM wParam)
             const bool last = --attemptsLeft_ == 0;
             // After the last attempt the icon waits for the next "TaskbarCreated".
             if (!TryAdd() && last) StopRetrying();
+        } else if (balloonUp_) {
+            NoticeGone();  // the shell never said the balloon went
+        } else {
+            ::KillTimer(data_.hWnd, timerId_);
         }
         return true;
     }

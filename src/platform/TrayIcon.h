@@ -4,6 +4,7 @@
 // re-created, removed when this object goes.
 #include "platform/Win.h"
 
+#include <deque>
 #include <string>
 
 namespace ostrel::win {
@@ -31,18 +32,25 @@ public:
     TrayIcon(const TrayIcon&) = delete;
     TrayIcon& operator=(const TrayIcon&) = delete;
 
+    // A notice's balloon that the shell never says is gone (Wine's says nothing; a system may
+    // drop it) gives way to the next notice after this many ms.
+    static constexpr UINT kNoticeBound = 15000;
+
     // The owner's window procedure passes every message here; true when it was the taskbar's
-    // "TaskbarCreated" broadcast or this icon's retry timer, both of which it has handled.
-    bool HandleMessage(UINT message, WPARAM wParam);
+    // "TaskbarCreated" broadcast, this icon's timer, or the callback message telling that the
+    // balloon is gone (NIN_BALLOONHIDE, NIN_BALLOONTIMEOUT, NIN_BALLOONUSERCLICK in lParam), each
+    // of which it has handled.
+    bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam = 0);
 
     // True once the shell has taken the icon.
     bool Shown() const { return shown_; }
     // True while the retry timer runs.
     bool Retrying() const { return attemptsLeft_ > 0; }
 
-    // A warning balloon from the icon, shown once: now when the shell has the icon, otherwise as
-    // soon as it takes it. A notice asked for while another waits replaces it. The title is cut
-    // at 63 characters and the text at 255, what a balloon holds.
+    // A warning balloon from the icon, shown once: now when the shell has the icon and no other
+    // notice's balloon is up, otherwise after those before it, in the order asked, each once the
+    // balloon before it is gone (or kNoticeBound passed) — never one replacing another. The title
+    // is cut at 63 characters and the text at 255, what a balloon holds.
     void ShowNotice(const std::wstring& title, const std::wstring& text);
 
     // Opens menu at the cursor on behalf of the owner; returns the chosen command id or 0.
@@ -51,8 +59,13 @@ public:
     UINT TrackMenu(HMENU menu) const;
 
 private:
+    struct Notice {
+        std::wstring title, text;
+    };
+
     bool TryAdd();
     void ShowPendingNotice();
+    void NoticeGone();
     void StartRetrying();
     void StopRetrying();
 
@@ -63,8 +76,10 @@ private:
     UINT_PTR timerId_;
     int attemptsLeft_ = 0;
     bool shown_ = false;
-    bool noticePending_ = false;
-    std::wstring noticeTitle_, noticeText_;
+    // The notices not shown yet, and whether one's balloon is up. The one timer serves both the
+    // retries, while the shell has no icon, and the balloon's bound, once it has.
+    std::deque<Notice> pending_;
+    bool balloonUp_ = false;
 };
 
 }  // namespace ostrel::win

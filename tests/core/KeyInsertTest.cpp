@@ -116,10 +116,16 @@ TEST(KeyInsert, TheAdministratorNoticeNamesTheProgramByItsFileThenItsTitle)
     EXPECT_EQ(InsertNoticeText(InsertNotice::SwitchFailed, u"a.exe", u"A"),
               u"貼り付け先のウィンドウに切り替えられませんでした。"
               u"テキストはクリップボードにあります。Ctrl+V で貼り付けてください。");
-    for (InsertNotice n : {InsertNotice::NoTarget, InsertNotice::KeysNotSent}) {
+    for (InsertNotice n : {InsertNotice::NoTarget, InsertNotice::KeysNotSent, InsertNotice::TypeTooLong,
+                           InsertNotice::TypeLines, InsertNotice::TypeStopped, InsertNotice::PasteOff}) {
         const std::u16string text = InsertNoticeText(n, u"", u"");
         EXPECT_NE(text.find(texts::kOnClipboard), std::u16string::npos) << static_cast<int>(n);
+        EXPECT_LE(text.size(), 255u) << static_cast<int>(n);
     }
+    // A program that [Paste] gives None is named as an administrator's is.
+    EXPECT_EQ(InsertNoticeText(InsertNotice::PasteOff, u"C:\\vm\\vmconnect.exe", u"VM"),
+              u"「vmconnect.exe」には Ostrel.ini の [Paste] の設定により貼り付けません。"
+              u"テキストはクリップボードにあります。Ctrl+V で貼り付けてください。");
     EXPECT_EQ(InsertNoticeText(InsertNotice::None, u"a.exe", u"A"), u"");
 }
 
@@ -178,6 +184,24 @@ TEST(PasteKeystrokes, EachHeldModifierIsReleasedByItsOwnSideThenTheChordIsTyped)
         EXPECT_EQ(PasteKeystrokes(c.held, PasteChord::CtrlV, NoLayout), Then(c.releases, kCtrlV)) << c.name;
         EXPECT_EQ(PasteKeystrokes(c.held, PasteChord::ShiftInsert, NoLayout), Then(c.releases, kShiftInsert)) << c.name;
     }
+}
+
+TEST(PasteKeystrokes, AChordOfTheTargetTableOrAUserRuleHasItsModifiersInOrderAroundItsKey)
+{
+    // Tera Term's Alt+V: the left Alt's code, not extended (the right Alt is).
+    EXPECT_EQ(PasteKeystrokes({kVkLShift}, PasteChord::AltV, NoLayout),
+              (std::vector<KeyStroke>{Up(kVkLShift, 0x2A), Down(kVkMenu, 0x38), Down(kVkV, 0x2F), Up(kVkV, 0x2F),
+                                      Up(kVkMenu, 0x38)}));
+    // Every modifier of a rule's chord, Ctrl, Alt, Shift, Win down and back up in reverse; a key
+    // of the editing block extended.
+    EXPECT_EQ(
+        PasteKeystrokes({}, {kModWin | kModShift | kModAlt | kModControl, 0x2E}, NoLayout),
+        (std::vector<KeyStroke>{Down(kVkControl, 0x1D), Down(kVkMenu, 0x38), Down(kVkShift, 0x2A),
+                                Down(kVkLWin, 0x5B, true), Down(0x2E, 0x53, true), Up(0x2E, 0x53, true),
+                                Up(kVkLWin, 0x5B, true), Up(kVkShift, 0x2A), Up(kVkMenu, 0x38), Up(kVkControl, 0x1D)}));
+    // A key alone; the layout's scan code for a key the fixed table does not know.
+    const ScanMapping layout = [](std::uint16_t vk) -> std::uint32_t { return vk == 0x78 ? 0x43 : 0; };
+    EXPECT_EQ(PasteKeystrokes({}, {0, 0x78}, layout), (std::vector<KeyStroke>{Down(0x78, 0x43), Up(0x78, 0x43)}));
 }
 
 TEST(PasteKeystrokes, TheLayoutsScanCodesComeFirstAndInsertAndLeftStayTheExtendedKeys)

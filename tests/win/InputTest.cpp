@@ -4,6 +4,7 @@
 // the foreground given back.
 #include "platform/Input.h"
 
+#include "core/AsciiCase.h"
 #include "platform/Clipboard.h"
 #include "support/win/EditWindow.h"
 #include "support/win/LateFocusProgram.h"
@@ -149,9 +150,11 @@ TEST_F(DesktopInsertInput, SendPasteGivesEveryKeyItsScanCodeAndTellsWhetherAllWe
          {{VK_CONTROL, false, false}, {'V', false, false}, {'V', true, false}, {VK_CONTROL, true, false}}},
         {PasteChord::ShiftInsert,
          {{VK_SHIFT, false, false}, {VK_INSERT, false, true}, {VK_INSERT, true, true}, {VK_SHIFT, true, false}}},
+        // Tera Term's: the left Alt as VK_MENU, not extended.
+        {PasteChord::AltV, {{VK_MENU, false, false}, {'V', false, false}, {'V', true, false}, {VK_MENU, true, false}}},
     };
     for (const auto& c : chords) {
-        SCOPED_TRACE(static_cast<int>(c.chord));
+        SCOPED_TRACE(c.chord.vk);
         FakeSend::shortByOne = false;
         EXPECT_TRUE(ostrel::win::SendPaste(c.chord, FakeSend::Send));
         ASSERT_EQ(FakeSend::given.size(), c.keys.size());
@@ -179,7 +182,7 @@ TEST_F(DesktopInsertInput, BothChordsPasteIntoTheFocusedEdit)
     EditInFront edit;
     ASSERT_EQ(::GetForegroundWindow(), edit.top());
     for (PasteChord chord : {PasteChord::CtrlV, PasteChord::ShiftInsert}) {
-        SCOPED_TRACE(static_cast<int>(chord));
+        SCOPED_TRACE(chord.vk);
         ::SetWindowTextW(edit.edit(), L"");
         ostrel::win::SetClipboardText(u"挿入された文");
         EXPECT_TRUE(ostrel::win::SendPaste(chord));
@@ -248,4 +251,44 @@ TEST_F(DesktopInsertInput, NoKeysGoToAWindowWhoseThreadTakesNoFocus)
     EXPECT_TRUE(ostrel::win::WaitForFocusBack(remembered, 50));
     // Where no focus was seen at the hotkey, the keys go at once.
     EXPECT_TRUE(ostrel::win::WaitForFocusBack({target.top(), nullptr}, 0));
+}
+
+TEST_F(DesktopInsertInput, TheTargetsIdentityTraitsAndPlaceInFrontAreReadFromTheSystem)
+{
+    EditInFront edit;
+    ASSERT_EQ(::GetForegroundWindow(), edit.top());
+    const ostrel::win::InsertTarget target = ostrel::win::ForegroundTarget();
+    ASSERT_EQ(target.focus, edit.edit());
+    // The classes as registered, and this program's executable for both windows' process.
+    wchar_t path[MAX_PATH]{};
+    ::GetModuleFileNameW(nullptr, path, MAX_PATH);
+    const ostrel::TargetIdentity identity = ostrel::win::IdentityOf(target);
+    EXPECT_TRUE(ostrel::EqualsIgnoringAsciiCase(identity.focusClass, u"Edit"));
+    EXPECT_TRUE(ostrel::EqualsIgnoringAsciiCase(identity.rootClass, u"Static"));
+    ASSERT_EQ(identity.executables.size(), 2u);
+    for (const std::u16string& exe : identity.executables) {
+        EXPECT_TRUE(ostrel::EqualsIgnoringAsciiCase(exe, ostrel::win::FromW(path)));
+    }
+    // A rule for the executable, by its file name in any case, over the ordinary row.
+    std::wstring name(path);
+    name = name.substr(name.find_last_of(L"\\/") + 1);
+    for (wchar_t& c : name) c = static_cast<wchar_t>(::towupper(c));
+    EXPECT_EQ(ostrel::win::TraitsOf(target).way, ostrel::PasteWay::Keys);
+    EXPECT_EQ(ostrel::win::TraitsOf(target, ostrel::ParsePasteRules({{ostrel::win::FromW(name), u"None"}}).rules).way,
+              ostrel::PasteWay::None);
+
+    EXPECT_TRUE(ostrel::win::StillInFront(target));
+    EXPECT_FALSE(ostrel::win::IsSingleLineEdit(edit.edit()));  // ES_MULTILINE
+    const HWND line =
+        ::CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE, 0, 0, 100, 20, edit.top(), nullptr, nullptr, nullptr);
+    EXPECT_TRUE(ostrel::win::IsSingleLineEdit(line));
+    EXPECT_FALSE(ostrel::win::IsSingleLineEdit(edit.top()));
+    // The focus on another control of the target, then another window in front: no longer the target.
+    ::SetFocus(line);
+    EXPECT_FALSE(ostrel::win::StillInFront(target));
+    EXPECT_TRUE(ostrel::win::StillInFront({target.window, nullptr}));
+    ostrel::test::EditWindow other(L"other", 400, 100);
+    ::SetForegroundWindow(other.top());
+    ASSERT_TRUE(PumpUntil([&] { return ::GetForegroundWindow() == other.top(); }, 2000));
+    EXPECT_FALSE(ostrel::win::StillInFront({target.window, nullptr}));
 }

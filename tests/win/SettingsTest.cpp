@@ -145,6 +145,32 @@ TEST_F(SettingsFile, TheHotkeyIsReadAsWrittenAndKeptByTheWrite)
     EXPECT_EQ(ReadSettings(path_).hotkey, u"Ctrl+Shift+F9");
 }
 
+TEST_F(SettingsFile, ThePasteRulesAreReadInTheirOrderAndEveryLineSurvivesTheWrite)
+{
+    Put("[MainForm]\r\nWidth=700\r\n[paste]\r\nteraterm.exe = Alt+V\r\nclass:SomeClass=Shift+Insert\r\n"
+        "game.exe=Type\r\nnot a rule\r\ngame.exe=None\r\nbad.exe=Ctrl+\r\n");
+    const ostrel::PasteRules read = ReadSettings(path_).pasteRules;
+    const std::vector<ostrel::PasteRule> expected = {
+        {ostrel::MatchOn::Exe, u"teraterm.exe", ostrel::PasteWay::Keys, ostrel::PasteChord::AltV},
+        {ostrel::MatchOn::Class, u"SomeClass", ostrel::PasteWay::Keys, ostrel::PasteChord::ShiftInsert},
+        {ostrel::MatchOn::Exe, u"game.exe", ostrel::PasteWay::Type, {}},
+        {ostrel::MatchOn::Exe, u"game.exe", ostrel::PasteWay::None, {}},
+    };
+    EXPECT_EQ(read.rules, expected);
+    EXPECT_EQ(read.unusable, 2u);
+    EXPECT_EQ(read.firstUnusable, u"not a rule");
+
+    // The size's write keeps each line, the same name twice and the line without '=' included.
+    WriteSize(path_, 800, 600);
+    EXPECT_EQ(Get(),
+              "[MainForm]\r\nWidth=800\r\nHeight=600\r\n\r\n[paste]\r\nteraterm.exe=Alt+V\r\n"
+              "class:SomeClass=Shift+Insert\r\ngame.exe=Type\r\nnot a rule\r\ngame.exe=None\r\nbad.exe=Ctrl+\r\n"
+              "\r\n");
+    const ostrel::PasteRules again = ReadSettings(path_).pasteRules;
+    EXPECT_EQ(again.rules, expected);
+    EXPECT_EQ(again.unusable, 2u);
+}
+
 TEST_F(SettingsFile, PlaceholdersAreOffUnlessTheInsertSectionSwitchesThemOn)
 {
     Put("");

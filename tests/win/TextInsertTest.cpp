@@ -197,6 +197,144 @@ TEST_F(DesktopTextInsert, NoLeftKeysGoToAConsoleWindow)
 
 namespace {
 
+// SendInput's stand-in that keeps the virtual keys and flags it is given, and takes them all.
+struct RecordingSend {
+    struct Key {
+        WORD vk;
+        bool up;
+        bool operator==(const Key&) const = default;
+    };
+    static inline std::vector<Key> keys;
+    static UINT WINAPI Send(UINT n, LPINPUT inputs, int)
+    {
+        for (UINT i = 0; i < n; ++i) keys.push_back({inputs[i].ki.wVk, (inputs[i].ki.dwFlags & KEYEVENTF_KEYUP) != 0});
+        return n;
+    }
+};
+
+// A chord's keys as the stand-in records them.
+std::vector<RecordingSend::Key> Chord(WORD modifier, WORD key)
+{
+    return {{modifier, false}, {key, false}, {key, true}, {modifier, true}};
+}
+
+// A top-level window of a program's own class, in front, whose focus is on a child of another
+// class (or on itself without one), which takes the focus back whenever the window is activated.
+class ClassWindow {
+public:
+    ClassWindow(const wchar_t* topClass, const wchar_t* focusClass = nullptr)
+    {
+        Register(topClass, Proc);
+        top_ = ::CreateWindowExW(0, topClass, L"target", WS_POPUP | WS_VISIBLE, 50, 50, 200, 100, nullptr, nullptr,
+                                 ::GetModuleHandleW(nullptr), nullptr);
+        focus_ = top_;
+        if (focusClass) {
+            Register(focusClass, ::DefWindowProcW);
+            focus_ = ::CreateWindowExW(0, focusClass, L"", WS_CHILD | WS_VISIBLE, 0, 0, 100, 50, top_, nullptr,
+                                       ::GetModuleHandleW(nullptr), nullptr);
+        }
+        ::SetForegroundWindow(top_);
+        ::SetFocus(focus_);
+    }
+    ~ClassWindow() { ::DestroyWindow(top_); }
+    ClassWindow(const ClassWindow&) = delete;
+    ClassWindow& operator=(const ClassWindow&) = delete;
+
+    ostrel::win::InsertTarget Target() const { return {top_, focus_}; }
+    HWND top() const { return top_; }
+
+private:
+    static void Register(const wchar_t* name, WNDPROC proc)
+    {
+        WNDCLASSW wc{};
+        wc.lpfnWndProc = proc;
+        wc.hInstance = ::GetModuleHandleW(nullptr);
+        wc.lpszClassName = name;
+        ::RegisterClassW(&wc);
+    }
+    static LRESULT CALLBACK Proc(HWND window, UINT msg, WPARAM wp, LPARAM lp)
+    {
+        if (msg == WM_SETFOCUS) {
+            if (const HWND child = ::GetWindow(window, GW_CHILD)) ::SetFocus(child);
+            return 0;
+        }
+        return ::DefWindowProcW(window, msg, wp, lp);
+    }
+
+    HWND top_ = nullptr;
+    HWND focus_ = nullptr;
+};
+
+constexpr ostrel::InsertDecision kPasteDecision{InsertSteps::ClipboardPaste, InsertNotice::None};
+
+// Inserts text with Left presses back to a mark into target, the palette's part played by another
+// window brought to the front first; the keys sent are in RecordingSend::keys.
+InsertNotice InsertFromPalette(const ostrel::test::EditWindow& palette, const std::u16string& text,
+                               const ostrel::win::InsertTarget& target,
+                               std::optional<ostrel::TargetTraits> traits = std::nullopt)
+{
+    ::SetForegroundWindow(palette.top());
+    PumpUntil([&] { return ::GetForegroundWindow() == palette.top(); }, 2000);
+    RecordingSend::keys.clear();
+    return ostrel::InsertWithKeys(text, kPasteDecision, target, [] {},
+                                  {.send = RecordingSend::Send, .caretBack = 2, .traits = traits});
+}
+
+}  // namespace
+
+TEST_F(DesktopTextInsert, TeraTermGetsAltVAndExcelsCellEditorCtrlVAndNeitherALeftPress)
+{
+    using Key = RecordingSend::Key;
+    const ostrel::test::EditWindow palette(L"palette", 400, 100);
+    {
+        ClassWindow teraTerm(L"VTWin32");
+        ASSERT_TRUE(PumpUntil([&] { return ::GetForegroundWindow() == teraTerm.top(); }, 2000));
+        EXPECT_EQ(InsertFromPalette(palette, u"ls -l", teraTerm.Target()), InsertNotice::None);
+        EXPECT_EQ(RecordingSend::keys, Chord(VK_MENU, 'V'));
+        EXPECT_EQ(ReadClipboard(), u"ls -l");
+    }
+    {
+        ClassWindow excel(L"OstrelTestXLMAIN", L"EXCEL6");
+        ASSERT_TRUE(PumpUntil([&] { return ::GetForegroundWindow() == excel.top(); }, 2000));
+        EXPECT_EQ(InsertFromPalette(palette, u"セル", excel.Target()), InsertNotice::None);
+        EXPECT_EQ(RecordingSend::keys, Chord(VK_CONTROL, 'V'));
+    }
+    // The same window with an ordinary control in focus gets the Left presses after the paste.
+    ClassWindow other(L"OstrelTestXLMAIN", L"OstrelTestCell");
+    ASSERT_TRUE(PumpUntil([&] { return ::GetForegroundWindow() == other.top(); }, 2000));
+    EXPECT_EQ(InsertFromPalette(palette, u"セル", other.Target()), InsertNotice::None);
+    std::vector<Key> expected = Chord(VK_CONTROL, 'V');
+    for (int i = 0; i < 2; ++i) expected.insert(expected.end(), {{VK_LEFT, false}, {VK_LEFT, true}});
+    EXPECT_EQ(RecordingSend::keys, expected);
+}
+
+TEST_F(DesktopTextInsert, APasteRuleComesBeforeTheBuiltInRow)
+{
+    const ostrel::test::EditWindow palette(L"palette", 400, 100);
+    ClassWindow teraTerm(L"VTWin32");
+    ASSERT_TRUE(PumpUntil([&] { return ::GetForegroundWindow() == teraTerm.top(); }, 2000));
+    const auto traits = [&](std::u16string_view value) {
+        return ostrel::win::TraitsOf(teraTerm.Target(),
+                                     ostrel::ParsePasteRules({{u"class:vtwin32", std::u16string(value)}}).rules);
+    };
+    // Keys of the user's choice, still no Left press into the terminal.
+    EXPECT_EQ(InsertFromPalette(palette, u"ls", teraTerm.Target(), traits(u"Shift+Insert")), InsertNotice::None);
+    EXPECT_EQ(RecordingSend::keys, Chord(VK_SHIFT, VK_INSERT));
+    // None: the text waits on the clipboard and the window is in front again, without keys.
+    ostrel::win::SetClipboardText(u"before");
+    EXPECT_EQ(InsertFromPalette(palette, u"ls", teraTerm.Target(), traits(u"None")), InsertNotice::PasteOff);
+    EXPECT_TRUE(RecordingSend::keys.empty());
+    EXPECT_EQ(ReadClipboard(), u"ls");
+    EXPECT_EQ(::GetForegroundWindow(), teraTerm.top());
+    // Typed lines into a terminal would run one by one: they wait on the clipboard as well.
+    EXPECT_EQ(InsertFromPalette(palette, u"cd /\r\nrm -r x", teraTerm.Target(), traits(u"Type")),
+              InsertNotice::TypeLines);
+    EXPECT_TRUE(RecordingSend::keys.empty());
+    EXPECT_EQ(ReadClipboard(), u"cd /\r\nrm -r x");
+}
+
+namespace {
+
 // The user's clipboard before the insert: a text and a private format of a program of theirs.
 constexpr wchar_t kPrivateFormat[] = L"Ostrel Test Private";
 const std::string kPrivateBytes("\x01\x02kept\x00\xff", 8);

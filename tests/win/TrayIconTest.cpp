@@ -166,3 +166,46 @@ TEST_F(TrayIconTest, ANoticeWaitsForTheIconAndIsShownOnceAsAWarning)
     ASSERT_EQ(shell.balloons.size(), 2u);
     EXPECT_EQ(shell.balloons[1].text, std::wstring(255, L'x'));
 }
+
+TEST_F(TrayIconTest, NoticesAreShownOneAfterAnotherEachOnceTheBalloonBeforeIsGone)
+{
+    TrayIcon icon = Make();
+    icon.ShowNotice(L"hotkey", L"first");
+    icon.ShowNotice(L"paste", L"second");
+    icon.ShowNotice(L"paste", L"third");
+    icon.ShowNotice(L"paste", L"fourth");
+    ASSERT_EQ(shell.balloons.size(), 1u);
+    EXPECT_EQ(shell.balloons[0].text, L"first");
+    // The icon's mouse messages change nothing; each way the shell says a balloon is gone shows the
+    // next one, in the order asked.
+    EXPECT_FALSE(icon.HandleMessage(WM_APP + 1, 0, WM_MOUSEMOVE));
+    EXPECT_EQ(shell.balloons.size(), 1u);
+    for (LPARAM gone : {NIN_BALLOONTIMEOUT, NIN_BALLOONUSERCLICK, NIN_BALLOONHIDE}) {
+        EXPECT_TRUE(icon.HandleMessage(WM_APP + 1, 0, gone));
+    }
+    ASSERT_EQ(shell.balloons.size(), 4u);
+    EXPECT_EQ(shell.balloons[1].text, L"second");
+    EXPECT_EQ(shell.balloons[2].text, L"third");
+    EXPECT_EQ(shell.balloons[3].text, L"fourth");
+    // A repeated word of the shell for the same balloon shows nothing twice.
+    icon.HandleMessage(WM_APP + 1, 0, NIN_BALLOONHIDE);
+    icon.HandleMessage(WM_APP + 1, 0, NIN_BALLOONTIMEOUT);
+    EXPECT_EQ(shell.balloons.size(), 4u);
+}
+
+TEST_F(TrayIconTest, ANoticeWhoseBalloonTheShellNeverEndsGivesWayAfterTheBound)
+{
+    TrayIcon icon = Make();
+    icon.ShowNotice(L"hotkey", L"first");
+    icon.ShowNotice(L"paste", L"second");
+    ASSERT_EQ(shell.balloons.size(), 1u);
+    // Wine's shell says nothing when its balloon goes: the icon's timer ends the wait.
+    EXPECT_TRUE(Tick(icon));
+    ASSERT_EQ(shell.balloons.size(), 2u);
+    EXPECT_EQ(shell.balloons[1].text, L"second");
+    EXPECT_TRUE(Tick(icon));
+    EXPECT_EQ(shell.balloons.size(), 2u);
+    // With none up, a new notice is shown at once.
+    icon.ShowNotice(L"t", L"third");
+    EXPECT_EQ(shell.balloons.size(), 3u);
+}
