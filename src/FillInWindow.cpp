@@ -126,9 +126,9 @@ void FillInWindow::MakeChildren()
         const int n = static_cast<int>(i);
         // The label comes first: screen readers name a field by the static text before it.
         Row row;
-        row.label = win::MakeChildWindow(Hwnd(), L"STATIC", W(field.name),
-                                         SS_LEFT | SS_CENTERIMAGE | SS_ENDELLIPSIS | SS_NOPREFIX,
-                                         kFillInFirstLabel + n);
+        row.label =
+            win::MakeChildWindow(Hwnd(), L"STATIC", W(field.name),
+                                 SS_LEFT | SS_CENTERIMAGE | SS_ENDELLIPSIS | SS_NOPREFIX, kFillInFirstLabel + n);
         const std::u16string value = InitialValue(field, lastUsed_);
         if (field.kind == FieldKind::Input) {
             row.field = win::MakeChildWindow(Hwnd(), L"EDIT", W(value), WS_TABSTOP | ES_AUTOHSCROLL,

@@ -371,7 +371,8 @@ void TF_main::InsertSelectedSnippet()
             values = std::move(*filled);
         }
     }
-    const std::u16string notice = inserter_.InsertWithKeys(snippet, [this] { B_closeClick(); }, values);
+    const std::u16string notice = inserter_.InsertWithKeys(
+        snippet, [this] { B_closeClick(); }, values);
     if (!notice.empty()) Notify(texts::kInsertNoticeTitle, notice);
 }
 

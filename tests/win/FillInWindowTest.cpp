@@ -80,8 +80,8 @@ class Owner {
 public:
     Owner()
     {
-        hwnd_ = ::CreateWindowExW(WS_EX_TOPMOST, L"STATIC", L"owner", WS_POPUP | WS_VISIBLE, 100, 100, 300, 200, nullptr,
-                                  nullptr, ::GetModuleHandleW(nullptr), nullptr);
+        hwnd_ = ::CreateWindowExW(WS_EX_TOPMOST, L"STATIC", L"owner", WS_POPUP | WS_VISIBLE, 100, 100, 300, 200,
+                                  nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
         ::SetForegroundWindow(hwnd_);
         test::DispatchPending();
     }
@@ -173,12 +173,12 @@ TEST(DesktopFillInWindow, TheLastValuesComeBackAndEscapeOrTheCloseBoxOrQuitCance
     const std::vector<Field> other = ParseFields(u"{{input:件名=ご案内}}{{input:宛名}}{{choice:敬称=さん|くん}}");
     {
         Turns escape({[](HWND w) {
-                          EXPECT_EQ(Text(FieldOf(w, 0)), L"") << "emptied last time";
-                          EXPECT_EQ(Text(FieldOf(w, 1)), L"鈴木");
-                          EXPECT_EQ(::SendMessageW(FieldOf(w, 2), CB_GETCURSEL, 0, 0), 0);
-                          ::SetWindowTextW(FieldOf(w, 1), L"佐藤");
-                          PostKey(VK_ESCAPE);
-                      }});
+            EXPECT_EQ(Text(FieldOf(w, 0)), L"") << "left empty when last used, its default is not shown";
+            EXPECT_EQ(Text(FieldOf(w, 1)), L"鈴木");
+            EXPECT_EQ(::SendMessageW(FieldOf(w, 2), CB_GETCURSEL, 0, 0), 0);
+            ::SetWindowTextW(FieldOf(w, 1), L"佐藤");
+            PostKey(VK_ESCAPE);
+        }});
         EXPECT_FALSE(fillIn.Ask(owner.Hwnd(), {150, 120}, other));
         EXPECT_EQ(escape.Taken(), 1u);
     }
