@@ -446,7 +446,8 @@ WindowSize TF_main::SizeToKeep() const
 
 void TF_main::Hide()
 {
-    // Fields asked for while the palette is closed (its close box, a shut-down) are cancelled.
+    // Fields asked for while the palette is closed (the session ending, a close from outside) are
+    // cancelled.
     fillIn_.Cancel();
     ::ShowWindow(Hwnd(), SW_HIDE);
     search_.Hidden();

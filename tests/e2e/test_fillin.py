@@ -2,7 +2,8 @@
 palette's place with its field focused; Escape there inserts nothing, leaves the paste app empty
 and the clipboard as it was, and gives the palette back with the snippet selected; Pause while the
 window is open brings it to the front; 「田中」 put in the field and Enter reach the paste app as
-「田中様」 with the paste's keys, as any insert.
+「田中様」 with the paste's keys, as any insert; the next time the field shows 「田中」, and
+「キャンセル」 inserts nothing.
 
 The keys (Enter, Escape, Ctrl+V, Pause) are real X input. The name goes into the field with
 Ctrl+V from the clipboard, as a user pastes a word copied elsewhere: Wine's IME cannot be driven
@@ -10,13 +11,14 @@ here, and xdotool cannot type characters outside the keyboard map under Wine rel
 
 import unittest
 
-from harness import ID_LIST, HarnessError, Session, step, wait_until
+from harness import ID_LIST, HarnessError, Session, center, step, wait_until
 from test_insert import CTRL_V, PASTE_AT, InsertSteps, strip
 
 LIBRARY = {"Templates/01_挨拶/1.txt": "plain", "Templates/01_挨拶/2.txt": "{{input:宛名}}様"}
 PLACEHOLDERS_ON = "[Insert]\r\nPlaceholders=1\r\n"
 FILL_IN = ("--class", "OstrelFillIn", "--title", "入力")
 ID_FIELD, ID_LABEL = 2000, 2500  # the window's first field and its label
+ID_CANCEL = 2  # IDCANCEL
 
 
 class FillIn(InsertSteps, unittest.TestCase):
@@ -92,14 +94,18 @@ class FillIn(InsertSteps, unittest.TestCase):
                 self.assertFalse(s.window()["visible"])
                 self.assertEqual(s.probe("clipboard")["text"], "田中様")
 
-            with step(self, "the next time the field shows 「田中」"):
+            with step(self, "the next time the field shows 「田中」, and 「キャンセル」 inserts nothing"):
                 self.show_list(s)
                 self.select_template(s)
                 s.key("Return")
                 self.wait_fill_in(s, palette)
                 self.assertEqual(self.field(s), "田中")
-                s.key("Escape")
+                cancel = s.probe(*FILL_IN, "rect", ID_CANCEL)
+                self.assertEqual(cancel["text"], "キャンセル")
+                s.click(*center(cancel["rect"]))
                 wait_until(lambda: not self.fill_in(s)["found"], 10, what="the window 「入力」 gone")
+                wait_until(lambda: s.window()["foreground"], 10, what="the palette in front")
+                self.assertEqual(s.probe("clipboard")["text"], "田中様")
                 self.assertEqual(app.text(), "田中様")
 
 
