@@ -19,7 +19,9 @@
 //      an empty box), and the index's memory against the texts' own size;
 //   7. while that library (and one file over the search's limit) is read for the search: a category
 //      click and "再読込" to the list painted, and Exit of Ostrel.exe from its tray menu to its
-//      process gone, against the same with no reading under way.
+//      process gone, against the same with no reading under way;
+//   8. Enter on a template with fill-in fields to the window 「入力」 painted, against Pause to the
+//      palette painted.
 //
 // Options: --quick (smaller library, fewer samples: a smoke run), --ostrel PATH and --minimal
 // PATH (the executables; by default where the build tree puts them), --only DIGITS (only these
@@ -28,6 +30,7 @@
 // Linux; see HoldForMemory).
 #include "Bench.h"
 #include "Corpus.h"
+#include "FillInWindow.h"
 #include "MainU.h"
 #include "TempTree.h"
 #include "core/Error.h"
@@ -51,6 +54,7 @@
 #include <functional>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 using bench::SystemError;
@@ -1438,13 +1442,90 @@ int HoldForMemory(const std::u16string& ostrelExe, const std::u16string& minimal
     return 0;
 }
 
+// ---------------------------------------------------------------------------------------------
+// Figure 8: Enter on a template with fill-in fields, to the window 「入力」 painted
+
+// When the fill-in window's loop first had nothing left to handle with the window shown and
+// nothing of it left to paint; the window is then cancelled.
+bench::Clock::time_point g_fillInShownAt;
+bool g_fillInShown = false;
+
+bool NothingToPaint(HWND window)
+{
+    if (::GetUpdateRect(window, nullptr, FALSE)) return false;
+    bool painted = true;
+    ::EnumChildWindows(
+        window,
+        [](HWND child, LPARAM p) -> BOOL {
+            if (!::GetUpdateRect(child, nullptr, FALSE)) return TRUE;
+            *reinterpret_cast<bool*>(p) = false;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&painted));
+    return painted;
+}
+
+void FillInIdle(HWND window)
+{
+    if (g_fillInShown || !::IsWindowVisible(window) || !NothingToPaint(window)) return;
+    g_fillInShownAt = bench::Clock::now();
+    g_fillInShown = true;
+    ::PostMessageW(window, WM_CLOSE, 0, 0);
+}
+
+void FillInShown(const Plan& plan)
+{
+    std::printf(
+        "8. Enter on a template with fill-in fields to the window 「入力」 painted (its loop idle, nothing left to\n"
+        "   paint) vs. Pause to the palette painted; target 50 ms\n");
+    bench::TempTree tree(bench::TempTree::InTemp(u"bench_fillin"));
+    const std::u16string root = tree.Root() + u"Templates\\";
+    tree.MakeFolder(root);
+    tree.MakeFolder(root + u"1_a\\");
+    tree.WriteFile(root + u"1_a\\1.txt", "plain");
+    tree.WriteFile(root + u"1_a\\2.txt",
+                   "{{input:会社名}}\r\n{{input:宛名=田中}}{{choice:敬称=様|殿|御中}}\r\n{{input:件名}}について");
+    tree.WriteFile(tree.Root() + u"Ostrel.ini", "[Insert]\r\nPlaceholders=1\r\n");
+    Palette palette({root, ostrel::win::ToW(tree.Root() + u"Ostrel.ini")});
+    if (!palette.WaitUntilSearchReady()) throw std::runtime_error("the palette did not read the library");
+    struct Hooked {
+        ostrel::FillInIdle saved = std::exchange(ostrel::fillInIdle, FillInIdle);
+        ~Hooked() { ostrel::fillInIdle = saved; }
+    } hooked;
+    const bench::Result r = bench::ComparePaired(
+        plan.samples,
+        [&] {
+            const double t = bench::Seconds([&] { palette.Pause(); });
+            if (!palette.Visible()) throw std::runtime_error("Pause did not show the palette");
+            palette.ClickClose();
+            return t;
+        },
+        [&] {
+            palette.Pause();
+            ::SendMessageW(palette.List(), LB_SETCURSEL, 1, 0);
+            ::SetFocus(palette.List());
+            g_fillInShown = false;
+            const auto enter = bench::Clock::now();
+            ::SendMessageW(palette.List(), WM_KEYDOWN, VK_RETURN, 1);
+            if (!g_fillInShown) throw std::runtime_error("Enter did not show the fill-in window");
+            const double t = std::chrono::duration<double>(g_fillInShownAt - enter).count();
+            Pump();
+            palette.ClickClose();
+            return t;
+        });
+    Report("Enter to the fill-in window painted, 4 fields", "Pause to the palette painted", r);
+    Summarise("8. Enter to the fill-in window painted", bench::FormatTime(r.subject), bench::FormatTime(r.baseline),
+              r.ratio, "<= 50 ms", r.subject <= 0.050);
+    std::printf("\n");
+}
+
 int Run(int argc, char** argv)
 {
     const bench::Options options = bench::ParseArgs(argc, argv);
     const Plan plan = MakePlan(options.quick);
     std::u16string ostrelExe = ostrel::win::ExeFolder() + u"..\\src\\Ostrel.exe";
     std::u16string minimalExe = ostrel::win::ExeFolder() + u"bench_minimal.exe";
-    std::string only = "1234567";
+    std::string only = "12345678";
     std::u16string holdDir;
     for (int i = 1; i + 1 < argc; ++i) {
         if (std::strcmp(argv[i], "--ostrel") == 0) ostrelExe = Path(argv[i + 1]);
@@ -1485,6 +1566,7 @@ int Run(int argc, char** argv)
         if (wanted('6')) Search(plan, options, searchLibrary);
         if (wanted('7')) WhileReading(plan, searchLibrary, ostrelExe);
     }
+    if (wanted('8')) FillInShown(plan);
 
     std::printf("Summary (%s)\n", options.quick ? "quick smoke run: not figures" : "medians");
     std::printf("  %-44s %12s %18s %8s  %-22s %s\n", "figure", "measured", "baseline", "ratio", "target", "");

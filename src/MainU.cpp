@@ -269,6 +269,11 @@ void TF_main::WMHotKey(WPARAM id)
 {
     if (id != kHotkeyId) return;
     inserter_.HotkeyPressed();
+    // While the fill-in fields are asked for, the palette stays behind them: they come to the front.
+    if (fillIn_.Asking()) {
+        fillIn_.BringToFront();
+        return;
+    }
     search_.Shown();
     ShowAtCursor();
 }
@@ -355,8 +360,25 @@ void TF_main::KeyPressed(ostrel::PaletteKey key)
 
 void TF_main::InsertSelectedSnippet()
 {
-    const std::u16string notice =
-        inserter_.InsertWithKeys(LB_text.ItemText(LB_text.Selected()), [this] { B_closeClick(); });
+    const auto selected = LB_text.ItemText(LB_text.Selected());
+    std::optional<std::u16string> snippet;  // a copy: the list may change while the fields are asked for
+    if (selected) snippet.emplace(*selected);
+    // A template with fill-in fields asks for them first, in a window at the palette's place in
+    // front of it; the palette waits behind, disabled. A cancel leaves everything as it was: the
+    // palette active again, the snippet selected, the clipboard and the target untouched.
+    ostrel::FieldValues values;
+    if (snippet) {
+        const std::vector<ostrel::Field> fields = inserter_.FieldsOf(*snippet);
+        if (!fields.empty()) {
+            RECT rc{};
+            ::GetWindowRect(Hwnd(), &rc);
+            std::optional<ostrel::FieldValues> filled = fillIn_.Ask(Hwnd(), {rc.left, rc.top}, fields);
+            if (!filled) return;
+            values = std::move(*filled);
+        }
+    }
+    const std::u16string notice = inserter_.InsertWithKeys(
+        snippet, [this] { B_closeClick(); }, values);
     if (!notice.empty()) Notify(texts::kInsertNoticeTitle, notice);
 }
 
@@ -430,6 +452,9 @@ WindowSize TF_main::SizeToKeep() const
 
 void TF_main::Hide()
 {
+    // Fields asked for while the palette is closed (the session ending, a close from outside) are
+    // cancelled.
+    fillIn_.Cancel();
     ::ShowWindow(Hwnd(), SW_HIDE);
     search_.Hidden();
 }

@@ -16,6 +16,7 @@
 //   ...Click, ...MouseDown, FormCreate, FormClose ...
 //                   event handlers, named after the control and the event they handle
 // Units of our own (the snippet list view, the grid, the tray icon) use the project's C++ style.
+#include "FillInWindow.h"
 #include "PaletteSearch.h"
 #include "TextInsert.h"
 #include "core/CategoryTable.h"
@@ -186,6 +187,8 @@ private:
     ostrel::PaletteSearch search_{searchListing_, E_search, FSnippets};
     // The window the user was typing in when the hotkey came, and how a snippet goes there.
     ostrel::Inserter inserter_;
+    // What asks for a template's fill-in fields before it is inserted with the keys.
+    ostrel::FillInWindow fillIn_;
     HWND focused_ = nullptr;  // the control that had the keyboard focus when the palette was left
     int gridWidth96_ = 0;     // the grid's width, in 96-DPI units as the size
     // The size the settings file holds (96-DPI units), as read at start-up or last written: the

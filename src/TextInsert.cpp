@@ -174,23 +174,29 @@ void Inserter::GiveForegroundBack()
 // A template's placeholders filled in once it is chosen (the clipboard read only if one asks for
 // it); with the keys, the Left presses back to its {{cursor}} mark are counted, for a drag the
 // mark is removed.
-Expanded Inserter::Prepare(std::u16string_view snippet, bool withKeys) const
+Expanded Inserter::Prepare(std::u16string_view snippet, bool withKeys, const FieldValues& fields) const
 {
     if (placeholders_) {
         PlaceholderValues values = win::SystemPlaceholderValues();
         // While the user's clipboard is kept, its text is the kept copy's: the clipboard itself
         // holds the previous snippet, and reading it would end the keeping.
         if (keeper_ && keeper_->Keeping()) values.clipboard = [this] { return keeper_->KeptText(); };
-        return ExpandPlaceholders(snippet, values, withKeys);
+        return ExpandPlaceholders(snippet, values, withKeys, fields);
     }
     Expanded plain;
     plain.text = std::u16string(snippet);
     return plain;
 }
 
-std::u16string Inserter::InsertWithKeys(std::optional<std::u16string_view> snippet, const std::function<void()>& hide)
+std::vector<Field> Inserter::FieldsOf(std::u16string_view snippet) const
 {
-    const Expanded expanded = snippet ? Prepare(*snippet, true) : Expanded{};
+    return placeholders_ ? ParseFields(snippet) : std::vector<Field>{};
+}
+
+std::u16string Inserter::InsertWithKeys(std::optional<std::u16string_view> snippet, const std::function<void()>& hide,
+                                        const FieldValues& fields)
+{
+    const Expanded expanded = snippet ? Prepare(*snippet, true, fields) : Expanded{};
     const win::TargetProcess target = win::InspectTarget(target_.window);
     const InsertDecision decision = DecideInsert(snippet.has_value(), expanded.text.empty(), target.state);
     if (decision.steps == InsertSteps::Nothing) return {};

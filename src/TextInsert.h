@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ostrel {
 
@@ -71,10 +72,16 @@ public:
     // below it is activated in between).
     void GiveForegroundBack();
 
+    // The fill-in fields the user is asked for before snippet is inserted with the keys: none
+    // while the placeholders are off.
+    std::vector<Field> FieldsOf(std::u16string_view snippet) const;
     // Inserts snippet (nothing when no snippet is selected) into the remembered window; hide is
-    // called once the palette's part is over. Its placeholders are filled in first.
-    std::u16string InsertWithKeys(std::optional<std::u16string_view> snippet, const std::function<void()>& hide);
-    // Drags snippet out, its placeholders filled in (its {{cursor}} mark removed).
+    // called once the palette's part is over. Its placeholders are filled in first, its fill-in
+    // fields with the values given (their defaults where none is).
+    std::u16string InsertWithKeys(std::optional<std::u16string_view> snippet, const std::function<void()>& hide,
+                                  const FieldValues& fields = {});
+    // Drags snippet out, its placeholders filled in (its {{cursor}} mark removed, its fill-in
+    // fields given their defaults: no window can ask in the middle of a drag).
     std::u16string Drag(std::u16string_view snippet);
 
     const win::InsertTarget& Target() const noexcept { return target_; }
@@ -82,7 +89,7 @@ public:
     const PasteRules& Rules() const noexcept { return pasteRules_; }
 
 private:
-    Expanded Prepare(std::u16string_view snippet, bool withKeys) const;
+    Expanded Prepare(std::u16string_view snippet, bool withKeys, const FieldValues& fields = {}) const;
 
     win::SendInputFn send_;
     win::InsertTarget target_;

@@ -1,5 +1,6 @@
 #include "core/Placeholders.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <tuple>
 
@@ -33,6 +34,72 @@ std::optional<std::pair<Name, size_t>> PlaceholderAt(std::u16string_view text)
             return std::pair{k.name, length};
     }
     return std::nullopt;
+}
+
+bool IsBlank(char16_t c)
+{
+    return c == u' ' || c == u'\t' || c == u'\u3000';
+}
+std::u16string_view Trimmed(std::u16string_view text)
+{
+    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+    return text;
+}
+// The separators of a field, ASCII or full-width as the IME types them.
+size_t FindEquals(std::u16string_view text)
+{
+    return text.find_first_of(u"=\uFF1D");
+}
+size_t FindBar(std::u16string_view text)
+{
+    return text.find_first_of(u"|\uFF5C");
+}
+
+// The fill-in field that starts at text[0] ("{{input:...}}", "{{choice:...}}"), and its length;
+// nothing when there is none or it is malformed (see Field).
+std::optional<std::pair<Field, size_t>> FieldAt(std::u16string_view text)
+{
+    static constexpr std::u16string_view kInput = u"{{input:", kChoice = u"{{choice:";
+    Field field;
+    size_t start = 0;
+    if (text.starts_with(kInput)) {
+        start = kInput.size();
+    } else if (text.starts_with(kChoice)) {
+        field.kind = FieldKind::Choice;
+        start = kChoice.size();
+    } else {
+        return std::nullopt;
+    }
+    const size_t end = text.find(u"}}", start);
+    if (end == std::u16string_view::npos) return std::nullopt;
+    const std::u16string_view body = text.substr(start, end - start);
+    if (body.find(u"{{") != std::u16string_view::npos) return std::nullopt;
+    const size_t equals = FindEquals(body);
+    if (field.kind == FieldKind::Input) {
+        field.name = Trimmed(body.substr(0, equals));
+        if (equals != std::u16string_view::npos) field.defaultValue = body.substr(equals + 1);
+    } else {
+        std::u16string_view list = body;
+        const size_t bar = FindBar(body);
+        if (equals != std::u16string_view::npos && (bar == std::u16string_view::npos || equals < bar)) {
+            field.name = Trimmed(body.substr(0, equals));
+            list = body.substr(equals + 1);
+        } else {
+            field.name = kChoiceLabel;
+        }
+        for (;;) {
+            const size_t next = FindBar(list);
+            const std::u16string_view choice = Trimmed(list.substr(0, next));
+            if (choice.empty()) return std::nullopt;
+            field.choices.emplace_back(choice);
+            if (next == std::u16string_view::npos) break;
+            list.remove_prefix(next + 1);
+        }
+        field.defaultValue = field.choices.front();
+    }
+    if (field.name.empty()) return std::nullopt;
+    return std::pair{std::move(field), end + 2};
 }
 
 // A provider's text, asked for the first time it is needed.
@@ -97,8 +164,41 @@ std::optional<int> Digits(std::u16string_view text, size_t count)
 
 }  // namespace
 
-Expanded ExpandPlaceholders(std::u16string_view text, const PlaceholderValues& values, bool forKeys)
+std::vector<Field> ParseFields(std::u16string_view text)
 {
+    std::vector<Field> fields;
+    for (size_t i = 0; i < text.size();) {
+        const std::u16string_view rest = text.substr(i);
+        if (rest.starts_with(u"{{{{")) {
+            i += 4;
+        } else if (auto field = FieldAt(rest)) {
+            i += field->second;
+            const auto same = [&](const Field& f) { return f.name == field->first.name; };
+            if (std::find_if(fields.begin(), fields.end(), same) == fields.end())
+                fields.push_back(std::move(field->first));
+        } else {
+            ++i;
+        }
+    }
+    return fields;
+}
+
+std::u16string InitialValue(const Field& field, const FieldValues& lastUsed)
+{
+    const auto last = lastUsed.find(field.name);
+    if (last == lastUsed.end()) return field.defaultValue;
+    if (field.kind == FieldKind::Choice &&
+        std::find(field.choices.begin(), field.choices.end(), last->second) == field.choices.end())
+        return field.defaultValue;
+    return last->second;
+}
+
+Expanded ExpandPlaceholders(std::u16string_view text, const PlaceholderValues& values, bool forKeys,
+                            const FieldValues& fields)
+{
+    // The defaults of the fields met so far without a value given: a name's first appearance
+    // decides its default everywhere.
+    FieldValues defaults;
     Lazy shortDate(values.shortDate), longDate(values.longDate), time(values.time), wareki(values.wareki),
         clipboard(values.clipboard);
     Expanded result;
@@ -110,6 +210,15 @@ Expanded ExpandPlaceholders(std::u16string_view text, const PlaceholderValues& v
         if (rest.substr(0, 4) == u"{{{{") {
             out += u"{{";
             i += 4;
+            continue;
+        }
+        if (auto field = FieldAt(rest)) {
+            const std::u16string& name = field->first.name;
+            if (const auto given = fields.find(name); given != fields.end())
+                out += given->second;
+            else
+                out += defaults.try_emplace(name, std::move(field->first.defaultValue)).first->second;
+            i += field->second;
             continue;
         }
         const auto placeholder = PlaceholderAt(rest);

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace ostrel {
@@ -36,6 +37,40 @@ struct Expanded {
 // visible time, and an editor that wraps or completes may not follow them all.
 inline constexpr size_t kMaxCursorLeftKeys = 500;
 
+// A fill-in field of a template: a value the user is asked for at the insert. Written
+//   {{input:NAME}}             a text, empty at first
+//   {{input:NAME=DEFAULT}}     a text, DEFAULT at first (everything after the separator)
+//   {{choice:LABEL=A|B|C}}     one of A, B, C; A at first
+//   {{choice:A|B|C}}           the same, labelled 「選択」 (kChoiceLabel)
+// with "=" and "|" also as the full-width ＝ and ｜ the IME types. The field ends at the first
+// "}}" and holds no "{{"; blanks (ASCII space, tab, U+3000) around a name and around each choice
+// are not part of them, an input's default is kept as written. A name or label that is empty,
+// or a choice that is empty, makes the placeholder malformed: it stays as written, as an unknown
+// name does. A choice is labelled when a separator "=" comes before any "|".
+// A name stands for one field wherever it appears: the first appearance says what the field is
+// (text or choice, its default, its choices) and every later one is filled with the same value,
+// whatever it says itself. Two different choices meant to be asked apart need labels of their own.
+enum class FieldKind { Input, Choice };
+struct Field {
+    FieldKind kind = FieldKind::Input;
+    std::u16string name;                  // the label shown beside the field
+    std::u16string defaultValue;          // an input's default, or a choice's first choice
+    std::vector<std::u16string> choices;  // a choice's, in order; empty for an input
+    bool operator==(const Field&) const = default;
+};
+inline constexpr char16_t kChoiceLabel[] = u"選択";
+
+// The values the user gave, by field name. A field without one is filled with its default.
+using FieldValues = std::unordered_map<std::u16string, std::u16string>;
+
+// The distinct fields of a template, in the order of their first appearance, read as
+// ExpandPlaceholders reads the text ("{{{{" is a literal, so "{{{{input:a}}" holds no field).
+std::vector<Field> ParseFields(std::u16string_view text);
+
+// What a field's window shows at first: the value last used for the name when there is one (for a
+// choice, only one of its choices), otherwise its default.
+std::u16string InitialValue(const Field& field, const FieldValues& lastUsed);
+
 // The text with its placeholders replaced. Read left to right: "{{{{" is a literal "{{"; "{{name}}"
 // with one of the names above, or cursor, is replaced; anything else stays exactly as written:
 // an unknown name ({{foo}}, {{Date}}, {{ date }}, {{date:xx}}), an unclosed "{{date", single
@@ -44,7 +79,10 @@ inline constexpr size_t kMaxCursorLeftKeys = 500;
 // holds "{{date}}" is inserted as it is.
 // forKeys: the snippet is typed in with the keys, and the first {{cursor}} marks where the caret
 // goes; later marks are removed. A drag (false) removes every mark and reports no Left keys.
-Expanded ExpandPlaceholders(std::u16string_view text, const PlaceholderValues& values, bool forKeys);
+// fields: the fill-in fields' values (see Field); a value is literal text, never read for
+// placeholders, and its characters count among the Left keys like any other.
+Expanded ExpandPlaceholders(std::u16string_view text, const PlaceholderValues& values, bool forKeys,
+                            const FieldValues& fields = {});
 
 // The characters as a user sees them, which is how many presses of Left cross the text: a CR LF
 // counts once, a surrogate pair once, and a character with what clings to it once. What clings:

@@ -31,6 +31,11 @@ inline std::u16string SnippetFileCannotShow(const std::u16string& file, const st
     return u"「" + file + u"」をフォルダで表示できませんでした: " + reason;
 }
 
+// The window that asks for a template's fill-in fields, and its buttons.
+inline constexpr char16_t kFillInTitle[] = u"入力";
+inline constexpr char16_t kOk[] = u"OK";
+inline constexpr char16_t kCancel[] = u"キャンセル";
+
 // The search box: its cue, and its label while the library is read, when it could not be read,
 // and once something is found.
 inline constexpr char16_t kSearchCue[] = u"検索";

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace ostrel;
 
@@ -169,6 +171,130 @@ TEST(Placeholders, BeyondFiveHundredCharactersTheCaretStaysAtTheEnd)
     std::u16string lines = u"{{cursor}}";
     for (int i = 0; i < 500; ++i) lines += u"\r\n";
     EXPECT_EQ(ExpandPlaceholders(lines, f.Values(), true).leftKeys, 500u);
+}
+
+namespace {
+Field Input(std::u16string name, std::u16string defaultValue = {})
+{
+    return {FieldKind::Input, std::move(name), std::move(defaultValue), {}};
+}
+Field Choice(std::u16string name, std::vector<std::u16string> choices)
+{
+    std::u16string first = choices.front();
+    return {FieldKind::Choice, std::move(name), std::move(first), std::move(choices)};
+}
+std::string Describe(const std::vector<Field>& fields)
+{
+    std::string out;
+    for (const Field& f : fields) {
+        out += (f.kind == FieldKind::Input ? "input " : "choice ") + Utf8(f.name) + "=" + Utf8(f.defaultValue);
+        for (const auto& c : f.choices) out += " |" + Utf8(c);
+        out += "; ";
+    }
+    return out;
+}
+}  // namespace
+
+TEST(FillInFields, TheDistinctFieldsInOrderOfFirstAppearanceAndMalformedOnesAreNone)
+{
+    struct Case {
+        const char* name;
+        std::u16string_view text;
+        std::vector<Field> expected;
+    } cases[] = {
+        {"a name", u"{{input:宛名}}様", {Input(u"宛名")}},
+        {"a default", u"{{input:宛名=田中}}", {Input(u"宛名", u"田中")}},
+        {"a full-width equals", u"{{input:宛名＝田中}}", {Input(u"宛名", u"田中")}},
+        {"the default as written, separators and all", u"{{input:式= a=b|c }}", {Input(u"式", u" a=b|c ")}},
+        {"an empty default", u"{{input:宛名=}}", {Input(u"宛名")}},
+        {"blanks around the name", u"{{input: 宛名\u3000=田中}}", {Input(u"宛名", u"田中")}},
+        {"a labelled choice", u"{{choice:敬称=様|殿|御中}}", {Choice(u"敬称", {u"様", u"殿", u"御中"})}},
+        {"a choice without a label", u"{{choice:様|殿|御中}}", {Choice(u"選択", {u"様", u"殿", u"御中"})}},
+        {"full-width bars and equals", u"{{choice:敬称＝様｜殿|御中}}", {Choice(u"敬称", {u"様", u"殿", u"御中"})}},
+        {"blanks around choices", u"{{choice:敬称 = 様 | 殿 }}", {Choice(u"敬称", {u"様", u"殿"})}},
+        {"one choice", u"{{choice:敬称=様}}", {Choice(u"敬称", {u"様"})}},
+        {"an equals after a bar is a choice's", u"{{choice:a|b=c}}", {Choice(u"選択", {u"a", u"b=c"})}},
+        {"in order, each name once, the first says what it is",
+         u"{{input:社名}}\r\n{{input:宛名=田中}} {{choice:敬称=様|殿}}\r\n{{input:宛名=鈴木}}{{choice:社名=x|y}}",
+         {Input(u"社名"), Input(u"宛名", u"田中"), Choice(u"敬称", {u"様", u"殿"})}},
+        {"among the other placeholders", u"{{date}} {{input:a}}{{cursor}}{{clipboard}}", {Input(u"a")}},
+        // Malformed or escaped: no field.
+        {"an empty name", u"{{input:}} {{input:=x}} {{input: }}", {}},
+        {"an empty label", u"{{choice:=様|殿}}", {}},
+        {"an empty choice", u"{{choice:様||殿}} {{choice:敬称=}} {{choice:|様}} {{choice:様|}}", {}},
+        {"no choices at all", u"{{choice:}}", {}},
+        {"unclosed", u"{{input:宛名 {{input:x}", {}},
+        {"a single brace", u"{input:宛名}} {{input:宛名}", {}},
+        {"a placeholder inside", u"{{input:日付={{date}}}}", {}},
+        {"another spelling", u"{{Input:a}} {{input :a}} {{ input:a}} {{text:a}}", {}},
+        {"escaped", u"{{{{input:宛名}}", {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Describe(ParseFields(c.text)), Describe(c.expected)) << c.name;
+}
+
+TEST(FillInFields, TheValuesAreLiteralTextFilledWhereverTheirNameStands)
+{
+    struct Case {
+        const char* name;
+        std::u16string_view text;
+        FieldValues values;
+        std::u16string_view expected;
+    } cases[] = {
+        {"typed", u"{{input:宛名}}様", {{u"宛名", u"田中"}}, u"田中様"},
+        {"every appearance, the first's default for all",
+         u"{{input:宛名=田中}}/{{input:宛名=鈴木}}/{{input:宛名}}",
+         {},
+         u"田中/田中/田中"},
+        {"a value over its default", u"{{input:宛名=田中}}{{choice:敬称=様|殿}}", {{u"敬称", u"殿"}}, u"田中殿"},
+        {"no value and no default: empty", u"[{{input:宛名}}]", {}, u"[]"},
+        {"an unlabelled choice's default", u"{{choice:様|殿}}", {}, u"様"},
+        {"a value of placeholders stays as typed",
+         u"{{input:a}} {{clipboard}}",
+         {{u"a", u"{{clipboard}}{{date}}{{cursor}}{{input:a}}"}},
+         u"{{clipboard}}{{date}}{{cursor}}{{input:a}} clip"},
+        {"a value with braces", u"{{input:a}}}", {{u"a", u"}{{{{"}}, u"}{{{{}"},
+        {"malformed as written, the rest read on",
+         u"{{input:日付={{date}}}} {{choice:様||殿}}",
+         {},
+         u"{{input:日付=2026/12/17}} {{choice:様||殿}}"},
+        {"escaped", u"{{{{input:a}}", {{u"a", u"x"}}, u"{{input:a}}"},
+        {"a value for no field is not used", u"{{input:b}}", {{u"a", u"x"}}, u""},
+    };
+    for (const auto& c : cases) {
+        Fixture f;
+        EXPECT_EQ(Utf8(ExpandPlaceholders(c.text, f.Values(), true, c.values).text), Utf8(c.expected)) << c.name;
+    }
+}
+
+TEST(FillInFields, TheCursorCountsTheValuesCharacters)
+{
+    Fixture f;
+    // After the mark: a typed value with a surrogate pair and a combining mark (3 characters),
+    // the value of a repeated name, and 様.
+    const Expanded e = ExpandPlaceholders(u"{{input:宛名}}{{cursor}}{{input:肩書}}{{input:宛名}}様", f.Values(), true,
+                                          {{u"宛名", u"\U00020BB7e\u0301x"}, {u"肩書", u"{{cursor}}"}});
+    EXPECT_EQ(e.text, u"\U00020BB7e\u0301x{{cursor}}\U00020BB7e\u0301x様");
+    EXPECT_EQ(e.leftKeys, 10u + 3 + 1);
+    // A drag: the defaults, no mark.
+    const Expanded drag = ExpandPlaceholders(u"{{input:宛名=田中}}{{cursor}}{{choice:敬称=様|殿}}", f.Values(), false);
+    EXPECT_EQ(drag.text, u"田中様");
+    EXPECT_FALSE(drag.hasCursor);
+}
+
+TEST(FillInFields, TheFirstValueShownIsTheLastUsedForTheNameElseTheDefault)
+{
+    const FieldValues last = {{u"宛名", u"鈴木"}, {u"敬称", u"殿"}, {u"件名", u""}, {u"部署", u"営業"}};
+    struct Case {
+        Field field;
+        std::u16string_view expected;
+    } cases[] = {
+        {Input(u"宛名", u"田中"), u"鈴木"},
+        {Input(u"件名", u"ご案内"), u""},  // emptied last time: empty
+        {Input(u"社名", u"ABC"), u"ABC"},  // never used
+        {Choice(u"敬称", {u"様", u"殿"}), u"殿"},
+        {Choice(u"部署", {u"総務", u"経理"}), u"総務"},  // the last value is none of its choices
+    };
+    for (const auto& c : cases) EXPECT_EQ(Utf8(InitialValue(c.field, last)), Utf8(c.expected)) << Utf8(c.field.name);
 }
 
 TEST(JapaneseEraDate, ErasChangeOnTheirFirstDayAndTheFirstYearIsGan)
