@@ -235,6 +235,21 @@ bool StillInFront(const InsertTarget& target)
     return target.focus ? focus == target.focus : true;
 }
 
+ostrel::ScanMapping ScanMappingOf(const InsertTarget& target)
+{
+    const DWORD thread = target.window ? ::GetWindowThreadProcessId(target.window, nullptr) : 0;
+    const HKL layout = ::GetKeyboardLayout(thread);
+    return [layout](std::uint16_t vk) -> std::uint32_t { return ::MapVirtualKeyExW(vk, MAPVK_VK_TO_VSC_EX, layout); };
+}
+
+std::vector<std::uint16_t> HeldModifiers()
+{
+    std::vector<std::uint16_t> held;
+    for (std::uint16_t vk : kSideModifiers)
+        if (::GetAsyncKeyState(vk) & 0x8000) held.push_back(vk);
+    return held;
+}
+
 bool IsSingleLineEdit(HWND window)
 {
     return window && ostrel::EqualsIgnoringAsciiCase(ClassOf(window), u"Edit") &&
@@ -242,14 +257,6 @@ bool IsSingleLineEdit(HWND window)
 }
 
 namespace {
-
-// Scan codes in the layout the target types with, which may not be ours.
-ostrel::ScanMapping ScanMappingOf(const InsertTarget& target)
-{
-    const DWORD thread = target.window ? ::GetWindowThreadProcessId(target.window, nullptr) : 0;
-    const HKL layout = ::GetKeyboardLayout(thread);
-    return [layout](std::uint16_t vk) -> std::uint32_t { return ::MapVirtualKeyExW(vk, MAPVK_VK_TO_VSC_EX, layout); };
-}
 
 // Sends the keystrokes in one call; true when the system took every one. Fewer taken than given:
 // the input was blocked (another desktop in front, such as a locked screen or a UAC prompt).
@@ -274,11 +281,8 @@ bool SendKeystrokes(const std::vector<KeyStroke>& keys, SendInputFn send)
 
 bool SendPaste(PasteChord chord, SendInputFn send, const InsertTarget& target)
 {
-    std::vector<std::uint16_t> held;
-    for (std::uint16_t vk : kSideModifiers)
-        if (::GetAsyncKeyState(vk) & 0x8000) held.push_back(vk);
     // A paste half typed is reported as not sent.
-    return SendKeystrokes(PasteKeystrokes(held, chord, ScanMappingOf(target)), send);
+    return SendKeystrokes(PasteKeystrokes(HeldModifiers(), chord, ScanMappingOf(target)), send);
 }
 
 bool SendCaretBack(size_t count, const InsertTarget& target, SendInputFn send)

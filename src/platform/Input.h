@@ -75,6 +75,13 @@ ostrel::TargetTraits TraitsOf(const InsertTarget& target, const std::vector<ostr
 // on target's control (on any, where none was seen at the hotkey): keys sent now reach the target.
 bool StillInFront(const InsertTarget& target);
 
+// Scan codes in the keyboard layout the target types with (its thread's), which may not be ours.
+ostrel::ScanMapping ScanMappingOf(const InsertTarget& target);
+
+// The modifiers the user still holds, each side on its own, in kSideModifiers' order: what goes up
+// before keys are sent.
+std::vector<std::uint16_t> HeldModifiers();
+
 // Whether the window is an edit control of one line (class Edit without ES_MULTILINE), which takes
 // only the first line of a pasted text.
 bool IsSingleLineEdit(HWND window);

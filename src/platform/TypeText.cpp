@@ -14,41 +14,6 @@ namespace {
 // hung (no answer for 5 s) is not waited for at all.
 constexpr UINT kTargetAnswerMs = 100;
 
-HWND RootOf(HWND window)
-{
-    HWND root = ::GetAncestor(window, GA_ROOT);
-    return root ? root : window;
-}
-
-// Whether the keys would still reach target: its top-level window is the foreground window and,
-// where the control that had the focus is known, that control has its thread's focus still.
-bool StillInFront(const InsertTarget& target)
-{
-    if (!target.window || !::IsWindow(target.window)) return false;
-    const HWND root = RootOf(target.window);
-    if (::GetForegroundWindow() != root) return false;
-    if (!target.focus) return true;
-    GUITHREADINFO info{};
-    info.cbSize = sizeof(info);
-    return ::GetGUIThreadInfo(::GetWindowThreadProcessId(root, nullptr), &info) && info.hwndFocus == target.focus;
-}
-
-// Scan codes in the layout the target types with (its thread's), which may not be ours.
-ostrel::ScanMapping ScanMappingOf(HWND window)
-{
-    const HKL layout = ::GetKeyboardLayout(::GetWindowThreadProcessId(window, nullptr));
-    return [layout](std::uint16_t vk) -> std::uint32_t { return ::MapVirtualKeyExW(vk, MAPVK_VK_TO_VSC_EX, layout); };
-}
-
-// The modifiers the user still holds, each side on its own, in the order they are released.
-std::vector<std::uint16_t> HeldModifiers()
-{
-    std::vector<std::uint16_t> held;
-    for (std::uint16_t vk : kSideModifiers)
-        if (::GetAsyncKeyState(vk) & 0x8000) held.push_back(vk);
-    return held;
-}
-
 // Sends the keys in one call; true when the system took every one (fewer: the input was blocked,
 // another desktop in front such as a locked screen or a UAC prompt).
 bool SendTyped(const std::vector<TypedKey>& keys, SendInputFn send)
@@ -72,7 +37,7 @@ bool SendTyped(const std::vector<TypedKey>& keys, SendInputFn send)
 void LetTargetRead(const InsertTarget& target)
 {
     DWORD_PTR answer = 0;
-    ::SendMessageTimeoutW(target.focus ? target.focus : RootOf(target.window), WM_NULL, 0, 0,
+    ::SendMessageTimeoutW(target.focus ? target.focus : ::GetAncestor(target.window, GA_ROOT), WM_NULL, 0, 0,
                           SMTO_NORMAL | SMTO_ABORTIFHUNG, kTargetAnswerMs, &answer);
     HandleSentMessages();
 }
@@ -83,7 +48,7 @@ TypeOutcome TypeText(std::u16string_view text, const InsertTarget& target, SendI
 {
     if (!StillInFront(target)) return TypeOutcome::TargetLeft;
     if (text.empty()) return TypeOutcome::Typed;
-    const ostrel::ScanMapping scanOf = ScanMappingOf(target.window);
+    const ostrel::ScanMapping scanOf = ScanMappingOf(target);
     // The release goes out in the first chunk's call: no key of the user's can come between.
     std::vector<TypedKey> keys = ReleaseKeystrokes(HeldModifiers(), scanOf);
     bool first = true;

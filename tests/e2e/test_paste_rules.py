@@ -46,8 +46,6 @@ class PasteRules(InsertSteps, unittest.TestCase):
                 self.assertEqual(strip(app.keys_since_last_mark()), SHIFT_INSERT)
                 self.assertEqual(s.message_boxes(), [])
 
-    @unittest.skip("win::TypeText is still the stub that types nothing (KeysNotTaken); "
-                   "this scenario runs once the typing lands")
     def test_type_gives_the_paste_app_the_characters_and_no_paste(self):
         with Session("paste-rule-type", files=LIBRARY, ini="[Paste]\r\npasteapp.exe=Type\r\n") as s:
             app = self.paste_app_in_front(s)

@@ -1,6 +1,7 @@
 // The menu of a snippet in the palette made in this process: the file the right click, Shift+F10
 // or the menu key finds, what 「編集」 and 「フォルダで表示」 hand to the shell (through stand-ins
 // for the menu and the shell), and a file gone meanwhile.
+#include "platform/Messages.h"
 #include "platform/SnippetFileMenu.h"
 #include "support/win/PaletteDriver.h"
 #include "support/win/TempFolder.h"
@@ -180,6 +181,8 @@ TEST_F(DesktopPaletteSnippetFile, AFailureOfTheShellIsToldAndThePaletteStays)
     EXPECT_EQ(balloons[0], L"「01_挨拶\\1.txt」を開けませんでした: " + reason);
     EXPECT_TRUE(palette.Visible());
 
+    // The next notice waits for the balloon before it to go.
+    ::SendMessageW(palette.Hwnd(), WM_TRAY, 0, NIN_BALLOONTIMEOUT);
     shell_.command = kShowSnippetInFolder;
     shell_.answer = HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED);
     RightClick(palette.List(), 1);
