@@ -60,11 +60,17 @@ bool IsClipboardContentFormat(std::uint32_t format, std::u16string_view register
     return false;
 }
 
+bool KeptClipboardSize::Reads(std::uint32_t format) const
+{
+    return !(image_ && (format == clip::kDib || format == clip::kDibV5));
+}
+
 bool KeptClipboardSize::Add(std::uint32_t format, std::u16string_view registeredName, std::uint64_t bytes)
 {
     if (bytes > kKeptFormatMostBytes && !IsClipboardContentFormat(format, registeredName)) return false;
     if (bytes > kKeptClipboardMostBytes - total_) return false;
     total_ += bytes;
+    image_ = image_ || (bytes > 0 && (format == clip::kDib || format == clip::kDibV5));
     return true;
 }
 

@@ -30,10 +30,17 @@ inline constexpr std::uint32_t kClipboardCopyBudgetMs = 500;
 // kept format, registered or standard (SYLK, DIF, TIFF, sound), is held to kKeptFormatMostBytes.
 bool IsClipboardContentFormat(std::uint32_t format, std::u16string_view registeredName);
 
-// The size of a copy of the clipboard as its formats are copied one by one.
+// The size of a copy of the clipboard as its formats are copied one by one, in the order the
+// clipboard lists them.
 class KeptClipboardSize {
 public:
-    // One more format of this many bytes in the copy. False when the clipboard is over what is kept
+    // Whether a kept format is to be read at all. The image is kept once: of CF_DIB and CF_DIBV5, the
+    // first listed (the owner's own: the system lists those it makes from it after it), as the
+    // system makes the other from it again once the content is put back. Reading both would hold
+    // the image twice and count it twice against the total.
+    bool Reads(std::uint32_t format) const;
+
+    // One more format of this many bytes in the copy (one that Reads). False when the clipboard is over what is kept
     // (this format over its limit, or the copy over kKeptClipboardMostBytes): nothing of it is kept.
     bool Add(std::uint32_t format, std::u16string_view registeredName, std::uint64_t bytes);
 
@@ -42,6 +49,7 @@ public:
 
 private:
     std::uint64_t total_ = 0;
+    bool image_ = false;  // a device-independent image was added
 };
 
 }  // namespace ostrel

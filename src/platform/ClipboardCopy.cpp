@@ -30,7 +30,7 @@ ClipboardCopy CopyOpenClipboard(const std::atomic<bool>& givenUp)
     for (UINT format = ::EnumClipboardFormats(0); format; format = ::EnumClipboardFormats(format)) {
         if (givenUp) return ClipboardCopy(ClipboardCopy::Outcome::OverBudget);
         const std::u16string name = FormatName(format);
-        if (!KeepsClipboardFormat(format, name, unicodeText)) continue;
+        if (!KeepsClipboardFormat(format, name, unicodeText) || !size.Reads(format)) continue;
         // The data of a format its owner renders late is made now, in the owner's program.
         HANDLE data = ::GetClipboardData(format);
         const SIZE_T bytes = data ? ::GlobalSize(data) : 0;

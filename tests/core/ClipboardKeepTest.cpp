@@ -96,6 +96,17 @@ TEST(ClipboardKeep, ACopyHoldsSixteenMegabytesInAllAndAFormatOverItsLimitEndsIt)
             EXPECT_EQ(size.Total(), total);
         }
     }
+    // The image is read once, in the form listed first; an empty block is no image.
+    for (std::uint32_t first : {clip::kDib, clip::kDibV5}) {
+        KeptClipboardSize image;
+        EXPECT_TRUE(image.Reads(first));
+        ASSERT_TRUE(image.Add(first, u"", 0));
+        EXPECT_TRUE(image.Reads(clip::kDib));
+        ASSERT_TRUE(image.Add(first, u"", 6'000'000));
+        EXPECT_FALSE(image.Reads(clip::kDib));
+        EXPECT_FALSE(image.Reads(clip::kDibV5));
+        EXPECT_TRUE(image.Reads(clip::kUnicodeText));
+    }
     // Past the total, a further format, however small, does not fit.
     KeptClipboardSize full;
     ASSERT_TRUE(full.Add(clip::kUnicodeText, u"", kKeptClipboardMostBytes));

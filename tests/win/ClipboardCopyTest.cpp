@@ -83,12 +83,13 @@ TEST_F(DesktopClipboardCopy, AClipboardWithinTheSizesIsCopiedWholeAndOneOverThem
         std::vector<OfferedFormat> formats;
         Outcome outcome;
     } cases[] = {
+        // The image counted once: the system's CF_DIBV5 made from it is not read.
         {"12 MB of text and image, and a program's own megabyte",
-         {{CF_UNICODETEXT, TextOfBytes(6'000'000)}, {CF_DIB, Bytes(6'000'000)}, {own, Bytes(kMiB)}},
+         {{CF_UNICODETEXT, TextOfBytes(6'000'000)}, {CF_DIB, ostrel::test::DibBytes(1000, 1500)}, {own, Bytes(kMiB)}},
          Outcome::Copied},
         {"a text over 16 MiB", {{CF_UNICODETEXT, TextOfBytes(16 * kMiB + 2)}}, Outcome::TooLarge},
         {"text and image over 16 MiB together",
-         {{CF_UNICODETEXT, TextOfBytes(8 * kMiB)}, {CF_DIB, Bytes(8 * kMiB + 1)}},
+         {{CF_UNICODETEXT, TextOfBytes(8 * kMiB)}, {CF_DIB, ostrel::test::DibBytes(1024, 2048)}},
          Outcome::TooLarge},
         {"a program's own format a byte over its megabyte",
          {{CF_UNICODETEXT, UnicodeTextBytes(kUsersText)}, {own, Bytes(kMiB + 1)}},
@@ -102,7 +103,9 @@ TEST_F(DesktopClipboardCopy, AClipboardWithinTheSizesIsCopiedWholeAndOneOverThem
             const ostrel::win::ClipboardCopy copy = ostrel::win::CopyClipboardWithin();
             EXPECT_EQ(copy.outcome(), c.outcome);
             if (c.outcome == Outcome::Copied) {
-                // Each format as put there (the system adds those it makes from them: CF_LOCALE, CF_DIBV5).
+                // Each format as put there (the system adds CF_LOCALE beside the text), and the image
+                // once.
+                EXPECT_EQ(BlockOf(copy, CF_DIBV5), nullptr);
                 for (const auto& [format, bytes] : c.formats) {
                     SCOPED_TRACE(format);
                     const HGLOBAL block = BlockOf(copy, format);

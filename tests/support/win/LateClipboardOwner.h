@@ -23,6 +23,22 @@ inline std::string UnicodeTextBytes(const std::u16string& text)
     return std::string(reinterpret_cast<const char*>(text.c_str()), (text.size() + 1) * sizeof(char16_t));
 }
 
+// The bytes of a CF_DIB block: a 32-bit image of width x height pixels, every pixel the same. A
+// valid header: the system makes CF_DIBV5 and CF_BITMAP from it.
+inline std::string DibBytes(LONG width, LONG height)
+{
+    BITMAPINFOHEADER header{};
+    header.biSize = sizeof header;
+    header.biWidth = width;
+    header.biHeight = height;
+    header.biPlanes = 1;
+    header.biBitCount = 32;
+    header.biCompression = BI_RGB;
+    std::string bytes(sizeof header + size_t(width) * size_t(height) * 4, '\x5a');
+    std::memcpy(bytes.data(), &header, sizeof header);
+    return bytes;
+}
+
 // The window that owns the clipboard and renders each format late, on the thread that made it.
 class LateRenderer {
 public:
