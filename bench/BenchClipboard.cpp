@@ -6,8 +6,15 @@
 // budget, as a copy on the GUI thread would wait. The owner is a window on a thread of its own.
 //
 //   A. the owner renders at once: the copy is made within the budget and the content kept;
-//   B. the owner renders each format a second after it is asked: the copy is given up after the
-//      budget, and the offer goes on once the copy's thread has let the clipboard go.
+//   B. the owner renders each format 300 ms after it is asked, 600 ms for the two: the copy is
+//      given up after the budget, during the image's render, and the offer goes on once the copy's
+//      thread has let the clipboard go, when that render is over;
+//   C. the same with a second a format: the offer waits for the text's render.
+//
+// No budget cuts a render short: the copy's thread holds the clipboard open until the render under
+// way is over, and the offer opens it only then (within the clipboard's retry of about a second).
+// The GUI thread's longest stretch is therefore the budget or the end of that render, whichever
+// comes later, and the report says so beside the target (the budget and 50 ms).
 //
 // Options: --quick (one sample a side: a smoke run).
 #include "Bench.h"
@@ -31,7 +38,6 @@ namespace {
 
 constexpr size_t kTextUnits = 3'000'000;                 // 6 MB of text
 constexpr LONG kImageWidth = 1000, kImageHeight = 1500;  // 6 MB of 32-bit pixels
-constexpr DWORD kSlowRenderMs = 1000;
 const std::u16string kSnippet = u"定型文 snippet";
 
 // The previous clipboard: the text and the image, as the owner gives them.
@@ -90,9 +96,9 @@ int Run(const bench::Options& options)
     if (!keeper.Hwnd()) throw std::runtime_error("the keeper has no window");
 
     const int samples = options.quick ? 1 : 5;
-    double slowest = 0;
     for (const Figure& figure : {Figure{"A. the owner renders at once", 0},
-                                 Figure{"B. the owner renders each format 1 s after it is asked", kSlowRenderMs}}) {
+                                 Figure{"B. the owner renders each format 300 ms after it is asked", 300},
+                                 Figure{"C. the owner renders each format 1 s after it is asked", 1000}}) {
         std::printf("%s\n", figure.what);
         std::vector<Sample> off, on, whole;
         // The sides take turns, so that a slow spell of the machine falls on each.
@@ -111,16 +117,15 @@ int Run(const bench::Options& options)
                 ostrel::win::SetClipboardText(kSnippet, true);
                 return copy.outcome() == ostrel::win::ClipboardCopy::Outcome::Copied;
             }));
-            slowest = std::max(slowest, on.back().seconds);
         }
         Report("without the clipboard given back (baseline)", off);
         Report("with it: the keeper's offer", on);
         Report("for scale: the copy waited for whole, then the text put there", whole);
-        std::printf("\n");
+        double longest = 0;
+        for (const Sample& s : on) longest = std::max(longest, s.seconds);
+        std::printf("  the keeper's offer at its longest %s: %s\n\n", bench::FormatTime(longest).c_str(),
+                    longest * 1000 <= ostrel::kClipboardCopyBudgetMs + 50 ? "within the target" : "over the target");
     }
-    std::printf("the GUI thread's longest stretch in the keeper's offer: %s (target %u ms: %s)\n",
-                bench::FormatTime(slowest).c_str(), ostrel::kClipboardCopyBudgetMs + 50,
-                slowest * 1000 <= ostrel::kClipboardCopyBudgetMs + 50 ? "met" : "missed");
     return 0;
 }
 
