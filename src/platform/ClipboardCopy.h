@@ -47,7 +47,7 @@ public:
         : formats_(std::move(formats)), sequence_(sequence), outcome_(Outcome::Copied)
     {
     }
-    // The same copy, at the clipboard's sequence number once it was made.
+    // The same copy, at the clipboard's sequence number once it was made and the clipboard closed.
     ClipboardCopy(ClipboardCopy&& copy, DWORD sequence) noexcept : ClipboardCopy(std::move(copy))
     {
         sequence_ = sequence;
@@ -70,8 +70,6 @@ public:
 
     Outcome outcome() const { return outcome_; }
     const KeptFormats& formats() const { return formats_; }
-    // The clipboard's sequence number once the copy was made and the clipboard closed.
-    DWORD sequence() const { return sequence_; }
 
     // The formats handed over, when the clipboard, which the caller has opened, is still what was
     // copied; otherwise (another program changed it since) none, the copy wiped, and the outcome
@@ -94,8 +92,8 @@ private:
 // it at most budgetMs, handling the messages sent to its thread meanwhile (a program's request
 // for the data of a clipboard this thread owns is one). Past the budget: nothing (OverBudget), the
 // worker left to finish on its own and to wipe its copy; it may hold the clipboard open a while
-// yet. Whatever holds no copy but the clipboard's own lack of formats is told on the debugger
-// output. Never throws.
+// yet. Why a copy over the sizes, over the budget or of a busy clipboard holds nothing is told on
+// the debugger output. Never throws.
 ClipboardCopy CopyClipboardWithin(DWORD budgetMs = kClipboardCopyBudgetMs) noexcept;
 
 }  // namespace ostrel::win
