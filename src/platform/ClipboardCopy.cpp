@@ -53,6 +53,7 @@ ClipboardCopy CopyOpenClipboard(const std::atomic<bool>& givenUp)
 struct CopyJob {
     std::mutex mutex;
     std::atomic<bool> givenUp{false};  // the caller no longer waits
+    std::atomic<bool> opened{false};   // the worker has the clipboard open
     bool finished = false;             // the worker closed the clipboard; copy is its result
     ClipboardCopy copy;
     UniqueHandle done{::CreateEventW(nullptr, TRUE, FALSE, nullptr)};
@@ -62,6 +63,7 @@ void CopyOnWorker(CopyJob& job) noexcept
 {
     ClipboardCopy copy(ClipboardCopy::Outcome::Busy);
     if (OpenClipboardPatiently(nullptr)) {
+        job.opened = true;
         {
             OpenClipboardGuard close;
             try {
@@ -176,7 +178,8 @@ ClipboardCopy CopyClipboardWithin(DWORD budgetMs) noexcept
             copy = std::move(job->copy);
         else {
             job->givenUp = true;
-            copy = ClipboardCopy(ClipboardCopy::Outcome::OverBudget);
+            // Still waiting to open it: another program holds the clipboard, not a slow owner.
+            copy = ClipboardCopy(job->opened ? ClipboardCopy::Outcome::OverBudget : ClipboardCopy::Outcome::Busy);
         }
     } catch (...) {
         // No thread or no memory for the job: nothing is kept.

@@ -38,7 +38,7 @@ public:
         NotKept,     // marked as not for clipboard monitors, or memory ran out
         TooLarge,    // over ClipboardKeep's sizes
         OverBudget,  // the owner took longer than the caller waited
-        Busy,        // another program held the clipboard open over the retry
+        Busy,        // another program held the clipboard open over the retry or the wait
         Changed,     // another program changed the clipboard after the copy
     };
 
@@ -88,12 +88,12 @@ private:
 // monitors (looked at before any format is read: a format its owner renders late would be made for
 // nothing), of one over ClipboardKeep's sizes, or when memory runs out: the part copied is wiped.
 // Made on a thread of its own that opens the clipboard itself (without a window: it only reads,
-// trying a busy one again for about a second) and closes it when done; the caller waits for
-// it at most budgetMs, handling the messages sent to its thread meanwhile (a program's request
-// for the data of a clipboard this thread owns is one). Past the budget: nothing (OverBudget), the
-// worker left to finish on its own and to wipe its copy; it may hold the clipboard open a while
-// yet. Why a copy over the sizes, over the budget or of a busy clipboard holds nothing is told on
-// the debugger output. Never throws.
+// trying a busy one again for about a second) and closes it when done; the caller waits for it at
+// most budgetMs, handling the messages sent to its thread meanwhile (a program's request for the
+// data of a clipboard this thread owns is one). Past the budget: nothing (OverBudget, or Busy
+// while the clipboard could not be opened yet), the worker left to finish on its own and to wipe
+// its copy; it may hold the clipboard open a while yet. Why a copy over the sizes, over the budget
+// or of a busy clipboard holds nothing is told on the debugger output. Never throws.
 ClipboardCopy CopyClipboardWithin(DWORD budgetMs = kClipboardCopyBudgetMs) noexcept;
 
 }  // namespace ostrel::win

@@ -143,6 +143,19 @@ TEST_F(DesktopClipboardCopy, ACopyOfAClipboardChangedSinceIsNotTaken)
     ::CloseClipboard();
 }
 
+// Another program holds the clipboard open over the wait: the copy is given up as busy, and a
+// clipboard let go within the worker's retry is copied again at the next insert.
+TEST_F(DesktopClipboardCopy, AClipboardHeldOpenOverTheWaitIsBusy)
+{
+    ASSERT_TRUE(ostrel::test::PutClipboard(kUsersText));
+    {
+        ostrel::test::ClipboardHolder holder;
+        ASSERT_TRUE(holder.held());
+        EXPECT_EQ(ostrel::win::CopyClipboardWithin().outcome(), Outcome::Busy);
+    }
+    EXPECT_EQ(ostrel::win::CopyClipboardWithin().outcome(), Outcome::Copied);
+}
+
 // The clipboard's owner is a window of the waiting thread itself (as the keeper's is while its text
 // is offered): its request, sent to this thread, is answered during the wait, and the copy is made.
 TEST_F(DesktopClipboardCopy, AnOwnerOnTheWaitingThreadIsAnsweredWhileItWaits)
