@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 results=build/windows/bench-results.txt
-for b in bench_palette bench_type bench_win bench_core; do
+for b in bench_palette bench_type bench_win bench_clipboard bench_core; do
     build/windows/wine-run.sh "build/windows/bench/$b.exe" "$@"
     echo
     # The hidden palette's own memory, read from Linux (the Wine processes' mappings).

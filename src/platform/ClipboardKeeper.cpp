@@ -2,74 +2,12 @@
 
 #include "platform/App.h"
 #include "platform/Clipboard.h"
+#include "platform/ClipboardCopy.h"
 
-#include <cstring>
-#include <iterator>
 #include <utility>
 
 namespace ostrel::win {
 namespace {
-
-// The registered name of a format; empty for a standard one.
-std::u16string FormatName(UINT format)
-{
-    wchar_t name[256]{};
-    const int n = ::GetClipboardFormatNameW(format, name, static_cast<int>(std::size(name)));
-    return std::u16string(reinterpret_cast<const char16_t*>(name), n > 0 ? n : 0);
-}
-
-using KeptFormats = std::vector<std::pair<UINT, UniqueGlobal>>;
-
-// Each block still owned zeroed, then freed.
-void Wipe(KeptFormats& kept) noexcept
-{
-    for (auto& [format, block] : kept) {
-        if (!block) continue;
-        if (GlobalLockGuard lock(block.get()); lock.get()) ::SecureZeroMemory(lock.get(), ::GlobalSize(block.get()));
-    }
-    kept.clear();
-}
-
-// Whether the clipboard, which the caller has opened, is marked as not for clipboard monitors.
-bool MarkedNotForMonitors()
-{
-    for (UINT format = ::EnumClipboardFormats(0); format; format = ::EnumClipboardFormats(format))
-        if (format >= ostrel::clip::kRegisteredFirst && ostrel::MarksClipboardNotForMonitors(FormatName(format)))
-            return true;
-    return false;
-}
-
-// A copy of every format of the clipboard, which the caller has opened, that ClipboardRestore
-// keeps. Data the system cannot give, or that is no global block, is left out; so is the whole
-// copy when memory runs out, and when the clipboard is marked as not for monitors (looked at
-// before any format is read: a format its owner renders late would be made for nothing).
-KeptFormats CopyClipboard()
-{
-    if (MarkedNotForMonitors()) return {};
-    const bool unicodeText = ::IsClipboardFormatAvailable(CF_UNICODETEXT) != FALSE;
-    KeptFormats copy;
-    // A copy not handed over (memory ran out midway) is wiped too.
-    struct WipeUnlessTaken {
-        KeptFormats& copy;
-        ~WipeUnlessTaken() { Wipe(copy); }
-    } wipe{copy};
-    for (UINT format = ::EnumClipboardFormats(0); format; format = ::EnumClipboardFormats(format)) {
-        if (!ostrel::KeepsClipboardFormat(format, FormatName(format), unicodeText)) continue;
-        // The data of a format its owner renders late is made now, in the owner's program.
-        HANDLE data = ::GetClipboardData(format);
-        const SIZE_T size = data ? ::GlobalSize(data) : 0;
-        if (size == 0) continue;
-        GlobalLockGuard from(data);
-        if (!from.get()) continue;
-        UniqueGlobal block(::GlobalAlloc(GMEM_MOVEABLE, size));
-        if (!block) return {};
-        GlobalLockGuard to(block.get());
-        if (!to.get()) return {};
-        std::memcpy(to.get(), from.get(), size);
-        copy.emplace_back(format, std::move(block));
-    }
-    return std::exchange(copy, {});
-}
 
 enum : UINT_PTR { kSettleTimer = 1, kTakeBoundTimer = 2 };
 
@@ -100,19 +38,25 @@ bool ClipboardKeeper::Offer(const std::u16string& text, bool keptFromHistory, HW
         return false;
     }
     UniqueGlobal block = TextBlock(text);
-    // Opened first: a clipboard another program holds over the retry fails this insert and leaves
-    // the previous one's keeping as it was, to give the user's content back in its time.
+    // The previous insert's copy is carried over while the clipboard still holds that insert's
+    // text. Otherwise the user's content is copied first, on a thread that opens the clipboard
+    // itself and that this one waits for only so long; the keeper's state is left as it is.
+    bool carry = restore_.Keeping() && StillOurs();
+    ClipboardCopy copy = carry ? ClipboardCopy() : CopyClipboardWithin();
+    // Opened next: a clipboard another program holds over the retry (the copy's thread too, still
+    // waiting for a late owner) fails this insert and leaves the previous one's keeping as it was,
+    // to give the user's content back in its time.
     OpenClipboardOrThrow(Hwnd());
     OpenClipboardGuard close;
-    // The previous insert's copy is carried over while the clipboard still holds that insert's
-    // text; it ends here either way (its timers with it).
-    const bool carry = restore_.Keeping() && StillOurs();
+    // The keeping ends here either way (its timers with it); a clipboard that changed since the
+    // copy, or since the carry was decided, is not kept.
+    carry = carry && restore_.Keeping() && StillOurs();
     ::KillTimer(Hwnd(), kSettleTimer);
     ::KillTimer(Hwnd(), kTakeBoundTimer);
     restore_ = {};
     if (!carry) {
         ForgetKept();
-        kept_ = CopyClipboard();
+        kept_ = copy.TakeIfUnchanged();
     }
     // Emptying the clipboard sends WM_DESTROYCLIPBOARD to its owner, this window too when it
     // owns it: with the clipboard open here, it ignores that.
