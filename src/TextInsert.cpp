@@ -1,6 +1,7 @@
 #include "TextInsert.h"
 
 #include "TextDragDrop.h"
+#include "platform/App.h"
 #include "platform/Clipboard.h"
 #include "platform/PlaceholderValues.h"
 
@@ -35,9 +36,15 @@ InsertNotice GiveBackAndPaste(InsertDecision decision, const win::InsertTarget& 
     if (back && keeper) keeper->PasteKeysSending();
     const bool pasted = back && win::SendPaste(win::PasteChordFor(target), options.send, target);
     const InsertNotice notice = NoticeAfterPaste(back, pasted);
-    // The caret back to the template's mark: only once the whole paste was taken.
-    if (pasted && options.caretBack > 0 && !win::SendCaretBack(options.caretBack, target, options.send))
-        return InsertNotice::KeysNotSent;
+    // The caret back to the template's mark: only once the whole paste was taken, and once the
+    // target has the text (a program that pastes late, a rich web editor, would take the presses
+    // first); not at all where it never asked for it.
+    if (pasted && options.caretBack > 0) {
+        const CaretWait wait = keeper ? keeper->WaitForPasteTaken() : CaretWait::RenderedBefore;
+        if (!keeper) win::WaitHandlingSentMessages(CaretSettleMs(wait));
+        if (wait != CaretWait::NotTaken && !win::SendCaretBack(options.caretBack, target, options.send))
+            return InsertNotice::KeysNotSent;
+    }
     return notice;
 }
 
@@ -49,11 +56,14 @@ InsertNotice InsertWithKeys(const std::u16string& text, InsertDecision decision,
     // The same first step as a drag: a clipboard that cannot be opened is reported, and then
     // nothing else happens. The user's content is kept only for a paste: a text that waits on
     // the clipboard for the user stays there. The keeper puts the text there either way.
+    // A {{cursor}} template's text is offered even with nothing kept: its Left presses wait for it.
     win::ClipboardKeeper* keeper = decision.steps == InsertSteps::ClipboardPaste ? options.keeper : nullptr;
+    const SnippetMarks marks = MarksForSnippet(options.keptFromHistory, options.remote);
     if (!keeper)
-        win::SetClipboardText(text, options.keptFromHistory);
-    else if (!keeper->Offer(text, options.keptFromHistory, target.window))
-        keeper = nullptr;  // nothing kept
+        win::SetClipboardText(text, marks);
+    else if (!keeper->Offer(text, marks, {target.window, target.focus, options.readsWithoutWindow},
+                            options.caretBack > 0))
+        keeper = nullptr;  // nothing offered
     if (!keeper) return GiveBackAndPaste(decision, target, hide, options, nullptr);
     // The keeper learns how the insert ended, also when a step throws: the text then stays.
     InsertNotice notice = InsertNotice::KeysNotSent;
@@ -84,7 +94,9 @@ void Inserter::Configure(const win::Settings& settings)
 {
     clipboardHistory_ = settings.clipboardHistory;
     placeholders_ = settings.placeholders;
-    keeper_ = settings.restoreClipboard ? std::make_unique<win::ClipboardKeeper>(settings.restoreDelayMs) : nullptr;
+    // With the setting off, the keeper only offers a {{cursor}} template's text.
+    keeper_ =
+        std::make_unique<win::ClipboardKeeper>(settings.restoreDelayMs, kRestoreTakeBoundMs, settings.restoreClipboard);
 }
 
 void Inserter::StopKeeping() noexcept

@@ -25,15 +25,22 @@ struct InsertOptions {
     win::SendInputFn send = ::SendInput;
     // Left presses after the paste, back to a {{cursor}} mark (where Left moves a caret).
     size_t caretBack = 0;
-    // Where the user's clipboard is kept and given back after the paste; none: the text replaces it.
+    // Where the user's clipboard is kept and given back after the paste, and the text offered for
+    // the Left presses to wait for; none: the text replaces the clipboard.
     win::ClipboardKeeper* keeper = nullptr;
+    // The target opens the clipboard without a window (the keeper counts such a request as its paste).
+    bool readsWithoutWindow = false;
+    // The target is a remote-desktop or virtual-machine window (MarksForSnippet).
+    bool remote = false;
 };
 
 // Carries out decision's steps (DecideInsert; not Nothing) for text and target, and returns the
 // notice to tell: the clipboard first (an ostrel::Error from it passes to the caller and nothing
 // else happens); for the steps that give the foreground back, the Enter let go first (bounded);
 // hide is called once the palette's part is over (after the foreground went back, before keys).
-// With a keeper, the text is offered through it and it learns how the insert ended.
+// With a keeper, the text is offered through it and it learns how the insert ended; Left presses
+// wait for the target to take the text (ClipboardKeeper::WaitForPasteTaken), and without a keeper
+// a fixed settle after the keys.
 InsertNotice InsertWithKeys(const std::u16string& text, InsertDecision decision, const win::InsertTarget& target,
                             const std::function<void()>& hide, const InsertOptions& options = {});
 

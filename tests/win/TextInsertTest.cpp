@@ -387,7 +387,10 @@ TEST_F(DesktopTextInsertKept, AClipboardMarkedAsNotForMonitorsIsNotKept)
         EXPECT_FALSE(keeper.Keeping());
         ASSERT_TRUE(PumpUntil([&] { return target.Text() == u"定型文"; }, 5000));
         EXPECT_EQ(ReadClipboard(), u"定型文");
-        EXPECT_EQ(ostrel::test::ReadClipboardFormat(mark), std::nullopt);
+        // The snippet carries a mark of its own, kept from the history as it is.
+        const bool ownMark = std::wstring_view(mark) == ostrel::win::kNotForMonitorsFormat;
+        EXPECT_EQ(ostrel::test::ReadClipboardFormat(mark),
+                  ownMark ? std::optional<std::string>(std::string(4, '\0')) : std::nullopt);
     }
 }
 
@@ -416,7 +419,7 @@ TEST_F(DesktopTextInsertKept, AReadBeforeThePastesKeysIsNoPasteAndNothingIsPutBa
         done = true;
     });
     ostrel::win::ClipboardKeeper keeper(100);
-    ASSERT_TRUE(keeper.Offer(u"定型文", true, target.top()));
+    ASSERT_TRUE(keeper.Offer(u"定型文", {.keptFromHistory = true}, {target.top(), target.edit()}));
     // The read's request waits on this thread when the keys are about to go.
     for (int i = 0; i < 5000 && !(HIWORD(::GetQueueStatus(QS_SENDMESSAGE)) & QS_SENDMESSAGE) && !done; ++i) ::Sleep(1);
     keeper.PasteKeysSending();
