@@ -150,6 +150,7 @@ std::vector<DWORD> ProcessesOf(const PasteTarget& target, HWND coreWindow)
 
 // SendMessageCallbackW's data: the keeper's window (a window's handle has 32 significant bits)
 // and the number of the ask, so that a late answer to an earlier ask is told apart.
+static_assert(sizeof(ULONG_PTR) == 8, "a 64-bit program: the data holds a window's handle and a number");
 ULONG_PTR AskData(HWND keeper, std::uint32_t asked)
 {
     return (ULONG_PTR(::HandleToULong(keeper)) << 32) | asked;
@@ -166,15 +167,11 @@ void CALLBACK TargetAnswered(HWND, UINT, ULONG_PTR data, LRESULT)
     ::SendMessageW(keeper, WM_KEEPER_TARGET_ANSWERED, static_cast<WPARAM>(data & 0xFFFFFFFF), 0);
 }
 
-// Waits, at most until the tick end, handling the messages sent meanwhile and the answers to
-// this thread's SendMessageCallbackW, until done() holds.
-template <typename Done>
-void WaitHandlingSentMessagesUntil(ULONGLONG end, Done done)
+// The milliseconds from now until the tick end; 0 once it has passed.
+DWORD MsUntil(ULONGLONG end)
 {
-    for (ULONGLONG now = ::GetTickCount64(); !done() && now < end; now = ::GetTickCount64()) {
-        ::MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(end - now), QS_SENDMESSAGE, 0);
-        HandleSentMessages();
-    }
+    const ULONGLONG now = ::GetTickCount64();
+    return now < end ? static_cast<DWORD>(end - now) : 0;
 }
 
 }  // namespace
@@ -200,8 +197,7 @@ void ClipboardKeeper::Finish() noexcept
     if (!Hwnd()) return;
     Carry(restore_.Closing());
     if (restore_.AwaitingIdle()) {
-        WaitHandlingSentMessagesUntil(::GetTickCount64() + kRestoreIdleBoundAtEndMs,
-                                      [this] { return !restore_.AwaitingIdle(); });
+        WaitHandlingSentMessages(kRestoreIdleBoundAtEndMs, [this] { return !restore_.AwaitingIdle(); });
         Carry(restore_.IdleBoundOver());
     }
     // An offer of a {{cursor}} template's own, or one the settle's end left (the copy gone).
@@ -276,12 +272,11 @@ void ClipboardKeeper::PasteKeysSending()
 
 CaretWait ClipboardKeeper::WaitForPasteTaken(DWORD boundMs)
 {
-    WaitHandlingSentMessagesUntil(keysAt_ + boundMs, [this] { return take_ != TextTake::NotYet; });
+    WaitHandlingSentMessages(MsUntil(keysAt_ + boundMs), [this] { return take_ != TextTake::NotYet; });
     const CaretWait wait = CaretWaitFor(take_);
-    if (wait != CaretWait::NotTaken) {
-        const ULONGLONG from = wait == CaretWait::TakenAfterKeys ? takenAt_ : keysAt_;
-        WaitHandlingSentMessagesUntil(from + CaretSettleMs(wait), [] { return false; });
-    }
+    if (wait != CaretWait::NotTaken)
+        WaitHandlingSentMessages(
+            MsUntil((wait == CaretWait::TakenAfterKeys ? takenAt_ : keysAt_) + CaretSettleMs(wait)));
     return wait;
 }
 
