@@ -1,11 +1,14 @@
 #pragma once
 // Giving the user's clipboard back after an insert with the keys, free of any platform call: which
 // of the clipboard's formats can be kept, how long the clipboard settles before it is given back,
-// and, event by event, whether what was kept goes back or is let go. The platform layer keeps
-// the formats, offers the snippet by delayed rendering and carries out the steps.
+// whose request for the text is the target's paste, what the snippet carries beside it, when a
+// {{cursor}} template's Left presses go, and, event by event, whether what was kept goes back or
+// is let go. The platform layer keeps the formats, offers the snippet by delayed rendering and
+// carries out the steps.
 //
 // The order is the point: the snippet is offered without its data, and the kept content goes back
-// only once the target itself asked for the text and the clipboard then rested unchanged. A
+// only once the target itself asked for the text, the clipboard then rested unchanged and the
+// target's thread answered a message (its paste is over). A
 // remote-desktop or virtual-machine window fetches the clipboard late, when its far side pastes;
 // giving the content back on a timer alone could hand the far side the user's previous clipboard
 // (a password, perhaps) in place of the snippet.
