@@ -39,6 +39,8 @@ namespace {
 constexpr size_t kTextUnits = 3'000'000;                 // 6 MB of text
 constexpr LONG kImageWidth = 1000, kImageHeight = 1500;  // 6 MB of 32-bit pixels
 const std::u16string kSnippet = u"定型文 snippet";
+// Marked as an insert marks a snippet for an ordinary window.
+const ostrel::SnippetMarks kMarks = ostrel::MarksForSnippet(true, false);
 
 // The previous clipboard: the text and the image, as the owner gives them.
 std::vector<OfferedFormat> PreviousClipboard()
@@ -104,17 +106,17 @@ int Run(const bench::Options& options)
         // The sides take turns, so that a slow spell of the machine falls on each.
         for (int i = 0; i < samples; ++i) {
             off.push_back(Timed(previous, figure.renderMs, [] {
-                ostrel::win::SetClipboardText(kSnippet, true);
+                ostrel::win::SetClipboardText(kSnippet, kMarks);
                 return false;
             }));
             on.push_back(Timed(previous, figure.renderMs, [&] {
-                const bool kept = keeper.Offer(kSnippet, true, nullptr);
+                const bool kept = keeper.Offer(kSnippet, kMarks, {});
                 keeper.InsertEnded(ostrel::InsertNotice::KeysNotSent);  // the snippet stays, for real
                 return kept;
             }));
             whole.push_back(Timed(previous, figure.renderMs, [] {
                 const ostrel::win::ClipboardCopy copy = ostrel::win::CopyClipboardWithin(INFINITE);
-                ostrel::win::SetClipboardText(kSnippet, true);
+                ostrel::win::SetClipboardText(kSnippet, kMarks);
                 return copy.outcome() == ostrel::win::ClipboardCopy::Outcome::Copied;
             }));
         }

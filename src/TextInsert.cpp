@@ -2,6 +2,7 @@
 
 #include "TextDragDrop.h"
 #include "core/InsertWay.h"
+#include "platform/App.h"
 #include "platform/Clipboard.h"
 #include "platform/PlaceholderValues.h"
 #include "platform/TypeText.h"
@@ -28,15 +29,28 @@ bool BackToTarget(const win::InsertTarget& target, const std::function<void()>& 
 
 // The Left presses back to the template's mark, once the text is in: where the traits let them go
 // and the target is still in front (CaretBackGoes). False when the system did not take them all.
+// wait: what has to happen first (after a paste, the target taking the text); none after typing.
 bool CaretBack(const std::u16string& text, const win::InsertTarget& target, const TargetTraits& traits,
-               const InsertOptions& options)
+               const InsertOptions& options, const std::function<bool()>& wait = {})
 {
     if (options.caretBack == 0) return true;
-    const CaretFacts facts{.lineBreaks = HasLineBreak(text),
-                           .singleLineEdit = win::IsSingleLineEdit(target.focus),
-                           .stillInFront = win::StillInFront(target)};
+    CaretFacts facts{
+        .lineBreaks = HasLineBreak(text), .singleLineEdit = win::IsSingleLineEdit(target.focus), .stillInFront = true};
+    // Where none would go anyway, nothing is waited for.
+    if (!CaretBackGoes(traits, facts) || (wait && !wait())) return true;
+    facts.stillInFront = win::StillInFront(target);
     if (!CaretBackGoes(traits, facts)) return true;
     return win::SendCaretBack(options.caretBack, target, options.send);
+}
+
+// After a paste: whether the target has the text by now, so that the Left presses go. With the
+// text offered, once the target asked for it and a short settle passed (none when it never asks);
+// otherwise a fixed settle after the keys.
+bool PasteTaken(win::ClipboardKeeper* keeper)
+{
+    const CaretWait wait = keeper ? keeper->WaitForPasteTaken() : CaretWait::RenderedBefore;
+    if (!keeper) win::WaitHandlingSentMessages(CaretSettleMs(wait));
+    return wait != CaretWait::NotTaken;
 }
 
 // The steps after the clipboard's.
@@ -58,8 +72,11 @@ InsertNotice GiveBackAndPaste(const std::u16string& text, InsertDecision decisio
     if (back && keeper) keeper->PasteKeysSending();
     const bool pasted = back && win::SendPaste(traits.chord, options.send, target);
     const InsertNotice notice = NoticeAfterPaste(back, pasted);
-    // The caret back to the template's mark: only once the whole paste was taken.
-    if (pasted && !CaretBack(text, target, traits, options)) return InsertNotice::KeysNotSent;
+    // The caret back to the template's mark: only once the whole paste was taken, and once the
+    // target has the text (a program that pastes late, a rich web editor, would take the presses
+    // first); not at all where it never asked for it.
+    if (pasted && !CaretBack(text, target, traits, options, [keeper] { return PasteTaken(keeper); }))
+        return InsertNotice::KeysNotSent;
     return notice;
 }
 
@@ -86,7 +103,7 @@ InsertNotice TypeInto(const std::u16string& text, const win::InsertTarget& targe
             }
         }
     }
-    win::SetClipboardText(text, options.keptFromHistory);
+    win::SetClipboardText(text, MarksForSnippet(options.keptFromHistory, traits.remote));
     return notice;
 }
 
@@ -105,13 +122,16 @@ InsertNotice InsertWithKeys(const std::u16string& text, InsertDecision decision,
     // The same first step as a drag: a clipboard that cannot be opened is reported, and then
     // nothing else happens. The user's content is kept only for a paste: a text that waits on
     // the clipboard for the user stays there; and only where the target's row lets it come back.
-    // The keeper puts the text there either way.
+    // The keeper puts the text there either way. A {{cursor}} template's text is offered even with
+    // nothing kept: its Left presses wait for it.
     win::ClipboardKeeper* keeper =
         decision.steps == InsertSteps::ClipboardPaste && traits.restoreClipboard ? options.keeper : nullptr;
+    const SnippetMarks marks = MarksForSnippet(options.keptFromHistory, traits.remote);
     if (!keeper)
-        win::SetClipboardText(text, options.keptFromHistory);
-    else if (!keeper->Offer(text, options.keptFromHistory, target.window))
-        keeper = nullptr;  // nothing kept
+        win::SetClipboardText(text, marks);
+    else if (!keeper->Offer(text, marks, {target.window, target.focus, traits.opensClipboardWithoutWindow},
+                            options.caretBack > 0))
+        keeper = nullptr;  // nothing offered
     if (!keeper) return GiveBackAndPaste(text, decision, target, hide, options, traits, nullptr);
     // The keeper learns how the insert ended, also when a step throws: the text then stays.
     InsertNotice notice = InsertNotice::KeysNotSent;
@@ -143,7 +163,9 @@ void Inserter::Configure(const win::Settings& settings)
     clipboardHistory_ = settings.clipboardHistory;
     placeholders_ = settings.placeholders;
     pasteRules_ = settings.pasteRules;
-    keeper_ = settings.restoreClipboard ? std::make_unique<win::ClipboardKeeper>(settings.restoreDelayMs) : nullptr;
+    // With the setting off, the keeper only offers a {{cursor}} template's text.
+    keeper_ =
+        std::make_unique<win::ClipboardKeeper>(settings.restoreDelayMs, kRestoreTakeBoundMs, settings.restoreClipboard);
 }
 
 void Inserter::StopKeeping() noexcept

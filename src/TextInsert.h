@@ -27,7 +27,8 @@ struct InsertOptions {
     win::SendInputFn send = ::SendInput;
     // Left presses after the paste, back to a {{cursor}} mark (where Left moves a caret).
     size_t caretBack = 0;
-    // Where the user's clipboard is kept and given back after the paste; none: the text replaces it.
+    // Where the user's clipboard is kept and given back after the paste, and the text offered for
+    // the Left presses to wait for; none: the text replaces the clipboard.
     win::ClipboardKeeper* keeper = nullptr;
     // What the target takes; none: its row of the target table (win::TraitsOf, no rules).
     std::optional<TargetTraits> traits{};
@@ -42,7 +43,9 @@ struct InsertOptions {
 // A paste goes the way the target's traits give (DecideWay): the chord; the text typed as
 // characters, the clipboard untouched unless the typing could not be done (then the text waits
 // there, with the notice); or the text left on the clipboard with the notice, the target given the
-// foreground back. The Left presses back to a {{cursor}} mark go where CaretBackGoes lets them.
+// foreground back. The Left presses back to a {{cursor}} mark go where CaretBackGoes lets them:
+// after a paste once the target took the text (ClipboardKeeper::WaitForPasteTaken), and without a
+// keeper a fixed settle after the keys.
 InsertNotice InsertWithKeys(const std::u16string& text, InsertDecision decision, const win::InsertTarget& target,
                             const std::function<void()>& hide, const InsertOptions& options = {});
 

@@ -78,13 +78,15 @@ void HandleSentMessages() noexcept
     ::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
 }
 
-void WaitHandlingSentMessages(DWORD ms) noexcept
+bool WaitHandlingSentMessages(DWORD ms, const std::function<bool()>& done) noexcept
 {
     const ULONGLONG end = ::GetTickCount64() + ms;
     for (ULONGLONG now = ::GetTickCount64(); now < end; now = ::GetTickCount64()) {
+        if (done && done()) return true;
         ::MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(end - now), QS_SENDMESSAGE, 0);
         HandleSentMessages();
     }
+    return done && done();
 }
 
 void RunMessageLoop(HWND tabWindow, const std::function<void(MSG&)>& beforeTranslate)

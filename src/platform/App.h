@@ -67,8 +67,9 @@ bool Quietly(const wchar_t* what, F&& f) noexcept
 // messages stay queued. A wait inside a step that runs from a message (an insert's) takes them:
 // a program that asks for the clipboard's data the keeper offers waits on such a message.
 void HandleSentMessages() noexcept;
-// Waits ms milliseconds, handling the messages sent meanwhile.
-void WaitHandlingSentMessages(DWORD ms) noexcept;
+// Waits ms milliseconds, handling the messages sent meanwhile (and the answers to this thread's
+// SendMessageCallbackW), or less once done, when given, holds; true when it does.
+bool WaitHandlingSentMessages(DWORD ms, const std::function<bool()>& done = {}) noexcept;
 
 // The message loop of the GUI thread; keyboard navigation between the controls of tabWindow.
 // The auto-repeats of a held Enter are dropped there: Enter is a command (load a category,

@@ -94,13 +94,26 @@ UniqueGlobal TextBlock(const std::u16string& text)
     return block;
 }
 
+namespace {
+// A registered format with a DWORD 0 on the clipboard that the caller has opened.
+void PutZeroFormat(const wchar_t* name) noexcept
+{
+    UniqueGlobal zero(::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DWORD)));
+    const UINT format = ::RegisterClipboardFormatW(name);
+    if (zero && format && ::SetClipboardData(format, zero.get())) zero.release();  // the clipboard owns it now
+}
+}  // namespace
+
 void PutKeptFromHistory() noexcept
 {
-    for (const wchar_t* name : {kClipboardHistoryFormat, kCloudClipboardFormat}) {
-        UniqueGlobal zero(::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DWORD)));
-        const UINT format = ::RegisterClipboardFormatW(name);
-        if (zero && format && ::SetClipboardData(format, zero.get())) zero.release();  // the clipboard owns it now
-    }
+    for (const wchar_t* name : {kClipboardHistoryFormat, kCloudClipboardFormat}) PutZeroFormat(name);
+}
+
+void PutSnippetMarks(SnippetMarks marks) noexcept
+{
+    if (marks.keptFromHistory) PutKeptFromHistory();
+    // Its data is not looked at, only its presence.
+    if (marks.notForMonitors) PutZeroFormat(kNotForMonitorsFormat);
 }
 
 void OpenClipboardOrThrow(HWND owner)
@@ -117,15 +130,15 @@ void EmptyOpenClipboard()
     if (!::EmptyClipboard()) ThrowResourcesExhausted();
 }
 
-void PutTextBlock(UniqueGlobal block, bool keptFromHistory)
+void PutTextBlock(UniqueGlobal block, SnippetMarks marks)
 {
     EmptyOpenClipboard();
     if (!::SetClipboardData(CF_UNICODETEXT, block.get())) ThrowResourcesExhausted();  // the guard frees the block
     block.release();                                                                  // the clipboard owns it now
-    if (keptFromHistory) PutKeptFromHistory();
+    PutSnippetMarks(marks);
 }
 
-void SetClipboardText(const std::u16string& text, bool keptFromHistory)
+void SetClipboardText(const std::u16string& text, SnippetMarks marks)
 {
     // The block is filled before the clipboard is opened, so that the clipboard stays open
     // only briefly and is left untouched when memory runs out.
@@ -133,7 +146,7 @@ void SetClipboardText(const std::u16string& text, bool keptFromHistory)
     ClipboardOwner owner;
     OpenClipboardOrThrow(owner.get());
     OpenClipboardGuard close;
-    PutTextBlock(std::move(block), keptFromHistory);
+    PutTextBlock(std::move(block), marks);
 }
 
 }  // namespace ostrel::win

@@ -1,5 +1,6 @@
 #pragma once
 // The system clipboard as the program uses it: one text replaces everything on it.
+#include "core/ClipboardRestore.h"
 #include "platform/Win.h"
 
 #include <string>
@@ -10,10 +11,12 @@ namespace ostrel::win {
 // code units and a terminating zero). A clipboard that another program holds open is tried
 // again for about a second. Throws ostrel::Error with the user's text when the
 // clipboard cannot be opened or does not take the data; the clipboard is closed on every path.
-// keptFromHistory: the text also carries the registered formats "CanIncludeInClipboardHistory"
-// and "CanUploadToCloudClipboard" with a DWORD 0, which keep it out of Windows' clipboard history
-// (Win+V) and the cloud clipboard; the pasted text is the same.
-void SetClipboardText(const std::u16string& text, bool keptFromHistory = false);
+// marks: the text also carries the registered formats "CanIncludeInClipboardHistory" and
+// "CanUploadToCloudClipboard" with a DWORD 0 (keptFromHistory), which keep it out of Windows'
+// clipboard history (Win+V) and the cloud clipboard, and "ExcludeClipboardContentFromMonitorProcessing"
+// (notForMonitors), which clipboard managers take as "do not read, do not keep"; the pasted text is
+// the same.
+void SetClipboardText(const std::u16string& text, SnippetMarks marks = {});
 
 // The clipboard's text (CF_UNICODETEXT up to its first zero unit); empty when it holds none or
 // cannot be opened within about a second.
@@ -22,6 +25,8 @@ std::u16string ReadClipboardText();
 // The registered formats that say whether a clipboard content may go into the history and the cloud.
 constexpr wchar_t kClipboardHistoryFormat[] = L"CanIncludeInClipboardHistory";
 constexpr wchar_t kCloudClipboardFormat[] = L"CanUploadToCloudClipboard";
+// The registered format that keeps clipboard managers away from a content.
+constexpr wchar_t kNotForMonitorsFormat[] = L"ExcludeClipboardContentFromMonitorProcessing";
 
 // The steps the functions above are made of, which the clipboard keeper (ClipboardKeeper.h) takes too.
 
@@ -56,11 +61,13 @@ void EmptyOpenClipboard();
 
 // Replaces the content of the clipboard, which the caller has opened, with the text's block, as
 // SetClipboardText does (and with its errors).
-void PutTextBlock(UniqueGlobal block, bool keptFromHistory);
+void PutTextBlock(UniqueGlobal block, SnippetMarks marks);
 
 // The two formats that keep a content out of the clipboard history and the cloud, each with a
 // DWORD 0, put on the clipboard that the caller has opened. Without them the content still
 // pastes; it may then show in the history, as any copy does.
 void PutKeptFromHistory() noexcept;
+// The formats of marks put on the clipboard that the caller has opened, as PutKeptFromHistory.
+void PutSnippetMarks(SnippetMarks marks) noexcept;
 
 }  // namespace ostrel::win

@@ -47,14 +47,6 @@ std::u16string ImagePathOf(HANDLE process)
     return FromW(std::wstring(path, size));
 }
 
-// The window's class name; empty for none.
-std::u16string ClassOf(HWND window)
-{
-    wchar_t name[256]{};
-    const int n = window ? ::GetClassNameW(window, name, static_cast<int>(std::size(name))) : 0;
-    return FromW(std::wstring(name, n > 0 ? static_cast<size_t>(n) : 0));
-}
-
 std::u16string TitleOf(HWND window)
 {
     // The caption as the system keeps it: no message goes to a program that may hang.
@@ -198,12 +190,6 @@ std::u16string ExecutableOf(HWND window)
     return process ? ImagePathOf(process.get()) : std::u16string();
 }
 
-bool IsFileName(std::u16string_view path, std::u16string_view name)
-{
-    const size_t slash = path.find_last_of(u"\\/");
-    return ostrel::EqualsIgnoringAsciiCase(slash == std::u16string_view::npos ? path : path.substr(slash + 1), name);
-}
-
 }  // namespace
 
 ostrel::TargetIdentity IdentityOf(const InsertTarget& target)
@@ -215,12 +201,21 @@ ostrel::TargetIdentity IdentityOf(const InsertTarget& target)
     identity.rootClass = ClassOf(root);
     identity.executables.push_back(ExecutableOf(root));
     if (target.focus) identity.executables.push_back(ExecutableOf(target.focus));
-    // A UWP app's frame belongs to ApplicationFrameHost.exe; the app's own process owns the
-    // CoreWindow inside it.
-    if (IsFileName(identity.executables.front(), u"ApplicationFrameHost.exe"))
-        if (const HWND core = ::FindWindowExW(root, nullptr, L"Windows.UI.Core.CoreWindow", nullptr))
-            identity.executables.push_back(ExecutableOf(core));
+    if (const HWND core = CoreWindowOf(root)) identity.executables.push_back(ExecutableOf(core));
     return identity;
+}
+
+std::u16string ClassOf(HWND window)
+{
+    wchar_t name[256]{};
+    const int n = window ? ::GetClassNameW(window, name, static_cast<int>(std::size(name))) : 0;
+    return FromW(std::wstring(name, n > 0 ? static_cast<size_t>(n) : 0));
+}
+
+HWND CoreWindowOf(HWND root)
+{
+    if (!root || !ostrel::EqualsIgnoringAsciiCase(ClassOf(root), u"ApplicationFrameWindow")) return nullptr;
+    return ::FindWindowExW(root, nullptr, L"Windows.UI.Core.CoreWindow", nullptr);
 }
 
 ostrel::TargetTraits TraitsOf(const InsertTarget& target, const std::vector<ostrel::PasteRule>& rules)

@@ -68,6 +68,13 @@ bool WaitForFocusBack(const InsertTarget& target, DWORD timeoutMs);
 // Windows.UI.Core.CoreWindow child's. A process that cannot be opened gives an empty name.
 ostrel::TargetIdentity IdentityOf(const InsertTarget& target);
 
+// The window's class name; empty for none.
+std::u16string ClassOf(HWND window);
+
+// A UWP app's window: its frame (class ApplicationFrameWindow) is ApplicationFrameHost's, and the
+// app's own process draws and reads in its core window, a child of the frame. None for any other.
+HWND CoreWindowOf(HWND root);
+
 // The target's traits: the target table's row, the first of rules that matches over it.
 ostrel::TargetTraits TraitsOf(const InsertTarget& target, const std::vector<ostrel::PasteRule>& rules = {});
 

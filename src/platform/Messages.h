@@ -20,6 +20,9 @@ constexpr UINT WM_SEARCH_ENDED = WM_APP + 5;
 // Posted by the palette to itself at "再読込": the search's reading of the library starts once the
 // reload's own reading is over, or while a message box of it waits for the user.
 constexpr UINT WM_START_READING = WM_APP + 6;
+// Sent by the clipboard keeper to itself when the target's thread answered its WM_NULL; wParam is
+// the number of the ask.
+constexpr UINT WM_KEEPER_TARGET_ANSWERED = WM_APP + 7;
 // Sent by a splitter to its parent when a drag ends; wParam is the new width of the left control.
 constexpr UINT WM_SPLITTER_MOVED = WM_APP + 20;
 

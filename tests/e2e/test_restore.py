@@ -14,13 +14,14 @@ import os
 import time
 import unittest
 
-from harness import Session, env_path, read_text, step, wait_until
+from harness import TRAY_ICON, Session, center, env_path, read_text, step, wait_until
 from test_insert import InsertSteps, PasteApp
 
 SNIPPET = "定型文 restored after"
 LIBRARY = {"Templates/01_挨拶/1.txt": SNIPPET}
-# Long enough for another program to change the clipboard after the paste and before it ends.
-INI = "[Insert]\r\nRestoreClipboard=1\r\nRestoreDelay=4000\r\n".encode()
+# Long enough for another program to change the clipboard after the paste and before it ends, and
+# for Exit from the tray icon's menu to come within it.
+INI = "[Insert]\r\nRestoreClipboard=1\r\nRestoreDelay=5000\r\n".encode()
 PRIVATE = "Ostrel E2E Private"
 GIVEN_BACK = "Ostrel: the clipboard was given back"
 NOT_GIVEN_BACK = "Ostrel: the clipboard was not given back: it changed, or another program read the text first"
@@ -59,6 +60,18 @@ class Restore(InsertSteps, unittest.TestCase):
                 self.assertEqual(s.probe("clipboard", PRIVATE),
                                  {"has_text": True, "text": "another program's copy", "private": None})
                 self.assertEqual(s.debug_output().count(GIVEN_BACK), 1)
+
+            with step(self, "Exit during the settle puts the user's content back once the paste app answered"):
+                s.probe("set-clipboard", "ユーザーの二つ目 second", PRIVATE, "second private")
+                self.insert(s, app, SNIPPET * 2)
+                s.click(*TRAY_ICON, button=3)
+                menu = wait_until(s.popup_menus, 10, what="the tray menu")[0]
+                self.assertEqual(s.debug_output().count(GIVEN_BACK), 1, "the settle is still underway")
+                s.click(*center(menu["rect"]))
+                self.assertEqual(s.wait_exit(), 0)
+                self.assertEqual(s.probe("clipboard", PRIVATE),
+                                 {"has_text": True, "text": "ユーザーの二つ目 second", "private": "second private"})
+                self.assertEqual(s.debug_output().count(GIVEN_BACK), 2)
 
     def test_a_clipboard_whose_owner_renders_slowly_is_given_up_on_and_the_snippet_pasted(self):
         with Session("restore-slow", files=LIBRARY, ini="[Insert]\r\nRestoreClipboard=1\r\n".encode()) as s:

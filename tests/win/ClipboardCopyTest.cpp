@@ -118,7 +118,7 @@ TEST_F(DesktopClipboardCopy, AClipboardWithinTheSizesIsCopiedWholeAndOneOverThem
             }
         }
         ostrel::win::ClipboardKeeper keeper(100);
-        EXPECT_EQ(keeper.Offer(u"定型文", false, target.top()), c.outcome == Outcome::Copied);
+        EXPECT_EQ(keeper.Offer(u"定型文", {}, {target.top()}), c.outcome == Outcome::Copied);
         keeper.InsertEnded(ostrel::InsertNotice::KeysNotSent);  // the text stays, for real
         EXPECT_EQ(ReadClipboard(), u"定型文");
         EXPECT_EQ(ostrel::test::ReadClipboardFormat(L"Ostrel Test Spreadsheet"), std::nullopt);
@@ -194,7 +194,7 @@ TEST_F(DesktopClipboardCopy, AnOwnerThatRendersLateIsGivenUpOnAndTheInsertGoesOn
     ostrel::test::LateClipboardOwner owner(formats, kRenderMs);
     ASSERT_TRUE(owner.offered());
     ostrel::win::ClipboardKeeper keeper(100);
-    EXPECT_FALSE(keeper.Offer(u"定型文", true, target.top()));
+    EXPECT_FALSE(keeper.Offer(u"定型文", {.keptFromHistory = true}, {target.top()}));
     EXPECT_FALSE(keeper.Keeping());
     EXPECT_EQ(owner.rendered(), 1) << "the snippet went on the clipboard while the copy's thread held it";
     keeper.PasteKeysSending();

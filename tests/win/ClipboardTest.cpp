@@ -43,18 +43,22 @@ std::optional<DWORD> RegisteredDword(const wchar_t* name)
     return value;
 }
 
-TEST_F(DesktopClipboardText, KeptFromTheHistoryTheTextCarriesBothHistoryFormatsWithZero)
+TEST_F(DesktopClipboardText, KeptFromTheHistoryTheTextCarriesBothHistoryFormatsWithZeroAndTheMonitorsMarkWhereAsked)
 {
-    SetClipboardText(u"定型文", true);
-    EXPECT_EQ(ReadClipboard(), u"定型文");
-    EXPECT_EQ(RegisteredDword(ostrel::win::kClipboardHistoryFormat), DWORD{0});
-    EXPECT_EQ(RegisteredDword(ostrel::win::kCloudClipboardFormat), DWORD{0});
+    for (bool notForMonitors : {true, false}) {
+        SetClipboardText(u"定型文", {.keptFromHistory = true, .notForMonitors = notForMonitors});
+        EXPECT_EQ(ReadClipboard(), u"定型文");
+        EXPECT_EQ(RegisteredDword(ostrel::win::kClipboardHistoryFormat), DWORD{0});
+        EXPECT_EQ(RegisteredDword(ostrel::win::kCloudClipboardFormat), DWORD{0});
+        EXPECT_EQ(RegisteredDword(ostrel::win::kNotForMonitorsFormat).has_value(), notForMonitors);
+    }
 
     // Allowed in (and the drag's text): the one text item alone.
     SetClipboardText(u"定型文");
     EXPECT_EQ(ReadClipboard(), u"定型文");
     EXPECT_EQ(RegisteredDword(ostrel::win::kClipboardHistoryFormat), std::nullopt);
     EXPECT_EQ(RegisteredDword(ostrel::win::kCloudClipboardFormat), std::nullopt);
+    EXPECT_EQ(RegisteredDword(ostrel::win::kNotForMonitorsFormat), std::nullopt);
 }
 
 TEST_F(DesktopClipboardText, ReportsAClipboardHeldOpenLongerThanTheRetriesAndLeavesItAlone)

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -340,6 +341,15 @@ constexpr wchar_t kPrivateFormat[] = L"Ostrel Test Private";
 const std::string kPrivateBytes("\x01\x02kept\x00\xff", 8);
 const std::u16string kUsersText = u"ユーザーのクリップボード";
 
+constexpr ostrel::InsertDecision kPaste{InsertSteps::ClipboardPaste, InsertNotice::None};
+
+// The user's text and private format are on the clipboard again.
+bool UsersContentBack()
+{
+    const std::optional<std::string> bytes = ostrel::test::ReadClipboardFormat(kPrivateFormat);
+    return ReadClipboard() == kUsersText && bytes && bytes->substr(0, kPrivateBytes.size()) == kPrivateBytes;
+}
+
 // SendInput's stand-in for an edit of this thread: the paste is its WM_PASTE, handled when the
 // test takes messages, which asks the clipboard for the text as a program's paste does.
 struct PastingSend {
@@ -372,13 +382,6 @@ protected:
         return ostrel::InsertWithKeys(u"定型文", decision, {target.top(), target.edit()}, [] {},
                                       {.keptFromHistory = true, .send = send, .keeper = &keeper});
     }
-    bool UsersContentBack()
-    {
-        const std::optional<std::string> bytes = ostrel::test::ReadClipboardFormat(kPrivateFormat);
-        return ReadClipboard() == kUsersText && bytes && bytes->substr(0, kPrivateBytes.size()) == kPrivateBytes;
-    }
-
-    static constexpr ostrel::InsertDecision kPaste{InsertSteps::ClipboardPaste, InsertNotice::None};
     ostrel::test::EditWindow target{L"Insert here", 100, 100};
 };
 
@@ -525,7 +528,10 @@ TEST_F(DesktopTextInsertKept, AClipboardMarkedAsNotForMonitorsIsNotKept)
         EXPECT_FALSE(keeper.Keeping());
         ASSERT_TRUE(PumpUntil([&] { return target.Text() == u"定型文"; }, 5000));
         EXPECT_EQ(ReadClipboard(), u"定型文");
-        EXPECT_EQ(ostrel::test::ReadClipboardFormat(mark), std::nullopt);
+        // The snippet carries a mark of its own, kept from the history as it is.
+        const bool ownMark = std::wstring_view(mark) == ostrel::win::kNotForMonitorsFormat;
+        EXPECT_EQ(ostrel::test::ReadClipboardFormat(mark),
+                  ownMark ? std::optional<std::string>(std::string(4, '\0')) : std::nullopt);
     }
 }
 
@@ -554,7 +560,7 @@ TEST_F(DesktopTextInsertKept, AReadBeforeThePastesKeysIsNoPasteAndNothingIsPutBa
         done = true;
     });
     ostrel::win::ClipboardKeeper keeper(100);
-    ASSERT_TRUE(keeper.Offer(u"定型文", true, target.top()));
+    ASSERT_TRUE(keeper.Offer(u"定型文", {.keptFromHistory = true}, {target.top(), target.edit()}));
     // The read's request waits on this thread when the keys are about to go.
     for (int i = 0; i < 5000 && !(HIWORD(::GetQueueStatus(QS_SENDMESSAGE)) & QS_SENDMESSAGE) && !done; ++i) ::Sleep(1);
     keeper.PasteKeysSending();
@@ -568,4 +574,278 @@ TEST_F(DesktopTextInsertKept, AReadBeforeThePastesKeysIsNoPasteAndNothingIsPutBa
     ::SetWindowTextW(target.edit(), L"");
     ::PostMessageW(target.edit(), WM_PASTE, 0, 0);
     EXPECT_TRUE(PumpUntil([&] { return target.Text() == u"定型文"; }, 5000)) << "the edit got the old content";
+}
+
+namespace {
+
+// A program of its own thread (LateFocusProgram) whose edit, given WM_PASTE, waits pasteAfterMs
+// first (a program that pastes late: a rich web editor, a remote window) and, once the text is in,
+// takes no message for busyAfterMs (a program busy after its paste).
+class SlowPaster {
+public:
+    SlowPaster(ostrel::test::LateFocusProgram& program, DWORD pasteAfterMs, DWORD busyAfterMs)
+        : edit_(program.edit()), original_(::GetWindowLongPtrW(edit_, GWLP_WNDPROC))
+    {
+        pasteAfterMs_ = pasteAfterMs;
+        busyAfterMs_ = busyAfterMs;
+        pasted_ = false;
+        original = reinterpret_cast<WNDPROC>(original_);
+        ::SetWindowLongPtrW(edit_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Proc));
+    }
+    ~SlowPaster() { ::SetWindowLongPtrW(edit_, GWLP_WNDPROC, original_); }
+    SlowPaster(const SlowPaster&) = delete;
+    SlowPaster& operator=(const SlowPaster&) = delete;
+
+    // The paste took the text; the thread may still be busy.
+    static bool Pasted() { return pasted_; }
+
+private:
+    static LRESULT CALLBACK Proc(HWND w, UINT msg, WPARAM wp, LPARAM lp)
+    {
+        if (msg != WM_PASTE) return ::CallWindowProcW(original, w, msg, wp, lp);
+        ::Sleep(pasteAfterMs_);
+        const LRESULT result = ::CallWindowProcW(original, w, msg, wp, lp);
+        pasted_ = true;
+        ::Sleep(busyAfterMs_);
+        return result;
+    }
+    static inline WNDPROC original = nullptr;
+    static inline DWORD pasteAfterMs_ = 0, busyAfterMs_ = 0;
+    static inline std::atomic<bool> pasted_{false};
+    HWND edit_;
+    LONG_PTR original_;
+};
+
+// SendInput's stand-in for a program of another thread: the paste's chord posts WM_PASTE to its
+// edit; a Left press records what the edit held then.
+struct ProgramSend {
+    static inline HWND edit = nullptr;
+    static inline size_t lefts = 0;
+    static inline std::u16string atLeft;
+    static UINT WINAPI Send(UINT n, LPINPUT inputs, int)
+    {
+        if (inputs[0].ki.wVk == VK_LEFT) {
+            if (lefts == 0) atLeft = ostrel::test::EditWindow::WindowText(edit);
+            lefts += n / 2;
+        } else if (edit) {
+            ::PostMessageW(edit, WM_PASTE, 0, 0);
+        }
+        return n;
+    }
+};
+
+class DesktopKeptProgram : public DesktopTextInsert {
+protected:
+    void SetUp() override
+    {
+        DesktopTextInsert::SetUp();
+        ASSERT_EQ(::GetForegroundWindow(), program.top());
+        ProgramSend::edit = program.edit();
+        ProgramSend::lefts = 0;
+        ProgramSend::atLeft.clear();
+        ASSERT_TRUE(ostrel::test::PutClipboard(kUsersText, kPrivateFormat, kPrivateBytes));
+    }
+    InsertNotice Insert(ostrel::win::ClipboardKeeper& keeper, size_t caretBack = 0)
+    {
+        ostrel::test::EditWindow palette(L"palette", 400, 100);
+        ::SetForegroundWindow(palette.top());
+        PumpUntil([&] { return ::GetForegroundWindow() == palette.top(); }, 2000);
+        return ostrel::InsertWithKeys(
+            u"定型文", kPaste, {program.top(), program.edit()}, [] {},
+            {.keptFromHistory = true, .send = ProgramSend::Send, .caretBack = caretBack, .keeper = &keeper});
+    }
+    ostrel::test::LateFocusProgram program{0};
+};
+
+}  // namespace
+
+// The content goes back only once the target's thread has answered a message sent after the
+// settle, so only after its paste is handled. A program that takes no message for 3 s after its
+// paste gets nothing back within the 2 s bound: the snippet stays, and nothing comes back later.
+// The program's end during the settle puts the content back where the target answers at once,
+// and leaves the snippet where it does not.
+TEST_F(DesktopKeptProgram, TheContentGoesBackOnlyOnceTheTargetsThreadAnsweredAfterItsPaste)
+{
+    struct Case {
+        const char* what;
+        DWORD settleMs;
+        DWORD busyAfterMs;
+        bool endsInSettle;
+        bool back;
+    } cases[] = {
+        {"answers at once", 100, 0, false, true},
+        {"busy for 3 s after its paste", 100, 3000, false, false},
+        {"the program ends in the settle, the target answers", 3000, 0, true, true},
+        {"the program ends in the settle, the target busy", 3000, 3000, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(ostrel::test::PutClipboard(kUsersText, kPrivateFormat, kPrivateBytes));
+        SlowPaster paster(program, 0, c.busyAfterMs);
+        {
+            ostrel::win::ClipboardKeeper keeper(c.settleMs);
+            EXPECT_EQ(Insert(keeper), InsertNotice::None);
+            ASSERT_TRUE(PumpUntil([] { return SlowPaster::Pasted(); }, 5000)) << "the paste";
+            if (!c.endsInSettle) {
+                ASSERT_TRUE(PumpUntil([&] { return !keeper.Keeping(); }, 5000));
+            }
+            EXPECT_TRUE(keeper.Keeping() == c.endsInSettle);
+        }
+        EXPECT_EQ(UsersContentBack(), c.back);
+        if (!c.back) {
+            EXPECT_EQ(ReadClipboard(), u"定型文");
+            // Nothing comes back once the target answers late.
+            ::Sleep(c.busyAfterMs);
+            PumpUntil([] { return false; }, 300);
+            EXPECT_EQ(ReadClipboard(), u"定型文");
+        }
+        EXPECT_TRUE(PumpUntil([&] { return program.Text().ends_with(u"定型文"); }, 5000));
+    }
+}
+
+// A {{cursor}} template's Left presses go once the target has taken the text, also with the
+// content not kept (an offer of its own): after a paste the program makes late they come after the
+// text, and where the target never asks for it none go (the text stays offered, and is on the
+// clipboard for good once the keeper goes).
+TEST_F(DesktopKeptProgram, TheLeftPressesWaitForTheTargetToTakeTheText)
+{
+    struct Case {
+        const char* what;
+        bool keepsContent;
+        DWORD pasteAfterMs;
+        bool pastes;
+    } cases[] = {
+        {"the content kept, a late paste", true, 400, true},
+        {"not kept, a late paste", false, 400, true},
+        {"not kept, never pasted", false, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ::SetWindowTextW(program.edit(), L"");
+        ProgramSend::lefts = 0;
+        ProgramSend::atLeft.clear();
+        SlowPaster paster(program, c.pasteAfterMs, 0);
+        ProgramSend::edit = c.pastes ? program.edit() : nullptr;
+        {
+            ostrel::win::ClipboardKeeper keeper(100, ostrel::kRestoreTakeBoundMs, c.keepsContent);
+            const ULONGLONG start = ::GetTickCount64();
+            EXPECT_EQ(Insert(keeper, 1), InsertNotice::None);
+            const ULONGLONG took = ::GetTickCount64() - start;
+            EXPECT_EQ(ProgramSend::lefts, c.pastes ? 1u : 0u);
+            if (c.pastes) {
+                EXPECT_EQ(ProgramSend::atLeft, u"定型文") << "the Left press before the text";
+            } else {
+                EXPECT_GE(took, ostrel::kCaretTakeBoundMs - 50u);
+                EXPECT_EQ(::GetClipboardOwner(), keeper.Hwnd()) << "still offered";
+            }
+        }
+        // The keeper gone: a kept content back (the target answered), else the snippet for good.
+        if (c.keepsContent) {
+            EXPECT_TRUE(UsersContentBack());
+        } else {
+            EXPECT_EQ(ReadClipboard(), u"定型文");
+        }
+        ASSERT_TRUE(ostrel::test::PutClipboard(kUsersText, kPrivateFormat, kPrivateBytes));
+    }
+}
+
+// Where another reader had the text rendered before the paste's keys (a clipboard manager, the
+// history), the target's paste asks nothing: the Left presses go a fixed settle after the keys.
+TEST_F(DesktopTextInsertKept, TheLeftPressesGoAFixedSettleAfterTheKeysWhereTheTextWasRenderedBefore)
+{
+    ostrel::win::ClipboardKeeper keeper(100, ostrel::kRestoreTakeBoundMs, false);
+    ASSERT_TRUE(keeper.Offer(u"定型文", {.keptFromHistory = true}, {target.top(), target.edit()}, true));
+    EXPECT_FALSE(keeper.Keeping());
+    EXPECT_EQ(ReadClipboard(), u"定型文");  // a reader of this thread: rendered at once
+    keeper.PasteKeysSending();
+    const ULONGLONG keys = ::GetTickCount64();
+    EXPECT_EQ(keeper.WaitForPasteTaken(), ostrel::CaretWait::RenderedBefore);
+    const ULONGLONG waited = ::GetTickCount64() - keys;
+    EXPECT_GE(waited, ostrel::kCaretSettleAfterKeysMs - 20u);
+    EXPECT_LT(waited, ostrel::kCaretTakeBoundMs + 0u);
+}
+
+namespace {
+
+// clipreader.exe (tests/win/clipreader), started by this program: another process that reads the
+// clipboard's text once told to, through a window of its own or without one.
+class ClipReader {
+public:
+    explicit ClipReader(bool withWindow)
+    {
+        static int made = 0;
+        const std::wstring event =
+            L"Local\\OstrelClipReader-" + std::to_wstring(::GetCurrentProcessId()) + L"-" + std::to_wstring(++made);
+        go_.reset(::CreateEventW(nullptr, TRUE, FALSE, event.c_str()));
+        wchar_t self[MAX_PATH]{};
+        ::GetModuleFileNameW(nullptr, self, MAX_PATH);
+        std::wstring exe = self;
+        exe = exe.substr(0, exe.find_last_of(L"\\/") + 1) + L"clipreader.exe";
+        std::wstring command = L"\"" + exe + L"\" " + (withWindow ? L"window " : L"nowindow ") + event;
+        STARTUPINFOW si{};
+        si.cb = sizeof(si);
+        PROCESS_INFORMATION pi{};
+        if (::CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+            process_.reset(pi.hProcess);
+            ::CloseHandle(pi.hThread);
+        }
+    }
+    ~ClipReader()
+    {
+        if (process_ && ::WaitForSingleObject(process_.get(), 0) == WAIT_TIMEOUT) ::TerminateProcess(process_.get(), 9);
+    }
+    bool Started() const { return static_cast<bool>(process_); }
+    // Tells it to read, and waits (answering the keeper's WM_RENDERFORMAT) until it has; its exit
+    // code, 0 for a text read.
+    DWORD Read()
+    {
+        ::SetEvent(go_.get());
+        PumpUntil([&] { return ::WaitForSingleObject(process_.get(), 0) == WAIT_OBJECT_0; }, 10000);
+        DWORD code = 99;
+        ::GetExitCodeProcess(process_.get(), &code);
+        return code;
+    }
+
+private:
+    ostrel::win::UniqueHandle go_, process_;
+};
+
+}  // namespace
+
+// The target's paste is a request from the processes of its windows and those they started, worked
+// out at the offer (a WebView2 program's helper reads for it), or, for a target that opens the
+// clipboard without a window, a request without one; a program started after the offer is another.
+TEST_F(DesktopTextInsertKept, TheTargetsPasteIsARequestFromAProcessItStartedOrWithoutAWindowWhereItReadsSo)
+{
+    struct Case {
+        const char* what;
+        bool startedBeforeOffer;
+        bool withWindow;
+        bool readsWithoutWindow;
+        bool back;
+    } cases[] = {
+        {"a process the target started", true, true, false, true},
+        {"a program started after the offer", false, true, false, false},
+        {"without a window, where the target reads so", false, false, true, true},
+        {"without a window, where the target does not", true, false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(ostrel::test::PutClipboard(kUsersText, kPrivateFormat, kPrivateBytes));
+        std::optional<ClipReader> reader;
+        if (c.startedBeforeOffer) reader.emplace(c.withWindow);
+        ostrel::win::ClipboardKeeper keeper(100);
+        ASSERT_TRUE(
+            keeper.Offer(u"定型文", {.keptFromHistory = true}, {target.top(), target.edit(), c.readsWithoutWindow}));
+        if (!reader) reader.emplace(c.withWindow);
+        ASSERT_TRUE(reader->Started());
+        keeper.PasteKeysSending();
+        keeper.InsertEnded(InsertNotice::None);
+        EXPECT_EQ(reader->Read(), 0u);
+        ASSERT_TRUE(PumpUntil([&] { return !keeper.Keeping(); }, 5000));
+        EXPECT_EQ(UsersContentBack(), c.back);
+        if (!c.back) {
+            EXPECT_EQ(ReadClipboard(), u"定型文");
+        }
+    }
 }
