@@ -542,14 +542,24 @@ TEST_F(DesktopTextInsertKept, AClipboardMarkedAsNotForMonitorsIsNotKept)
 TEST_F(DesktopTextInsertKept, AReadBeforeThePastesKeysIsNoPasteAndNothingIsPutBack)
 {
     ASSERT_TRUE(ostrel::test::PutClipboard(u"password-123"));
-    // The mirror's reader: a window of the target's program that reads the text once it changed.
-    const DWORD before = ::GetClipboardSequenceNumber();
+    // The mirror's reader: a window of the target's program that reads the text once it changed
+    // (to the offer: the system's own clipboard work may change it before).
+    ostrel::win::ClipboardKeeper keeper(100);
+    HWND offering = keeper.Hwnd();
     std::u16string read;
-    std::atomic<bool> done{false};
+    std::atomic<bool> asking{false}, done{false};
     std::thread reader([&] {
         HWND own = ::CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
-        for (int i = 0; i < 5000 && ::GetClipboardSequenceNumber() == before; ++i) ::Sleep(1);
-        if (::OpenClipboard(own)) {
+        for (int i = 0; i < 5000 && ::GetClipboardOwner() != offering; ++i) ::Sleep(1);
+        // The change is seen while the offer still holds the clipboard open: tried again, as such
+        // readers do.
+        bool opened = ::OpenClipboard(own) != FALSE;
+        for (int i = 0; i < 500 && !opened; ++i) {
+            ::Sleep(2);
+            opened = ::OpenClipboard(own) != FALSE;
+        }
+        asking = true;
+        if (opened) {
             if (HANDLE data = ::GetClipboardData(CF_UNICODETEXT)) {
                 ostrel::win::GlobalLockGuard lock(data);
                 if (lock.get()) read = static_cast<const char16_t*>(lock.get());
@@ -559,9 +569,10 @@ TEST_F(DesktopTextInsertKept, AReadBeforeThePastesKeysIsNoPasteAndNothingIsPutBa
         ::DestroyWindow(own);
         done = true;
     });
-    ostrel::win::ClipboardKeeper keeper(100);
-    ASSERT_TRUE(keeper.Offer(u"定型文", {.keptFromHistory = true}, {target.top(), target.edit()}));
-    // The read's request waits on this thread when the keys are about to go.
+    EXPECT_TRUE(keeper.Offer(u"定型文", {.keptFromHistory = true}, {target.top(), target.edit()}));
+    // The read's request waits on this thread when the keys are about to go (looked for once the
+    // reader asks: the desktop sends this thread's windows messages of its own now and then).
+    for (int i = 0; i < 5000 && !asking; ++i) ::Sleep(1);
     for (int i = 0; i < 5000 && !(HIWORD(::GetQueueStatus(QS_SENDMESSAGE)) & QS_SENDMESSAGE) && !done; ++i) ::Sleep(1);
     keeper.PasteKeysSending();
     keeper.InsertEnded(InsertNotice::None);
