@@ -1,5 +1,6 @@
 #include "core/Hotkey.h"
 
+#include "core/Blanks.h"
 #include "core/Texts.h"
 
 namespace ostrel {
@@ -13,7 +14,7 @@ std::u16string Folded(std::u16string_view value)
     std::u16string folded;
     folded.reserve(value.size());
     for (char16_t c : value) {
-        if (c == u' ' || c == u'\t' || c == u'\u3000') continue;
+        if (IsBlank(c)) continue;
         if (c >= u'\uFF01' && c <= u'\uFF5E') c = static_cast<char16_t>(c - 0xFEE0);
         if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
         folded += c;

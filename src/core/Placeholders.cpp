@@ -1,5 +1,7 @@
 #include "core/Placeholders.h"
 
+#include "core/Blanks.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <tuple>
@@ -36,16 +38,6 @@ std::optional<std::pair<Name, size_t>> PlaceholderAt(std::u16string_view text)
     return std::nullopt;
 }
 
-bool IsBlank(char16_t c)
-{
-    return c == u' ' || c == u'\t' || c == u'\u3000';
-}
-std::u16string_view Trimmed(std::u16string_view text)
-{
-    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-    return text;
-}
 // The separators of a field, ASCII or full-width as the IME types them.
 size_t FindEquals(std::u16string_view text)
 {
@@ -77,20 +69,20 @@ std::optional<std::pair<Field, size_t>> FieldAt(std::u16string_view text)
     if (body.find(u"{{") != std::u16string_view::npos) return std::nullopt;
     const size_t equals = FindEquals(body);
     if (field.kind == FieldKind::Input) {
-        field.name = Trimmed(body.substr(0, equals));
+        field.name = TrimmedBlanks(body.substr(0, equals));
         if (equals != std::u16string_view::npos) field.defaultValue = body.substr(equals + 1);
     } else {
         std::u16string_view list = body;
         const size_t bar = FindBar(body);
         if (equals != std::u16string_view::npos && (bar == std::u16string_view::npos || equals < bar)) {
-            field.name = Trimmed(body.substr(0, equals));
+            field.name = TrimmedBlanks(body.substr(0, equals));
             list = body.substr(equals + 1);
         } else {
             field.name = kChoiceLabel;
         }
         for (;;) {
             const size_t next = FindBar(list);
-            const std::u16string_view choice = Trimmed(list.substr(0, next));
+            const std::u16string_view choice = TrimmedBlanks(list.substr(0, next));
             if (choice.empty()) return std::nullopt;
             field.choices.emplace_back(choice);
             if (next == std::u16string_view::npos) break;

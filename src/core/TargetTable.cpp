@@ -1,6 +1,7 @@
 #include "core/TargetTable.h"
 
 #include "core/AsciiCase.h"
+#include "core/Blanks.h"
 #include "core/Texts.h"
 
 namespace ostrel {
@@ -13,18 +14,6 @@ std::u16string_view FileNameOf(std::u16string_view path)
 {
     const size_t slash = path.find_last_of(u"\\/");
     return slash == std::u16string_view::npos ? path : path.substr(slash + 1);
-}
-
-bool IsBlank(char16_t c)
-{
-    return c == u' ' || c == u'\t' || c == u'\u3000';
-}
-
-std::u16string_view Trimmed(std::u16string_view text)
-{
-    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-    return text;
 }
 
 // Whether a row or a rule named (on, name) matches the target through the one name looked at.
@@ -67,11 +56,11 @@ bool ParseWay(std::u16string_view value, PasteRule& rule)
 bool ParseRule(const PasteLine& line, PasteRule& rule)
 {
     if (!line.hasValue) return false;
-    std::u16string_view name = Trimmed(line.key);
+    std::u16string_view name = TrimmedBlanks(line.key);
     if (name.size() >= kClassPrefix.size() &&
         EqualsIgnoringAsciiCase(name.substr(0, kClassPrefix.size()), kClassPrefix)) {
         rule.on = MatchOn::Class;
-        name = Trimmed(name.substr(kClassPrefix.size()));
+        name = TrimmedBlanks(name.substr(kClassPrefix.size()));
     } else {
         rule.on = MatchOn::Exe;
         // A file name: a folder would never match, as the executable is compared by its file name.
@@ -79,7 +68,7 @@ bool ParseRule(const PasteLine& line, PasteRule& rule)
     }
     if (name.empty()) return false;
     rule.name = std::u16string(name);
-    return ParseWay(Trimmed(line.value), rule);
+    return ParseWay(TrimmedBlanks(line.value), rule);
 }
 
 }  // namespace
