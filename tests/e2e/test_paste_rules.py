@@ -36,9 +36,13 @@ class PasteRules(InsertSteps, unittest.TestCase):
                 out = wait_until(logged, 10, what="the [Paste] notice on the debugger output")
                 self.assertLess(out.index(logged_form("Ostrel: " + HOTKEY_NOTICE)),
                                 out.index(logged_form("Ostrel: " + PASTE_NOTICE)))
-                # Wine's shell never says its balloon went: the next one comes after the bound.
-                wait_until(lambda: PASTE_NOTICE in balloons(s), 40, what="the [Paste] notice in a balloon")
-                self.assertNotIn(HOTKEY_NOTICE, balloons(s))
+                # Wine's shell never says its balloon went: the next one comes after the bound, in
+                # the first one's place (Wine may take a moment to hide the first balloon's window).
+                def only_paste_notice():
+                    shown = balloons(s)
+                    return PASTE_NOTICE in shown and HOTKEY_NOTICE not in shown
+
+                wait_until(only_paste_notice, 40, what="the [Paste] notice in a balloon, the hotkey's gone")
             app = self.paste_app_in_front(s)
             with step(self, "the first line for the app's executable gives its keys: Shift+Insert, not Ctrl+V"):
                 s.key("Return")
