@@ -78,15 +78,34 @@ void HandleSentMessages() noexcept
     ::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
 }
 
-bool WaitHandlingSentMessages(DWORD ms, const std::function<bool()>& done) noexcept
+namespace {
+
+// The waits' one loop: the sent messages handled, done looked at, then a sleep until a message is
+// sent, the event (when given) is set, or the time is up.
+bool WaitHandling(DWORD ms, const std::function<bool()>& done, HANDLE event) noexcept
 {
     const ULONGLONG end = ::GetTickCount64() + ms;
-    for (ULONGLONG now = ::GetTickCount64(); now < end; now = ::GetTickCount64()) {
-        if (done && done()) return true;
-        ::MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(end - now), QS_SENDMESSAGE, 0);
+    for (;;) {
         HandleSentMessages();
+        if (done && done()) return true;
+        const ULONGLONG now = ::GetTickCount64();
+        if (now >= end) return false;
+        ::MsgWaitForMultipleObjectsEx(event ? 1 : 0, event ? &event : nullptr, static_cast<DWORD>(end - now),
+                                      QS_SENDMESSAGE, 0);
     }
-    return done && done();
+}
+
+}  // namespace
+
+bool WaitHandlingSentMessages(DWORD ms, const std::function<bool()>& done) noexcept
+{
+    return WaitHandling(ms, done, nullptr);
+}
+
+bool WaitForEventHandlingSentMessages(HANDLE event, DWORD ms) noexcept
+{
+    return WaitHandling(
+        ms, [event] { return ::WaitForSingleObject(event, 0) == WAIT_OBJECT_0; }, event);
 }
 
 void RunMessageLoop(HWND tabWindow, const std::function<void(MSG&)>& beforeTranslate)

@@ -70,6 +70,8 @@ void HandleSentMessages() noexcept;
 // Waits ms milliseconds, handling the messages sent meanwhile (and the answers to this thread's
 // SendMessageCallbackW), or less once done, when given, holds; true when it does.
 bool WaitHandlingSentMessages(DWORD ms, const std::function<bool()>& done = {}) noexcept;
+// The same until the event is set, at most ms milliseconds; true when it is.
+bool WaitForEventHandlingSentMessages(HANDLE event, DWORD ms) noexcept;
 
 // The message loop of the GUI thread; keyboard navigation between the controls of tabWindow.
 // The auto-repeats of a held Enter are dropped there: Enter is a command (load a category,

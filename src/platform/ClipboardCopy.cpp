@@ -81,19 +81,6 @@ void CopyOnWorker(CopyJob& job) noexcept
     ::SetEvent(job.done.get());
 }
 
-// Waits until the event is set, at most ms milliseconds, handling the messages sent meanwhile.
-bool WaitForHandlingSentMessages(HANDLE event, DWORD ms) noexcept
-{
-    const ULONGLONG end = ::GetTickCount64() + ms;
-    for (;;) {
-        HandleSentMessages();
-        if (::WaitForSingleObject(event, 0) == WAIT_OBJECT_0) return true;
-        const ULONGLONG now = ::GetTickCount64();
-        if (now >= end) return false;
-        ::MsgWaitForMultipleObjectsEx(1, &event, static_cast<DWORD>(end - now), QS_SENDMESSAGE, 0);
-    }
-}
-
 // Why the user's clipboard will not come back, for whoever wonders.
 void TellNotKept(ClipboardCopy::Outcome outcome, DWORD budgetMs = 0) noexcept
 {
@@ -171,7 +158,7 @@ ClipboardCopy CopyClipboardWithin(DWORD budgetMs) noexcept
         auto job = std::make_shared<CopyJob>();
         if (!job->done) return copy;
         std::thread([job] { CopyOnWorker(*job); }).detach();
-        const bool done = WaitForHandlingSentMessages(job->done.get(), budgetMs);
+        const bool done = WaitForEventHandlingSentMessages(job->done.get(), budgetMs);
         std::lock_guard lock(job->mutex);
         // Finished just as the wait ended: taken all the same.
         if (done || job->finished)
