@@ -264,14 +264,14 @@ std::u16string HotkeyNotice(std::u16string_view value, const HotkeySetting& sett
     if (setting.problem != HotkeyProblem::None)
         return texts::HotkeyInvalid(std::u16string(value), HotkeyProblemReason(setting.problem)) +
                (outcome.keyRegistered ? texts::kHotkeyPauseInstead : texts::kHotkeyPauseTakenToo) +
-               texts::kHotkeyMendValue;
+               texts::kHotkeyOpenSettings;
     if (outcome.keyRegistered) return {};
     std::u16string notice = texts::HotkeyTaken(HotkeyName(setting.key), (setting.key.modifiers & kModWin) != 0);
     if (!HotkeyFallsBack(setting, false))
         notice += texts::kHotkeyTrayInstead;  // Pause itself was taken
     else
         notice += outcome.pauseRegistered ? texts::kHotkeyPauseInstead : texts::kHotkeyPauseTakenToo;
-    return notice + texts::kHotkeyChooseAnother;
+    return notice + texts::kHotkeyOpenSettings;
 }
 
 }  // namespace ostrel

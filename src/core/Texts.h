@@ -117,11 +117,8 @@ inline constexpr char16_t kHotkeyPauseInstead[] = u"代わりに Pause を使い
 inline constexpr char16_t kHotkeyPauseTakenToo[] =
     u"Pause も使えないため、通知領域の Ostrel のアイコンをクリックするとパレットが出ます。";
 inline constexpr char16_t kHotkeyTrayInstead[] = u"通知領域の Ostrel のアイコンをクリックするとパレットが出ます。";
-// How to mend it.
-inline constexpr char16_t kHotkeyChooseAnother[] =
-    u"Ostrel.ini の [Hotkey] の Key= に別のキー(例: Ctrl+Shift+Space)を書いて、Ostrel を起動し直してください。";
-inline constexpr char16_t kHotkeyMendValue[] =
-    u"Ostrel.ini の [Hotkey] の Key= を直して、Ostrel を起動し直してください。";
+// How to mend it: in the settings window, which the icon's double-click (or the balloon's click) opens.
+inline constexpr char16_t kHotkeyOpenSettings[] = u"アイコンをダブルクリックすると設定が開きます。";
 // A value quoted in a notice: one longer than `limit` characters is quoted by its start and an
 // ellipsis, `limit` characters in all, never cut inside a surrogate pair.
 inline std::u16string Shortened(const std::u16string& value, size_t limit)
@@ -212,5 +209,51 @@ inline std::u16string InsertPasteOff(const std::u16string& program)
     text += u"」には Ostrel.ini の [Paste] の設定により貼り付けません。";
     return text + kOnClipboard;
 }
+
+// The settings window: its title, its controls in their order, and what it says under the key field.
+inline constexpr char16_t kSettingsTitle[] = u"Ostrel の設定";
+inline constexpr char16_t kSettingsKey[] = u"パレットを開くキー";
+inline constexpr char16_t kSettingsWin[] = u"Win";
+inline constexpr char16_t kSettingsPauseDefault[] = u"Pause に戻す";
+inline constexpr char16_t kSettingsPlaceholders[] = u"差し込み文字({{date}} など)を使う";
+inline constexpr char16_t kSettingsRestoreClipboard[] = u"貼り付けたあと、元のクリップボードに戻す";
+inline constexpr char16_t kSettingsClipboardHistory[] = u"貼り付けた定型文を Windows のクリップボードの履歴に残す";
+inline constexpr char16_t kSettingsSignIn[] = u"Windows にサインインしたときに Ostrel を開始する";
+inline constexpr char16_t kSettingsKeyTaken[] = u"このキーは他のプログラムが使用しています。別のキーを選んでください。";
+inline std::u16string SettingsCannotWrite(const std::u16string& reason)
+{
+    return u"Ostrel.ini に書き込めません: " + reason;
+}
+// The palette's window menu (its title-bar icon, Alt+Space) opens the settings window.
+inline constexpr char16_t kSettingsMenuItem[] = u"設定(&O)...";
+// A second start with this argument (case ignored) opens the settings window of the one running.
+inline constexpr char16_t kSettingsArgument[] = u"/settings";
+// The message a second start posts to the running instance's palette for it.
+inline constexpr char16_t kOpenSettingsMessage[] = u"Ostrel.OpenSettings";
+
+// Sign-in: the value under the current user's Run key that starts Ostrel when they sign in.
+inline constexpr char16_t kRunKey[] = u"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+inline constexpr char16_t kRunValueName[] = u"Ostrel";
+
+// The per-user folder (under the local application data) and the mark of the first start in it.
+inline constexpr char16_t kUserFolder[] = u"Ostrel\\";
+inline constexpr char16_t kFirstStartMark[] = u"started.txt";
+// The notice of the first start, naming the key in use.
+inline constexpr char16_t kFirstStartTitle[] = u"Ostrel";
+inline std::u16string FirstStartNotice(const std::u16string& key)
+{
+    return u"Ostrel は通知領域で待機しています。" + key +
+           u" キーを押すと、マウスの位置に定型文のパレットが出ます。キーを変えるには、このアイコンをダブルクリックして"
+           u"ください。";
+}
+
+// Where Ostrel cannot keep its files: started from inside a zip (a temporary copy that goes with
+// it), shown in a message box before it exits; a folder it cannot write, told in a notice.
+inline constexpr char16_t kStartedFromZip[] =
+    u"Ostrel を zip の中から起動しています。zip をフォルダに展開してから、展開した Ostrel.exe を起動してください。";
+inline constexpr char16_t kFolderNotWritableTitle[] = u"Ostrel: フォルダ";
+inline constexpr char16_t kFolderNotWritable[] =
+    u"Ostrel.exe のフォルダに書き込めません。定型文の追加や設定の保存ができないため、書き込みのできるフォルダ(例: "
+    u"ドキュメント)に移してください。";
 
 }  // namespace ostrel::texts

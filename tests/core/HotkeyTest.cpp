@@ -279,9 +279,9 @@ TEST(HotkeyNotice, EveryProblemHasAReasonAndEveryTextFitsTheBalloon)
 
 TEST(HotkeyNotice, TellsWhatHappenedToTheValueAndWhichKeyWorksNow)
 {
-    const std::u16string chooseAnother =
-        u"Ostrel.ini の [Hotkey] の Key= に別のキー(例: Ctrl+Shift+Space)を書いて、Ostrel を起動し直してください。";
-    const std::u16string mend = u"Ostrel.ini の [Hotkey] の Key= を直して、Ostrel を起動し直してください。";
+    // Both end by saying where the key is chosen now.
+    const std::u16string chooseAnother = u"アイコンをダブルクリックすると設定が開きます。";
+    const std::u16string mend = chooseAnother;
     const std::u16string pauseInstead = u"代わりに Pause を使います。";
     const std::u16string noneWorks =
         u"Pause も使えないため、通知領域の Ostrel のアイコンをクリックするとパレットが出ます。";

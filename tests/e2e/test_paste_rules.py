@@ -13,7 +13,7 @@ from test_insert import FIRST, LIBRARY, SHIFT_INSERT, VK_CONTROL, VK_V, InsertSt
 from test_reach import balloons, logged_form
 
 HOTKEY_NOTICE = ("ホットキーの設定「Hyper+X」は使えません(キー名が正しくありません)。代わりに Pause を使います。"
-                 "Ostrel.ini の [Hotkey] の Key= を直して、Ostrel を起動し直してください。")
+                 "アイコンをダブルクリックすると設定が開きます。")
 PASTE_NOTICE = ("Ostrel.ini の [Paste] の行「bad.exe=Ctrl+Q+W」など 2 行は使えないため、無視します。"
                 "Ostrel.ini の [Paste] を直して、Ostrel を起動し直してください。")
 VK_PACKET = 0xE7

@@ -22,17 +22,17 @@ TYPING_KEY = "文字を入力するキーには Ctrl、Alt、Win のどれかが
 PAUSE_INSTEAD = "代わりに Pause を使います。"
 NONE_WORKS = "Pause も使えないため、通知領域の Ostrel のアイコンをクリックするとパレットが出ます。"
 TRAY_INSTEAD = "通知領域の Ostrel のアイコンをクリックするとパレットが出ます。"
+OPEN_SETTINGS = "アイコンをダブルクリックすると設定が開きます。"
 
 
 def taken_notice(name, instead):
     return (f"ホットキー「{name}」は他のプログラムが使用しています。{instead}"
-            "Ostrel.ini の [Hotkey] の Key= に別のキー(例: Ctrl+Shift+Space)を書いて、"
-            "Ostrel を起動し直してください。")
+            f"{OPEN_SETTINGS}")
 
 
 def invalid_notice(quoted, reason, instead=PAUSE_INSTEAD):
     return (f"ホットキーの設定「{quoted}」は使えません({reason})。{instead}"
-            "Ostrel.ini の [Hotkey] の Key= を直して、Ostrel を起動し直してください。")
+            f"{OPEN_SETTINGS}")
 
 
 def logged_form(text):
