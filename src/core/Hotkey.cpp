@@ -210,14 +210,20 @@ HotkeySetting ParseHotkey(std::u16string_view value)
     return {Hotkey{modifiers, vk}, HotkeyProblem::None, false};
 }
 
+std::u16string ModifierNames(unsigned modifiers)
+{
+    std::u16string names;
+    for (const auto& m : kModifiers)  // in the order Ctrl, Alt, Shift, Win
+        if (modifiers & m.value) {
+            names += m.name;
+            names += u'+';
+        }
+    return names;
+}
+
 std::u16string HotkeyName(const Hotkey& key)
 {
-    std::u16string name;
-    for (const auto& m : kModifiers)  // in the order Ctrl, Alt, Shift, Win
-        if (key.modifiers & m.value) {
-            name += m.name;
-            name += u'+';
-        }
+    std::u16string name = ModifierNames(key.modifiers);
     AppendKeyName(name, key.vk, (key.modifiers & kModControl) != 0);
     return name;
 }

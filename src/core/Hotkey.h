@@ -83,6 +83,8 @@ HotkeySetting ParseKeyCombination(std::u16string_view value);
 // other than the four modifiers are left out. ParseHotkey reads the name of every hotkey it gives
 // back as the same hotkey.
 std::u16string HotkeyName(const Hotkey& key);
+// The modifiers of HotkeyName alone, each followed by '+': u"Ctrl+Shift+"; empty for none.
+std::u16string ModifierNames(unsigned modifiers);
 
 // A short reason, to be worded into a notice, for each problem but None (which has none: empty).
 std::u16string HotkeyProblemReason(HotkeyProblem problem);
