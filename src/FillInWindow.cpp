@@ -48,13 +48,6 @@ private:
     HWND owner_;
 };
 
-std::wstring TextOf(HWND control)
-{
-    std::wstring text(static_cast<size_t>(::GetWindowTextLengthW(control)) + 1, L'\0');
-    text.resize(static_cast<size_t>(::GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
-    return text;
-}
-
 }  // namespace
 
 FillInWindow::~FillInWindow()
@@ -208,7 +201,7 @@ FieldValues FillInWindow::Values() const
     for (size_t i = 0; i < rows_.size(); ++i) {
         const Field& field = (*fields_)[i];
         if (field.kind == FieldKind::Input) {
-            values[field.name] = win::FromW(TextOf(rows_[i].field));
+            values[field.name] = win::FromW(win::WindowText(rows_[i].field));
         } else {
             const LRESULT chosen = ::SendMessageW(rows_[i].field, CB_GETCURSEL, 0, 0);
             values[field.name] = chosen >= 0 && static_cast<size_t>(chosen) < field.choices.size()

@@ -9,6 +9,8 @@
 #include "platform/File.h"
 #include "platform/Library.h"
 #include "platform/Messages.h"
+#include "platform/StartChecks.h"
+#include "platform/SettingsWrite.h"  // TEMP
 
 #include <commctrl.h>
 
@@ -26,8 +28,12 @@ constexpr wchar_t kFontFace[] = L"Meiryo UI";
 
 constexpr int kHotkeyId = 1;
 constexpr UINT kExitCommand = 100;
-// The timer that offers the tray icon again while the shell does not take it.
+// The window menu's 「設定(&O)...」: a system command id, its low four bits clear.
+constexpr UINT kSettingsSysCommand = 0x0100;
+// The timer that offers the tray icon again while the shell does not take it, and the one a left
+// click on the icon waits on before it shows the palette (the search's listing has id 2).
 constexpr UINT_PTR kTrayRetryTimer = 1;
+constexpr UINT_PTR kTrayClickTimer = 3;
 
 constexpr COLORREF kSkyBlue = RGB(166, 202, 240);
 // The width of the count beside the search box, at 96 DPI.
@@ -57,7 +63,13 @@ std::u16string GetTemplatesDir()
 
 PaletteConfig PaletteConfig::BesideExe()
 {
-    return {GetTemplatesDir(), SettingsPath()};
+    PaletteConfig config;
+    config.templateRoot = GetTemplatesDir();
+    config.settingsPath = SettingsPath();
+    config.userFolder = UserFolder();
+    config.runKey = W(texts::kRunKey);
+    config.exePath = ToW(ExePath());
+    return config;
 }
 
 TF_main::TF_main(PaletteConfig config) : config_(std::move(config)) {}
@@ -81,22 +93,22 @@ void TF_main::FormCreate()
     // A settings file that exists but cannot be read is reported, and the palette comes up with
     // the defaults rather than half made.
     Guarded([&] {
-        const Settings settings = ReadSettings(config_.settingsPath);
-        storedSize_ = settings.size;
-        hotkeyValue_ = settings.hotkey;
-        hotkeySetting_ = settings.hotkeySetting;
-        inserter_.Configure(settings);
+        settings_ = ReadSettings(config_.settingsPath);
+        storedSize_ = settings_.size;
+        inserter_.Configure(settings_);
     });
 
-    ForceDirectories(TemplateRoot());
+    // A folder where no file can be made keeps neither new snippets nor the settings: said once,
+    // after the hotkey's notice; the palette works with what it can read.
+    const std::wstring& settingsPath = config_.settingsPath;
+    folderWritable_ = FolderWritable(FromW(settingsPath.substr(0, settingsPath.rfind(L'\\') + 1)));
+    if (folderWritable_) ForceDirectories(TemplateRoot());
     FBunruiFolders = std::make_unique<std::unordered_map<std::u16string, std::u16string>>();
 
     // The window is made, hidden, before the library is loaded: its controls hold the grid's
     // rows and the snippet list's items. Making it registers the hotkey.
     HandleNeeded();
-    // After the hotkey's notice, the one of the [Paste] lines that cannot be used.
-    const std::u16string pasteNotice = ostrel::PasteRulesNotice(inserter_.Rules());
-    if (!pasteNotice.empty()) Notify(texts::kPasteRulesNoticeTitle, pasteNotice);
+    NotifyStart();
     Guarded([&] { ReloadAll(); });
     // The search's reading of the whole library, once the palette is ready.
     search_.StartReading();
@@ -135,15 +147,44 @@ void TF_main::CreateWnd()
                        ostrel::ScaleDpi(storedSize_.height, Dpi()), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     // The hotkey of the settings, or Pause in its place; what happened is told with one notice.
     // When no key works, the tray icon's click shows the palette.
-    hotkey_ = RegisterSettingsHotkey(Hwnd(), kHotkeyId, hotkeyValue_, hotkeySetting_);
-    if (!hotkey_.notice.empty()) Notify(texts::kHotkeyNoticeTitle, hotkey_.notice);
+    hotkey_ = RegisterSettingsHotkey(Hwnd(), kHotkeyId, settings_.hotkey, settings_.hotkeySetting);
+    hotkeyInUse_.reset();
+    if (hotkey_.outcome.keyRegistered) hotkeyInUse_ = settings_.hotkeySetting.key;
+    if (hotkey_.outcome.pauseRegistered) hotkeyInUse_ = ostrel::Hotkey{};
+    if (!hotkey_.notice.empty()) NotifyHotkey(hotkey_.notice);
+    // A second start with /settings asks for the settings window with this message; let through
+    // from a program of lower integrity (a shortcut's) to one run as administrator.
+    openSettingsMessage_ = ::RegisterWindowMessageW(W(texts::kOpenSettingsMessage));
+    if (openSettingsMessage_) ::ChangeWindowMessageFilterEx(Hwnd(), openSettingsMessage_, MSGFLT_ALLOW, nullptr);
 }
 
 // A notice for the user: a warning balloon from the tray icon, also written to the debugger output.
-void TF_main::Notify(const std::u16string& title, const std::u16string& text)
+// clicked runs when the user clicks the balloon, shown once the shell has it.
+void TF_main::Notify(const std::u16string& title, const std::u16string& text, std::function<void()> clicked,
+                     std::function<void()> shown)
 {
     ::OutputDebugStringW(ToW(u"Ostrel: " + text).c_str());
-    if (TrayIcon1) TrayIcon1->ShowNotice(ToW(title), ToW(text));
+    if (TrayIcon1) TrayIcon1->ShowNotice(ToW(title), ToW(text), std::move(clicked), std::move(shown));
+}
+
+// A notice about the hotkey: its click opens the settings window, where another key is chosen.
+void TF_main::NotifyHotkey(const std::u16string& notice)
+{
+    Notify(texts::kHotkeyNoticeTitle, notice, [this] { OpenSettings(); });
+}
+
+// The notices of the start after the hotkey's, one after another: the folder that cannot be
+// written, the [Paste] lines that cannot be used, and the first start's for this Windows user,
+// whose mark is written once the shell shows it (where no key works there is none to name: the
+// hotkey's notice said what to do, and the first start is told at a later one).
+void TF_main::NotifyStart()
+{
+    if (!folderWritable_) Notify(texts::kFolderNotWritableTitle, texts::kFolderNotWritable);
+    const std::u16string pasteNotice = ostrel::PasteRulesNotice(inserter_.Rules());
+    if (!pasteNotice.empty()) Notify(texts::kPasteRulesNoticeTitle, pasteNotice);
+    if (hotkeyInUse_ && !config_.userFolder.empty() && FirstStartPending(config_.userFolder))
+        Notify(texts::kFirstStartTitle, texts::FirstStartNotice(ostrel::HotkeyName(*hotkeyInUse_)),
+               [this] { OpenSettings(); }, [folder = config_.userFolder] { MarkFirstStart(folder); });
 }
 
 void TF_main::DestroyWnd()
@@ -196,6 +237,12 @@ void TF_main::MakeChildren()
     // No static text before the box names it: screen readers would say only "edit".
     accessibleNamer(E_search.Hwnd(), W(texts::kSearchCue));
     search_.Attach(Hwnd(), TemplateRoot());
+
+    // The window menu (the title bar's icon, Alt+Space) ends with the settings, after a separator.
+    if (HMENU system = ::GetSystemMenu(Hwnd(), FALSE);
+        !system || !::AppendMenuW(system, MF_SEPARATOR, 0, nullptr) ||
+        !::AppendMenuW(system, MF_STRING, kSettingsSysCommand, W(texts::kSettingsMenuItem)))
+        ReportUnseen(L"adding the settings to the window menu", ::GetLastError());
 
     PopM.reset(::CreatePopupMenu());
     if (!PopM || !::AppendMenuW(PopM.get(), MF_STRING, kExitCommand, W(texts::kExit)))
@@ -268,6 +315,11 @@ void TF_main::DpiChanged(const RECT& suggested)
 void TF_main::WMHotKey(WPARAM id)
 {
     if (id != kHotkeyId) return;
+    // While the settings window is open, the key brings it to the front instead of the palette.
+    if (settingsWindow_ && settingsWindow_->IsOpen()) {
+        settingsWindow_->BringToFront();
+        return;
+    }
     inserter_.HotkeyPressed();
     // While the fill-in fields are asked for, the palette stays behind them: they come to the front.
     if (fillIn_.Asking()) {
@@ -390,9 +442,15 @@ void TF_main::Close()
     bool CanClose = true;
     FormCloseQuery(CanClose);
     if (!CanClose) return;
+    // A settings window still open is cancelled: its choice was not confirmed.
+    if (settingsWindow_) settingsWindow_->Cancel();
     // A size that cannot be written is reported, and the program ends all the same: Exit must
-    // always end it. The file stays as it was.
-    Guarded([&] { FormClose(); });
+    // always end it. The file stays as it was. In a folder that cannot be written (told at the
+    // start) it goes to the debugger output.
+    if (folderWritable_)
+        Guarded([&] { FormClose(); });
+    else
+        Quietly(L"writing the size at Exit", [&] { FormClose(); });
     // The clipboard's keeper is finished before the message loop ends (the process may end
     // without its destructors, should the library's reading not stop in time): a snippet still
     // offered is put on the clipboard for real, and a copy still kept is wiped.
@@ -485,12 +543,106 @@ void TF_main::e1Click()
     Close();
 }
 
-// The right button's release opens the menu. The left button's shows the palette only when no
-// hotkey works, with no window to paste into (the taskbar is none).
+// The right button's release opens the menu; a double-click opens the settings window. The left
+// button's release shows the palette only when no hotkey works, with no window to paste into (the
+// taskbar is none), once the double-click time is over without a second click: a double-click
+// opens the settings window alone.
 void TF_main::TrayClicked(UINT mouseMessage)
 {
     if (mouseMessage == WM_RBUTTONUP && TrayIcon1 && TrayIcon1->TrackMenu(PopM.get()) == kExitCommand) e1Click();
-    if (mouseMessage == WM_LBUTTONUP && !hotkey_.Works()) ShowFromTray();
+    if (mouseMessage == WM_LBUTTONDBLCLK) {
+        if (trayClickWaiting_) ::KillTimer(Hwnd(), kTrayClickTimer);
+        trayClickWaiting_ = false;
+        trayDoubleClicked_ = true;
+        OpenSettings();
+    }
+    if (mouseMessage == WM_LBUTTONUP) {
+        if (std::exchange(trayDoubleClicked_, false) || hotkeyInUse_) return;
+        trayClickWaiting_ = ::SetTimer(Hwnd(), kTrayClickTimer, ::GetDoubleClickTime(), nullptr) != 0;
+        if (!trayClickWaiting_) ShowFromTray();
+    }
+}
+
+void TF_main::TrayClickWaited()
+{
+    ::KillTimer(Hwnd(), kTrayClickTimer);
+    if (!std::exchange(trayClickWaiting_, false)) return;
+    if (settingsWindow_ && settingsWindow_->IsOpen())
+        settingsWindow_->BringToFront();
+    else
+        ShowFromTray();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The settings window
+
+void TF_main::OpenSettings()
+{
+    if (!settingsWindow_)
+        settingsWindow_ = std::make_unique<ostrel::SettingsWindow>(
+            static_cast<ostrel::SettingsHost&>(*this), ostrel::SettingsPlace{config_.settingsPath, config_.exePath, config_.runKey});
+    if (::IsWindowVisible(Hwnd())) B_closeClick();
+    settingsWindow_->Open(ostrel::win::ChoiceOf(settings_));
+}
+
+void TF_main::SuspendHotkey()
+{
+    hotkey_.registration.Reset();
+    hotkeySuspended_ = true;
+}
+
+// The key in use taken again; one another program took meanwhile is told as at the start.
+void TF_main::ResumeHotkey()
+{
+    if (!std::exchange(hotkeySuspended_, false) || !hotkeyInUse_) return;
+    HotkeyRegistration registration(Hwnd(), kHotkeyId, *hotkeyInUse_);
+    if (registration.Registered()) {
+        hotkey_.registration = std::move(registration);
+        return;
+    }
+    NotifyHotkeyLost(*hotkeyInUse_);
+    hotkeyInUse_.reset();
+}
+
+// The key in use was lost to another program: no key works now, the tray icon's click shows the
+// palette.
+void TF_main::NotifyHotkeyLost(const ostrel::Hotkey& key)
+{
+    NotifyHotkey(texts::HotkeyTaken(ostrel::HotkeyName(key), (key.modifiers & ostrel::kModWin) != 0) +
+                 texts::kHotkeyTrayInstead + texts::kHotkeyOpenSettings);
+}
+
+bool TF_main::UseHotkey(std::optional<ostrel::Hotkey> key)
+{
+    if (hotkeySuspended_) ResumeHotkey();
+    if (key == hotkeyInUse_) return true;
+    const std::optional<ostrel::Hotkey> previous = hotkeyInUse_;
+    hotkey_.registration.Reset();
+    hotkeyInUse_.reset();
+    const auto take = [&](const ostrel::Hotkey& k) {
+        HotkeyRegistration registration(Hwnd(), kHotkeyId, k);
+        if (!registration.Registered()) return false;
+        hotkey_.registration = std::move(registration);
+        hotkeyInUse_ = k;
+        return true;
+    };
+    if (!key || take(*key)) return true;
+    // The old key back; should another program have taken it meanwhile, the notice of the start
+    // says that no key works now.
+    if (previous && !take(*previous)) NotifyHotkeyLost(*previous);
+    return false;
+}
+
+// The choice as the file holds it now: the options from the next insert, the key's value for the
+// next time the window opens.
+void TF_main::SettingsSaved(const ostrel::SettingsChoice& chosen)
+{
+    settings_.hotkey = chosen.hotkey;
+    settings_.hotkeySetting = ostrel::ParseHotkey(chosen.hotkey);
+    settings_.placeholders = chosen.placeholders;
+    settings_.restoreClipboard = chosen.restoreClipboard;
+    settings_.clipboardHistory = chosen.clipboardHistory;
+    inserter_.Configure(settings_);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -598,12 +750,14 @@ void TF_main::GridRowChanged(size_t row)
 // ---------------------------------------------------------------------------------------------
 // Keyboard routing to and from the search box
 
-void TF_main::BeforeTranslate(MSG& msg)
+bool TF_main::BeforeTranslate(MSG& msg)
 {
-    if (msg.message != WM_KEYDOWN || msg.wParam != VK_PROCESSKEY) return;
-    if (msg.hwnd != DBG_bunrui.Hwnd() && msg.hwnd != LB_text.Hwnd()) return;
+    if (settingsWindow_ && settingsWindow_->DialogMessage(msg)) return true;
+    if (msg.message != WM_KEYDOWN || msg.wParam != VK_PROCESSKEY) return false;
+    if (msg.hwnd != DBG_bunrui.Hwnd() && msg.hwnd != LB_text.Hwnd()) return false;
     E_search.Focus(0);
     msg.hwnd = E_search.Hwnd();
+    return false;
 }
 
 // A character typed in the grid or the list, or Ctrl+F: into the box.
@@ -701,6 +855,10 @@ LRESULT TF_main::HandleMessage(UINT msg, WPARAM wp, LPARAM lp)
 {
     if (TrayIcon1 && TrayIcon1->HandleMessage(msg, wp, lp)) return 0;
     if (search_.HandleMessage(msg, wp, lp)) return 0;
+    if (openSettingsMessage_ && msg == openSettingsMessage_) {
+        OpenSettings();
+        return 0;
+    }
     switch (msg) {
         case WM_CREATE:
             MakeChildren();
@@ -758,6 +916,14 @@ LRESULT TF_main::HandleMessage(UINT msg, WPARAM wp, LPARAM lp)
             break;
         case WM_TRAY:
             TrayClicked(LOWORD(lp));
+            return 0;
+        case WM_TIMER:
+            if (wp != kTrayClickTimer) break;
+            TrayClickWaited();
+            return 0;
+        case WM_SYSCOMMAND:
+            if ((wp & 0xFFF0) != kSettingsSysCommand) break;
+            OpenSettings();
             return 0;
         case WM_NOTIFY:
             return DBG_bunrui.OnNotify(*reinterpret_cast<const NMHDR*>(lp));

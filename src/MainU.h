@@ -18,6 +18,7 @@
 // Units of our own (the snippet list view, the grid, the tray icon) use the project's C++ style.
 #include "FillInWindow.h"
 #include "PaletteSearch.h"
+#include "SettingsWindow.h"
 #include "TextInsert.h"
 #include "core/CategoryTable.h"
 #include "core/Hotkey.h"
@@ -34,6 +35,7 @@
 #include "platform/TrayIcon.h"
 #include "platform/Window.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -50,7 +52,15 @@ struct PaletteConfig {
     ostrel::win::SnippetShell* shell = nullptr;  // null: the system's
     // The tray icon's shell call (its balloons show the notices), or a test's stand-in.
     ostrel::win::TrayIcon::NotifyFn notify = ::Shell_NotifyIconW;
-    // "Templates\" and "Ostrel.ini" beside the executable: what the program runs with.
+    // The user's own folder of the program (ending in a backslash), where the mark of the first
+    // start is kept; and what the settings window's sign-in box writes: the Run key under
+    // HKEY_CURRENT_USER and the executable its value names.
+    // Empty in a test's palette: no first start, no sign-in box.
+    std::u16string userFolder{};
+    std::wstring runKey{};
+    std::wstring exePath{};
+    // "Templates\" and "Ostrel.ini" beside the executable, the user's folder under the local
+    // application data, the system's Run key: what the program runs with.
     static PaletteConfig BesideExe();
 };
 
@@ -71,7 +81,7 @@ enum : int {
 // insert (Inserter) and the hotkey (RegisterSettingsHotkey) are collaborators it tells what
 // happened. The object outlives its window: the window is made hidden by FormCreate and destroyed
 // by the destructor, and every child goes with it.
-class TF_main : public ostrel::win::Window {
+class TF_main : public ostrel::win::Window, private ostrel::SettingsHost {
 public:
     explicit TF_main(PaletteConfig config = PaletteConfig::BesideExe());
     ~TF_main();
@@ -87,9 +97,13 @@ public:
     // A message of the thread before the message loop translates it: a key that the IME takes
     // (VK_PROCESSKEY) on the grid or the list goes to the search box, which gets the focus first,
     // so that the composition opens there (those controls have no caret to compose at).
-    void BeforeTranslate(MSG& msg);
+    // The settings window's dialog keys are its own: true when the message was one of them.
+    bool BeforeTranslate(MSG& msg);
     // Abandons the library's reading and waits for it at most timeoutMs: whether it has ended.
     bool StopReadingLibrary(DWORD timeoutMs) { return search_.StopReading(timeoutMs); }
+    // The settings window opened (made the first time), the palette hidden; one already open
+    // comes to the front.
+    void OpenSettings();
 
 private:
     // The template root this palette works on (the configuration's).
@@ -113,7 +127,11 @@ private:
     void CreateWnd();
     void DestroyWnd();
     void HandleNeeded();
-    void Notify(const std::u16string& title, const std::u16string& text);
+    void Notify(const std::u16string& title, const std::u16string& text, std::function<void()> clicked = {},
+                std::function<void()> shown = {});
+    void NotifyHotkey(const std::u16string& notice);
+    void NotifyHotkeyLost(const ostrel::Hotkey& key);
+    void NotifyStart();
     void WMHotKey(WPARAM id);
     void ShowAtCursor();
     void ShowFromTray();
@@ -131,6 +149,15 @@ private:
     void B_closeClick();
     void e1Click();
     void TrayClicked(UINT mouseMessage);
+    void TrayClickWaited();
+
+    // The settings window's side of the program: the hotkey given back and taken again, the
+    // choice put to use.
+    std::optional<ostrel::Hotkey> HotkeyInUse() const override { return hotkeyInUse_; }
+    void SuspendHotkey() override;
+    void ResumeHotkey() override;
+    bool UseHotkey(std::optional<ostrel::Hotkey> key) override;
+    void SettingsSaved(const ostrel::SettingsChoice& chosen) override;
 
     // Keyboard: Enter and Escape where the focus is.
     void KeyPressed(ostrel::PaletteKey key);
@@ -194,8 +221,17 @@ private:
     // The size the settings file holds (96-DPI units), as read at start-up or last written: the
     // window is made at it.
     ostrel::win::WindowSize storedSize_{ostrel::win::kDefaultWidth, ostrel::win::kDefaultHeight};
-    std::u16string hotkeyValue_;           // the hotkey setting as written; empty: Pause
-    ostrel::HotkeySetting hotkeySetting_;  // the value as read: its key, or why it cannot be used
-    ostrel::win::SettingsHotkey hotkey_;   // the key that works, when one does
+    // The settings as read at start-up, and as the settings window last wrote them.
+    ostrel::win::Settings settings_;
+    ostrel::win::SettingsHotkey hotkey_;       // the key that works, when one does
+    std::optional<ostrel::Hotkey> hotkeyInUse_;  // that key, also while given back to the key field
+    bool hotkeySuspended_ = false;
     bool showInTaskBar_ = true;
+    // Whether a file can be made beside the settings: where not, the size is not written at Exit
+    // (the notice at start-up said why) rather than failing with a box each time.
+    bool folderWritable_ = true;
+    UINT openSettingsMessage_ = 0;  // a second start's request for the settings window
+    bool trayClickWaiting_ = false;  // a left click waits out the double-click time
+    bool trayDoubleClicked_ = false;  // the release after a double-click is no click of its own
+    std::unique_ptr<ostrel::SettingsWindow> settingsWindow_;  // made when first asked for
 };

@@ -4,6 +4,7 @@
 #include "platform/App.h"
 #include "platform/Hardening.h"
 #include "platform/SingleInstance.h"
+#include "platform/StartChecks.h"
 
 #include <commctrl.h>
 
@@ -13,8 +14,22 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
     // program goes on whatever the answer; there is nothing better to do without it.
     ostrel::win::LoadLibrariesFromSystemOnly();
 
+    // Run from inside a zip, the program is a temporary copy that goes with everything made
+    // beside it: the user is told to extract it first, and nothing is made.
+    if (ostrel::win::StartedFromArchive()) {
+        ::MessageBoxW(nullptr, ostrel::win::W(ostrel::texts::kStartedFromZip), ostrel::win::W(ostrel::texts::kAppName),
+                      MB_OK | MB_ICONWARNING | MB_SETFOREGROUND);
+        return 0;
+    }
+
+    // A second start ends at once; with /settings it first asks the one running for its settings
+    // window.
+    const bool settings = ostrel::win::AsksForSettings(::GetCommandLineW());
     ostrel::win::SingleInstance instance(ostrel::win::W(ostrel::texts::kMutexName));
-    if (instance.AnotherRuns()) return 0;
+    if (instance.AnotherRuns()) {
+        if (settings) ostrel::win::OpenSettingsOfRunningInstance();
+        return 0;
+    }
 
     // COM and OLE (a single-threaded apartment) for the clipboard and the drag.
     const ostrel::win::ScopedOleInit ole;
@@ -25,8 +40,10 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
 
     TF_main F_main;
     ostrel::win::Guarded([&] { F_main.FormCreate(); });
+    if (settings && F_main.Hwnd()) ostrel::win::Guarded([&] { F_main.OpenSettings(); });
     // Without its window the program has no tray icon and no hotkey: nothing to run.
-    if (F_main.Hwnd()) ostrel::win::RunMessageLoop(F_main.Hwnd(), [&](MSG& msg) { F_main.BeforeTranslate(msg); });
+    if (F_main.Hwnd())
+        ostrel::win::RunMessageLoop(F_main.Hwnd(), [&](MSG& msg) { return F_main.BeforeTranslate(msg); });
     // Exit gave back the tray icon and the hotkey; then the guard, before the palette goes. The
     // library's reading (it only reads) is waited for a moment; one that hangs on a slow share is
     // not run into by the process's end.

@@ -108,11 +108,13 @@ bool WaitForEventHandlingSentMessages(HANDLE event, DWORD ms) noexcept
         ms, [event] { return ::WaitForSingleObject(event, 0) == WAIT_OBJECT_0; }, event);
 }
 
-void RunMessageLoop(HWND tabWindow, const std::function<void(MSG&)>& beforeTranslate)
+void RunMessageLoop(HWND tabWindow, const std::function<bool(MSG&)>& beforeTranslate)
 {
     MSG msg;
     while (::GetMessageW(&msg, nullptr, 0, 0) > 0) {
-        if (beforeTranslate) Guarded([&] { beforeTranslate(msg); });
+        bool handled = false;
+        if (beforeTranslate) Guarded([&] { handled = beforeTranslate(msg); });
+        if (handled) continue;
         if (msg.message == WM_KEYDOWN && msg.wParam == VK_RETURN && IsRepeatedKeyDown(msg.lParam) && tabWindow &&
             (msg.hwnd == tabWindow || ::IsChild(tabWindow, msg.hwnd)))
             continue;

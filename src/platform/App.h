@@ -76,8 +76,9 @@ bool WaitForEventHandlingSentMessages(HANDLE event, DWORD ms) noexcept;
 // The message loop of the GUI thread; keyboard navigation between the controls of tabWindow.
 // The auto-repeats of a held Enter are dropped there: Enter is a command (load a category,
 // insert a snippet) once per press. Returns when WM_QUIT arrives.
-// beforeTranslate, when given, sees each message first and may change it (its window, say).
-void RunMessageLoop(HWND tabWindow, const std::function<void(MSG&)>& beforeTranslate = {});
+// beforeTranslate, when given, sees each message first and may change it (its window, say), or
+// handle it: true when it did, and the loop goes on to the next.
+void RunMessageLoop(HWND tabWindow, const std::function<bool(MSG&)>& beforeTranslate = {});
 
 // A WM_CHAR that is typed text (not a control character such as Enter's, Escape's or Tab's), or
 // Ctrl+F's: in a list of the palette, either goes to the search box.

@@ -55,7 +55,7 @@ int CompareNames(const std::u16string& a, const std::u16string& b)
     return r - CSTR_EQUAL;  // CSTR_LESS_THAN, CSTR_EQUAL, CSTR_GREATER_THAN are 1, 2, 3
 }
 
-std::u16string ExeFolder()
+std::u16string ExePath()
 {
     std::wstring buf(MAX_PATH, L'\0');
     for (;;) {
@@ -63,11 +63,16 @@ std::u16string ExeFolder()
         if (n == 0) return {};
         if (n < buf.size()) {
             buf.resize(n);
-            break;
+            return FromW(buf);
         }
         buf.resize(buf.size() * 2);  // the path was cut: try again with more room
     }
-    return FromW(buf.substr(0, buf.rfind(L'\\') + 1));
+}
+
+std::u16string ExeFolder()
+{
+    const std::u16string path = ExePath();
+    return path.substr(0, path.rfind(u'\\') + 1);
 }
 
 std::vector<ostrel::Category> ScanCategories(const std::u16string& root)

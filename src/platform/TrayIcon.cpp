@@ -4,6 +4,8 @@
 
 #include <commctrl.h>
 
+#include <utility>
+
 namespace ostrel::win {
 
 TrayIcon::TrayIcon(HWND owner, UINT callbackMessage, UINT_PTR timerId, const wchar_t* iconName, const wchar_t* tip,
@@ -44,14 +46,16 @@ bool TrayIcon::TryAdd()
         StopRetrying();
         // A new icon has no balloon: a notice shown from the old one is over.
         balloonUp_ = false;
+        balloonClicked_ = {};
         ShowPendingNotice();
     }
     return shown_;
 }
 
-void TrayIcon::ShowNotice(const std::wstring& title, const std::wstring& text)
+void TrayIcon::ShowNotice(const std::wstring& title, const std::wstring& text, std::function<void()> clicked,
+                          std::function<void()> shown)
 {
-    pending_.push_back({title, text});
+    pending_.push_back({title, text, std::move(clicked), std::move(shown)});
     ShowPendingNotice();
 }
 
@@ -67,17 +71,22 @@ void TrayIcon::ShowPendingNotice()
     lstrcpynW(balloon.szInfoTitle, pending_.front().title.c_str(), ARRAYSIZE(balloon.szInfoTitle));
     lstrcpynW(balloon.szInfo, pending_.front().text.c_str(), ARRAYSIZE(balloon.szInfo));
     if (!notify_(NIM_MODIFY, &balloon)) return;
+    Notice notice = std::move(pending_.front());
     pending_.pop_front();
     balloonUp_ = true;
+    balloonClicked_ = std::move(notice.clicked);
+    if (notice.shown) notice.shown();
     if (!::SetTimer(data_.hWnd, timerId_, kNoticeBound, nullptr))
         ReportUnseen(L"the timer that bounds a tray notice", ::GetLastError());
 }
 
-void TrayIcon::NoticeGone()
+void TrayIcon::NoticeGone(bool clicked)
 {
     if (!balloonUp_) return;
     ::KillTimer(data_.hWnd, timerId_);
     balloonUp_ = false;
+    // The click's action runs once the balloon is over; the next notice waits until it is done.
+    if (std::function<void()> action = std::exchange(balloonClicked_, {}); clicked && action) action();
     ShowPendingNotice();
 }
 
@@ -100,8 +109,10 @@ bool TrayIcon::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         switch (LOWORD(lParam)) {
             case NIN_BALLOONHIDE:
             case NIN_BALLOONTIMEOUT:
-            case NIN_BALLOONUSERCLICK:
                 NoticeGone();
+                return true;
+            case NIN_BALLOONUSERCLICK:
+                NoticeGone(true);
                 return true;
         }
         return false;

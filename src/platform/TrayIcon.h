@@ -5,6 +5,7 @@
 #include "platform/Win.h"
 
 #include <deque>
+#include <functional>
 #include <string>
 
 namespace ostrel::win {
@@ -50,8 +51,10 @@ public:
     // A warning balloon from the icon, shown once: now when the shell has the icon and no other
     // notice's balloon is up, otherwise after those before it, in the order asked, each once the
     // balloon before it is gone (or kNoticeBound passed) — never one replacing another. The title
-    // is cut at 63 characters and the text at 255, what a balloon holds.
-    void ShowNotice(const std::wstring& title, const std::wstring& text);
+    // is cut at 63 characters and the text at 255, what a balloon holds. shown, when given, is
+    // called once the shell has the balloon; clicked when the user clicks it (NIN_BALLOONUSERCLICK).
+    void ShowNotice(const std::wstring& title, const std::wstring& text, std::function<void()> clicked = {},
+                    std::function<void()> shown = {});
 
     // Opens menu at the cursor on behalf of the owner; returns the chosen command id or 0.
     // When the menu closes without a choice while the owner is hidden, the window that was in
@@ -61,11 +64,12 @@ public:
 private:
     struct Notice {
         std::wstring title, text;
+        std::function<void()> clicked, shown;
     };
 
     bool TryAdd();
     void ShowPendingNotice();
-    void NoticeGone();
+    void NoticeGone(bool clicked = false);
     void StartRetrying();
     void StopRetrying();
 
@@ -80,6 +84,7 @@ private:
     // retries, while the shell has no icon, and the balloon's bound, once it has.
     std::deque<Notice> pending_;
     bool balloonUp_ = false;
+    std::function<void()> balloonClicked_;  // the action of the balloon up
 };
 
 }  // namespace ostrel::win

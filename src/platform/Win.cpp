@@ -2,6 +2,13 @@
 
 namespace ostrel::win {
 
+std::wstring WindowText(HWND window)
+{
+    std::wstring text(static_cast<size_t>(::GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(static_cast<size_t>(::GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
 std::wstring SystemErrorText(DWORD code)
 {
     wchar_t* buf = nullptr;

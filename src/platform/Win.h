@@ -183,4 +183,7 @@ private:
 // The system's text for an error code, without the trailing line break.
 std::wstring SystemErrorText(DWORD code);
 
+// A window's text (a control's), as GetWindowTextW gives it.
+std::wstring WindowText(HWND window);
+
 }  // namespace ostrel::win

@@ -1,0 +1,203 @@
+// The settings window with a stand-in for the program's side: a key picked by pressing it in the
+// field (the thread's key state set as the keyboard would), the order of OK (the key registered,
+// then the file written) and what is left as it was when a step fails.
+#include "SettingsWindow.h"
+#include "core/Texts.h"
+#include "platform/Win.h"
+#include "support/win/MessagePump.h"
+#include "support/win/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace ostrel;
+using ostrel::test::DispatchPending;
+using ostrel::test::TempFolder;
+
+namespace {
+
+// The program's side: which keys it was asked to use, and those that another program holds.
+class StandInHost : public SettingsHost {
+public:
+    std::optional<Hotkey> HotkeyInUse() const override { return inUse; }
+    void SuspendHotkey() override { ++suspended; }
+    void ResumeHotkey() override { ++resumed; }
+    bool UseHotkey(std::optional<Hotkey> key) override
+    {
+        asked.push_back(key);
+        if (key && taken.count(HotkeyName(*key))) return false;
+        inUse = key;
+        return true;
+    }
+    void SettingsSaved(const SettingsChoice& chosen) override { saved.push_back(chosen); }
+
+    std::optional<Hotkey> inUse = Hotkey{};
+    std::set<std::u16string> taken;
+    std::vector<std::optional<Hotkey>> asked;
+    std::vector<SettingsChoice> saved;
+    int suspended = 0, resumed = 0;
+};
+
+std::string ReadAll(const std::wstring& path)
+{
+    std::ifstream in(path.c_str(), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::wstring TextOf(HWND window, int id)
+{
+    return win::WindowText(::GetDlgItem(window, id));
+}
+
+class DesktopSettingsWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder_.Write(L"Ostrel.ini", kFile);
+        window_.Open(win::ChoiceOf(win::ReadSettings(IniPath())));
+        DispatchPending();
+        ASSERT_TRUE(window_.IsOpen());
+    }
+    void TearDown() override
+    {
+        ::SetFileAttributesW(IniPath().c_str(), FILE_ATTRIBUTE_NORMAL);
+        window_.Cancel();
+        SetHeld({});
+    }
+
+    std::wstring IniPath() const { return folder_.Path() + L"Ostrel.ini"; }
+    HWND Item(int id) const { return ::GetDlgItem(window_.Hwnd(), id); }
+
+    // The keys held, in the thread's key state, as the keyboard leaves it.
+    static void SetHeld(std::initializer_list<int> keys)
+    {
+        BYTE state[256] = {};
+        for (int vk : keys) state[vk] = 0x80;
+        ::SetKeyboardState(state);
+    }
+    // A press in the key field with the modifiers held, then everything let go.
+    void Press(std::initializer_list<int> held, int vk)
+    {
+        ::SetFocus(Item(IDC_SET_KEY));
+        SetHeld(held);
+        ::SendMessageW(Item(IDC_SET_KEY), (std::find(held.begin(), held.end(), VK_MENU) != held.end()) ? WM_SYSKEYDOWN
+                                                                                                     : WM_KEYDOWN,
+                       vk, 1);
+        SetHeld({});
+        DispatchPending();
+    }
+    void Click(int id)
+    {
+        ::SendMessageW(Item(id), BM_CLICK, 0, 0);
+        DispatchPending();
+    }
+
+    static constexpr char kFile[] = "[MainForm]\r\nWidth=700\r\n\r\n[Library]\r\nShared1=S:\\x\r\n\r\n";
+    TempFolder folder_{L"settings-window"};
+    StandInHost host_;
+    SettingsWindow window_{host_, {folder_.Path() + L"Ostrel.ini", L"C:\\Ostrel\\Ostrel.exe", L""}};
+};
+
+}  // namespace
+
+TEST_F(DesktopSettingsWindow, OkUsesTheKeyPressedAndWritesOnlyWhatChanged)
+{
+    EXPECT_EQ(win::WindowText(window_.Hwnd()), win::W(texts::kSettingsTitle));
+    EXPECT_EQ(::GetFocus(), Item(IDC_SET_KEY)) << "the key field has the focus when the window opens";
+    EXPECT_EQ(TextOf(window_.Hwnd(), IDC_SET_KEY), L"Pause");
+    EXPECT_EQ(host_.suspended, 1) << "the program's key is given back while the field has the focus";
+
+    Press({VK_CONTROL, VK_SHIFT}, 'K');
+    EXPECT_EQ(TextOf(window_.Hwnd(), IDC_SET_KEY), L"Ctrl+Shift+K");
+    Click(IDC_SET_PLACEHOLDERS);
+    Click(IDOK);
+
+    EXPECT_FALSE(window_.IsOpen());
+    ASSERT_EQ(host_.asked.size(), 1u);
+    EXPECT_EQ(host_.asked[0], (Hotkey{kModControl | kModShift, 'K'}));
+    EXPECT_EQ(host_.suspended, host_.resumed) << "the key was taken again before it was replaced";
+    ASSERT_EQ(host_.saved.size(), 1u);
+    EXPECT_EQ(host_.saved[0], (SettingsChoice{u"Ctrl+Shift+K", true, false, false}));
+    EXPECT_EQ(ReadAll(IniPath()),
+              "[MainForm]\r\nWidth=700\r\n\r\n[Library]\r\nShared1=S:\\x\r\n\r\n[Hotkey]\r\nKey=Ctrl+Shift+K\r\n\r\n"
+              "[Insert]\r\nPlaceholders=1\r\n\r\n");
+}
+
+TEST_F(DesktopSettingsWindow, ARefusedPressSaysWhyAndIsNotTheChoice)
+{
+    Press({}, 'A');
+    EXPECT_EQ(TextOf(window_.Hwnd(), IDC_SET_KEY_STATUS),
+              win::W(texts::HotkeyInvalid(u"A", HotkeyProblemReason(HotkeyProblem::TypingKey))));
+    Press({VK_CONTROL}, 'V');
+    EXPECT_EQ(TextOf(window_.Hwnd(), IDC_SET_KEY_STATUS),
+              win::W(texts::HotkeyInvalid(u"Ctrl+V", HotkeyProblemReason(HotkeyProblem::PasteKey))));
+    Click(IDOK);
+    EXPECT_FALSE(window_.IsOpen());
+    EXPECT_TRUE(host_.asked.empty());
+    EXPECT_EQ(ReadAll(IniPath()), kFile) << "nothing changed, nothing written";
+}
+
+TEST_F(DesktopSettingsWindow, AKeyAnotherProgramHoldsKeepsTheWindowOpenAndWritesNothing)
+{
+    host_.taken = {u"Ctrl+Shift+K"};
+    Press({VK_CONTROL, VK_SHIFT}, 'K');
+    Click(IDOK);
+    EXPECT_TRUE(window_.IsOpen());
+    EXPECT_EQ(TextOf(window_.Hwnd(), IDC_SET_KEY_STATUS), win::W(texts::kSettingsKeyTaken));
+    EXPECT_EQ(host_.inUse, Hotkey{}) << "the previous key still works";
+    EXPECT_TRUE(host_.saved.empty());
+    EXPECT_EQ(ReadAll(IniPath()), kFile);
+
+    // Another key then goes through.
+    Press({VK_CONTROL, VK_MENU}, VK_F9);
+    Click(IDOK);
+    EXPECT_FALSE(window_.IsOpen());
+    EXPECT_EQ(host_.inUse, (Hotkey{kModControl | kModAlt, VK_F9}));
+}
+
+TEST_F(DesktopSettingsWindow, AFileThatCannotBeWrittenBringsThePreviousKeyBack)
+{
+    ::SetFileAttributesW(IniPath().c_str(), FILE_ATTRIBUTE_READONLY);
+    Press({VK_CONTROL, VK_SHIFT}, 'K');
+    Click(IDOK);
+    EXPECT_TRUE(window_.IsOpen());
+    const std::wstring status = TextOf(window_.Hwnd(), IDC_SET_STATUS);
+    const std::wstring said = win::W(texts::SettingsCannotWrite(u""));
+    EXPECT_EQ(status.substr(0, said.size()), said);
+    EXPECT_GT(status.size(), said.size()) << "the system's reason follows";
+    ASSERT_EQ(host_.asked.size(), 2u);
+    EXPECT_EQ(host_.asked[1], Hotkey{}) << "Pause, in use before, is back";
+    EXPECT_EQ(host_.inUse, Hotkey{});
+    EXPECT_TRUE(host_.saved.empty());
+    EXPECT_EQ(ReadAll(IniPath()), kFile);
+}
+
+TEST_F(DesktopSettingsWindow, PauseComesBackOnlyWhereAKeyWasWrittenAndCancelChangesNothing)
+{
+    // Cancel after a press: nothing asked, nothing written.
+    Press({VK_CONTROL, VK_SHIFT}, 'K');
+    Click(IDCANCEL);
+    EXPECT_FALSE(window_.IsOpen());
+    EXPECT_TRUE(host_.asked.empty());
+    EXPECT_EQ(host_.suspended, host_.resumed);
+    EXPECT_EQ(ReadAll(IniPath()), kFile);
+
+    // A file with a key: 「Pause に戻す」 writes Pause in its place.
+    folder_.Write(L"Ostrel.ini", "[Hotkey]\r\nKey=ctrl+alt+f9\r\n");
+    host_.inUse = Hotkey{kModControl | kModAlt, VK_F9};
+    window_.Open(win::ChoiceOf(win::ReadSettings(IniPath())));
+    DispatchPending();
+    EXPECT_EQ(TextOf(window_.Hwnd(), IDC_SET_KEY), L"Ctrl+Alt+F9") << "shown by its name";
+    Click(IDC_SET_PAUSE);
+    EXPECT_EQ(TextOf(window_.Hwnd(), IDC_SET_KEY), L"Pause");
+    Click(IDOK);
+    EXPECT_EQ(host_.inUse, Hotkey{});
+    EXPECT_EQ(ReadAll(IniPath()), "[Hotkey]\r\nKey=Pause\r\n\r\n");
+}
