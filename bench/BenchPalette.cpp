@@ -21,7 +21,10 @@
 //      click and "再読込" to the list painted, and Exit of Ostrel.exe from its tray menu to its
 //      process gone, against the same with no reading under way;
 //   8. Enter on a template with fill-in fields to the window 「入力」 painted, against Pause to the
-//      palette painted.
+//      palette painted;
+//   9. the tray icon's double-click to the window 「Ostrel の設定」 painted, against Pause to the
+//      palette painted; the key given back for the key field and registered again when the focus
+//      leaves it, against a bare RegisterHotKey and UnregisterHotKey.
 //
 // Options: --quick (smaller library, fewer samples: a smoke run), --ostrel PATH and --minimal
 // PATH (the executables; by default where the build tree puts them), --only DIGITS (only these
@@ -32,6 +35,7 @@
 #include "Corpus.h"
 #include "FillInWindow.h"
 #include "MainU.h"
+#include "SettingsWindow.h"
 #include "TempTree.h"
 #include "core/Error.h"
 #include "core/SearchIndex.h"
@@ -1519,13 +1523,94 @@ void FillInShown(const Plan& plan)
     std::printf("\n");
 }
 
+// ---------------------------------------------------------------------------------------------
+// Figure 9: the tray icon's double-click to the settings window painted; the key taken again
+
+// The settings window of this process, once made.
+HWND SettingsWindowHwnd()
+{
+    return ::FindWindowW(ostrel::SettingsWindow::kClassName, nullptr);
+}
+
+void SettingsShown(const Plan& plan)
+{
+    std::printf(
+        "9. the tray icon's double-click to the window 「Ostrel の設定」 painted vs. Pause to the palette painted;\n"
+        "   target 100 ms. The key field's focus leaving it (its key registered again) vs. a bare\n"
+        "   RegisterHotKey and UnregisterHotKey; target 10 ms\n");
+    bench::TempTree tree(bench::TempTree::InTemp(u"bench_settings"));
+    const std::u16string root = tree.Root() + u"Templates\\";
+    tree.MakeFolder(root);
+    tree.MakeFolder(root + u"1_a\\");
+    tree.WriteFile(root + u"1_a\\1.txt", "plain");
+    tree.WriteFile(root + u"1_a\\2.txt", "two");
+    Palette palette({root, ostrel::win::ToW(tree.Root() + u"Ostrel.ini")});
+    if (!palette.WaitUntilSearchReady()) throw std::runtime_error("the palette did not read the library");
+    const auto closeSettings = [] {
+        if (HWND w = SettingsWindowHwnd()) ::SendMessageW(w, WM_CLOSE, 0, 0);
+        Pump();
+    };
+    const bench::Result shown = bench::ComparePaired(
+        plan.samples,
+        [&] {
+            const double t = bench::Seconds([&] { palette.Pause(); });
+            if (!palette.Visible()) throw std::runtime_error("Pause did not show the palette");
+            palette.ClickClose();
+            return t;
+        },
+        [&] {
+            const double t = bench::Seconds([&] {
+                ::SendMessageW(palette.Hwnd(), ostrel::win::WM_TRAY, 1, WM_LBUTTONDBLCLK);
+                Pump();
+            });
+            HWND window = SettingsWindowHwnd();
+            if (!window || !::IsWindowVisible(window)) throw std::runtime_error("the settings window was not shown");
+            closeSettings();
+            return t;
+        });
+    Report("double-click to the settings window painted", "Pause to the palette painted", shown);
+    Summarise("9. double-click to the settings window", bench::FormatTime(shown.subject),
+              bench::FormatTime(shown.baseline), shown.ratio, "<= 100 ms", shown.subject <= 0.100);
+
+    // The window open, the focus going from the key field to the Win box gives the key back to the
+    // program (RegisterHotKey) and back to the field lets it go again (UnregisterHotKey): the pair
+    // is timed, the field's own drawing of its caret included.
+    ::SendMessageW(palette.Hwnd(), ostrel::win::WM_TRAY, 1, WM_LBUTTONDBLCLK);
+    Pump();
+    HWND window = SettingsWindowHwnd();
+    if (!window) throw std::runtime_error("the settings window was not made");
+    HWND field = ::GetDlgItem(window, ostrel::IDC_SET_KEY), win = ::GetDlgItem(window, ostrel::IDC_SET_WIN);
+    BareWindow bare;
+    const bench::Result again = bench::ComparePaired(
+        plan.samples,
+        [&] {
+            return bench::Seconds([&] {
+                if (!::RegisterHotKey(bare.Hwnd(), 7, MOD_NOREPEAT, VK_F9))
+                    throw std::runtime_error("the bare window's key was not registered");
+                ::UnregisterHotKey(bare.Hwnd(), 7);
+            });
+        },
+        [&] {
+            return bench::Seconds([&] {
+                ::SetFocus(win);
+                ::SetFocus(field);
+                Pump();
+            });
+        });
+    closeSettings();
+    Report("the key field left and entered (key registered, given back)", "RegisterHotKey, UnregisterHotKey", again);
+    Summarise("9. the key registered again", bench::FormatTime(again.subject), bench::FormatTime(again.baseline),
+              again.ratio, "<= 10 ms", again.subject <= 0.010);
+    std::printf("\n");
+}
+
 int Run(int argc, char** argv)
 {
     const bench::Options options = bench::ParseArgs(argc, argv);
     const Plan plan = MakePlan(options.quick);
     std::u16string ostrelExe = ostrel::win::ExeFolder() + u"..\\src\\Ostrel.exe";
     std::u16string minimalExe = ostrel::win::ExeFolder() + u"bench_minimal.exe";
-    std::string only = "12345678";
+    std::string only = "123456789";
     std::u16string holdDir;
     for (int i = 1; i + 1 < argc; ++i) {
         if (std::strcmp(argv[i], "--ostrel") == 0) ostrelExe = Path(argv[i + 1]);
@@ -1567,6 +1652,7 @@ int Run(int argc, char** argv)
         if (wanted('7')) WhileReading(plan, searchLibrary, ostrelExe);
     }
     if (wanted('8')) FillInShown(plan);
+    if (wanted('9')) SettingsShown(plan);
 
     std::printf("Summary (%s)\n", options.quick ? "quick smoke run: not figures" : "medians");
     std::printf("  %-44s %12s %18s %8s  %-22s %s\n", "figure", "measured", "baseline", "ratio", "target", "");
