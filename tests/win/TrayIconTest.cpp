@@ -209,3 +209,25 @@ TEST_F(TrayIconTest, ANoticeWhoseBalloonTheShellNeverEndsGivesWayAfterTheBound)
     icon.ShowNotice(L"t", L"third");
     EXPECT_EQ(shell.balloons.size(), 3u);
 }
+
+TEST_F(TrayIconTest, ABalloonsClickRunsItsNoticesActionAndItsShowingIsTold)
+{
+    shell.refusals = 1;
+    TrayIcon icon = Make();
+    std::vector<std::wstring> events;
+    icon.ShowNotice(
+        L"hotkey", L"first", [&] { events.push_back(L"first clicked"); }, [&] { events.push_back(L"first shown"); });
+    icon.ShowNotice(
+        L"start", L"second", [&] { events.push_back(L"second clicked"); }, [&] { events.push_back(L"second shown"); });
+    EXPECT_TRUE(events.empty()) << "nothing is shown before the shell has the icon";
+
+    Tick(icon);
+    EXPECT_EQ(events, (std::vector<std::wstring>{L"first shown"}));
+    // A balloon that times out runs nothing; the next one's click runs its own action only.
+    icon.HandleMessage(WM_APP + 1, 0, NIN_BALLOONTIMEOUT);
+    icon.HandleMessage(WM_APP + 1, 0, NIN_BALLOONUSERCLICK);
+    EXPECT_EQ(events, (std::vector<std::wstring>{L"first shown", L"second shown", L"second clicked"}));
+    // A later word of the shell about the same balloon runs nothing again.
+    icon.HandleMessage(WM_APP + 1, 0, NIN_BALLOONUSERCLICK);
+    EXPECT_EQ(events.size(), 3u);
+}
