@@ -152,7 +152,7 @@ class EndOfSession(unittest.TestCase):
 
 
 class Tray(unittest.TestCase):
-    def test_left_and_double_click_do_nothing_and_right_click_opens_the_exit_menu(self):
+    def test_left_click_does_nothing_double_click_opens_the_settings_and_right_click_the_exit_menu(self):
         with Session("tray-clicks") as s:
             with step(self, "hidden at start, menus and palette watched"):
                 s.wait_window(visible=False)
@@ -160,9 +160,17 @@ class Tray(unittest.TestCase):
                 s.start_probe("menus", "--class", "#32768", "--title", "", "watch", 120000)
                 s.start_probe("palette", "watch", 120000)
 
-            with step(self, "right click after a left and a double click opens the exit menu"):
+            with step(self, "a double click after a left click opens the settings window alone"):
                 s.click(*TRAY_ICON)
                 s.xdotool("mousemove", *TRAY_ICON, "click", "--repeat", 2, "--delay", 80, 1)
+                settings = wait_until(lambda: (w := s.probe("--class", "OstrelSettings", "window"))["found"] and w,
+                                      10, what="the settings window")
+                self.assertEqual(settings["pid"], s.window()["pid"])
+                s.probe("--class", "OstrelSettings", "close")
+                wait_until(lambda: not s.probe("--class", "OstrelSettings", "window")["found"], 10,
+                           what="the settings window to close")
+
+            with step(self, "right click after them opens the exit menu"):
                 # The right click's menu is the barrier: the tray hands the clicks over in order.
                 s.click(*TRAY_ICON, button=3)
                 try:

@@ -394,11 +394,14 @@ int CmdRect(int id)
     if (!child) return Fail(L"control not found");
     RECT r{};
     GetWindowRect(child, &r);
+    // checked: a check box's state (BM_GETCHECK; 0 for any other control).
     return Print(Json()
                      .Rect("rect", r)
                      .Str("class", ClassOf(child))
                      .Str("text", WindowText(child))
-                     .Bool("visible", IsWindowVisible(child)));
+                     .Bool("visible", IsWindowVisible(child))
+                     .Bool("enabled", IsWindowEnabled(child))
+                     .Bool("checked", SendMessageW(child, BM_GETCHECK, 0, 0) == BST_CHECKED));
 }
 
 // The cue an edit of the palette shows while empty (EM_GETCUEBANNER, into the palette's memory).
