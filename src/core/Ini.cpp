@@ -170,6 +170,13 @@ void IniFile::WriteInteger(std::u16string_view section, std::u16string_view key,
     WriteString(section, key, std::u16string(digits.begin(), digits.end()));
 }
 
+void IniFile::DeleteKey(std::u16string_view section, std::u16string_view key)
+{
+    const size_t i = IndexOf(section);
+    if (i == sections_.size()) return;
+    std::erase_if(sections_[i].lines, [&](const Line& l) { return l.isKey && EqualsIgnoringAsciiCase(l.key, key); });
+}
+
 std::u16string IniFile::Text() const
 {
     std::u16string out;

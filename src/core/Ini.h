@@ -34,6 +34,9 @@ public:
     // end of its section; a missing section is added at the end.
     void WriteString(std::u16string_view section, std::u16string_view key, std::u16string_view value);
     void WriteInteger(std::u16string_view section, std::u16string_view key, int32_t value);
+    // Removes every line with this key from the section; nothing when either is missing. The
+    // section stays, even when no line is left in it.
+    void DeleteKey(std::u16string_view section, std::u16string_view key);
 
     std::u16string Text() const;
 

@@ -2,6 +2,7 @@
 
 #include "core/Error.h"
 #include "core/Ini.h"
+#include "core/SettingsChoice.h"
 #include "core/Texts.h"
 #include "platform/File.h"
 #include "platform/Library.h"
@@ -17,12 +18,12 @@ namespace {
 constexpr std::u16string_view kSection = u"MainForm";
 constexpr std::u16string_view kWidthKey = u"Width";
 constexpr std::u16string_view kHeightKey = u"Height";
-constexpr std::u16string_view kHotkeySection = u"Hotkey";
-constexpr std::u16string_view kHotkeyKey = u"Key";
-constexpr std::u16string_view kInsertSection = u"Insert";
-constexpr std::u16string_view kClipboardHistoryKey = u"ClipboardHistory";
-constexpr std::u16string_view kPlaceholdersKey = u"Placeholders";
-constexpr std::u16string_view kRestoreClipboardKey = u"RestoreClipboard";
+using settings_ini::kClipboardHistoryKey;
+using settings_ini::kHotkeyKey;
+using settings_ini::kHotkeySection;
+using settings_ini::kInsertSection;
+using settings_ini::kPlaceholdersKey;
+using settings_ini::kRestoreClipboardKey;
 constexpr std::u16string_view kRestoreDelayKey = u"RestoreDelay";
 constexpr std::u16string_view kPasteSection = u"Paste";
 
@@ -38,16 +39,27 @@ std::wstring FullPath(const std::wstring& path)
 }
 
 // The two reports a file operation can give, each naming the file and the system's reason.
-// The error code is taken by the caller right after the failing call.
+// The error code is taken by the caller right after the failing call. Every failure of a write,
+// its reading of the file included, is a SettingsWriteError.
 [[noreturn]] void ThrowCannotOpen(const std::wstring& path, DWORD code)
 {
     throw Error(texts::FileCannotOpen(FromW(FullPath(path)), FromW(SystemErrorText(code))));
 }
 
+[[noreturn]] void ThrowCannotOpenForWrite(const std::wstring& path, DWORD code)
+{
+    std::u16string reason = FromW(SystemErrorText(code));
+    throw SettingsWriteError(texts::FileCannotOpen(FromW(FullPath(path)), reason), reason);
+}
+
 [[noreturn]] void ThrowCannotCreate(const std::wstring& path, DWORD code)
 {
-    throw Error(texts::FileCannotCreate(FromW(FullPath(path)), FromW(SystemErrorText(code))));
+    std::u16string reason = FromW(SystemErrorText(code));
+    throw SettingsWriteError(texts::FileCannotCreate(FromW(FullPath(path)), reason), reason);
 }
+
+// Whether a file is read for the settings or for a write, which reports its failure as its own.
+enum class ReadFor { Settings, Write };
 
 std::u16string FromAnsi(std::string_view bytes)
 {
@@ -69,7 +81,7 @@ std::string ToAnsi(std::u16string_view text)
 }
 
 // The file's bytes, or nothing when there is no such file (or no such folder).
-std::optional<std::string> ReadBytes(const std::wstring& path)
+std::optional<std::string> ReadBytes(const std::wstring& path, ReadFor purpose)
 {
     FileBytes file = ReadWholeFile(path.c_str());
     switch (file.outcome) {
@@ -83,13 +95,14 @@ std::optional<std::string> ReadBytes(const std::wstring& path)
         case FileBytes::Outcome::CannotRead:
             break;
     }
+    if (purpose == ReadFor::Write) ThrowCannotOpenForWrite(path, file.error);
     ThrowCannotOpen(path, file.error);
 }
 
 // A missing file reads as an empty one, to be written in the ANSI code page.
-IniText ReadText(const std::wstring& path)
+IniText ReadText(const std::wstring& path, ReadFor purpose)
 {
-    std::optional<std::string> bytes = ReadBytes(path);
+    std::optional<std::string> bytes = ReadBytes(path, purpose);
     if (!bytes) return {{}, IniEncoding::Ansi};
     return DecodeIniText(*bytes, FromAnsi);
 }
@@ -220,7 +233,7 @@ std::wstring SettingsPath()
 
 Settings ReadSettings(const std::wstring& path)
 {
-    const IniFile ini(ReadText(path).text);
+    const IniFile ini(ReadText(path, ReadFor::Settings).text);
     Settings settings;
     settings.size = {ini.ReadInteger(kSection, kWidthKey, kDefaultWidth),
                      ini.ReadInteger(kSection, kHeightKey, kDefaultHeight)};
@@ -261,13 +274,41 @@ std::wstring WriteTarget(const std::wstring& path)
     return FinalPath(path).value_or(path);
 }
 
+bool WriteIniEdits(const std::wstring& path, const std::function<bool(IniFile&)>& edit, const WriteOps& ops)
+{
+    const IniText file = ReadText(path, ReadFor::Write);
+    IniFile ini(file.text);
+    if (!edit(ini)) return false;
+    const std::u16string text = ini.Text();
+    // The code page would turn what it lacks (Japanese in code page 1252) into '?' for good.
+    const bool fitsAnsi = FromAnsi(ToAnsi(text)) == text;
+    const IniEncoding encoding = file.encoding == IniEncoding::Ansi && !fitsAnsi ? IniEncoding::Utf8 : file.encoding;
+    ReplaceFileContent(path, EncodeIniText(text, encoding, ToAnsi), ops);
+    return true;
+}
+
 void WriteSize(const std::wstring& path, int width, int height, const WriteOps& ops)
 {
-    IniText file = ReadText(path);
-    IniFile ini(file.text);
-    ini.WriteInteger(kSection, kWidthKey, width);
-    ini.WriteInteger(kSection, kHeightKey, height);
-    ReplaceFileContent(path, EncodeIniText(ini.Text(), file.encoding, ToAnsi), ops);
+    WriteIniEdits(
+        path,
+        [&](IniFile& ini) {
+            ini.WriteInteger(kSection, kWidthKey, width);
+            ini.WriteInteger(kSection, kHeightKey, height);
+            return true;
+        },
+        ops);
+}
+
+bool WriteSettings(const std::wstring& path, const SettingsChoice& shown, const SettingsChoice& chosen,
+                   const WriteOps& ops)
+{
+    return WriteIniEdits(
+        path, [&](IniFile& ini) { return ApplySettingsChoice(ini, shown, chosen); }, ops);
+}
+
+SettingsChoice ChoiceOf(const Settings& settings)
+{
+    return {settings.hotkey, settings.placeholders, settings.restoreClipboard, settings.clipboardHistory};
 }
 
 }  // namespace ostrel::win

@@ -1,13 +1,19 @@
 #pragma once
 // The program's settings, kept in "Ostrel.ini" beside the executable: the palette's outer size
-// under [MainForm], which the program writes back at the end; every other section and key of the
-// file is the user's and is kept as it stands.
+// under [MainForm], which the program writes back at the end, and the values the settings window
+// changes (core/SettingsChoice.h); every other section and key of the file is the user's and is
+// kept as it stands.
 #include "core/ClipboardRestore.h"
+#include "core/Error.h"
 #include "core/Hotkey.h"
+#include "core/Ini.h"
+#include "core/SettingsChoice.h"
 #include "core/TargetTable.h"
 #include "platform/Win.h"
 
+#include <functional>
 #include <string>
+#include <utility>
 
 namespace ostrel::win {
 
@@ -21,7 +27,7 @@ constexpr int kDefaultWidth = 650, kDefaultHeight = 350;
 // Everything the program reads from the settings file at start-up.
 struct Settings {
     WindowSize size{kDefaultWidth, kDefaultHeight};
-    // Key of [Hotkey] as written, empty when missing; the program never writes it.
+    // Key of [Hotkey] as written, empty when missing; only the settings window writes it.
     std::u16string hotkey;
     ostrel::HotkeySetting hotkeySetting;  // hotkey parsed: the key, or why it cannot be used
     // ClipboardHistory of [Insert] not 0: what an insert puts on the clipboard may be kept in the
@@ -37,6 +43,9 @@ struct Settings {
     // The lines of [Paste], one a program: how its windows take a text, over the target table's row.
     ostrel::PasteRules pasteRules;
 };
+
+// What of the settings the settings window shows and changes.
+SettingsChoice ChoiceOf(const Settings& settings);
 
 // The executable's folder followed by "Ostrel.ini".
 std::wstring SettingsPath();
@@ -63,11 +72,33 @@ const WriteOps& SystemWriteOps();
 // link, in the "\\?\" form), or the path itself when there is no file.
 std::wstring WriteTarget(const std::wstring& path);
 
-// Reads the file anew, sets Width and Height of [MainForm] and writes the whole file back in
-// the encoding it had. The new content goes to a temporary file beside the target, which
-// replaces the target only once it is complete and keeps the old file's attributes and
-// security; a symbolic link stays a link to the new file. A failure at any step (throwing
-// ostrel::Error) leaves the old file as it was and no temporary file behind.
+// A write's failure, its reading of the file included: text() is the whole report (the file and
+// the system's reason), `reason` the system's reason alone, for a window that names the file itself.
+class SettingsWriteError : public Error {
+public:
+    SettingsWriteError(std::u16string text, std::u16string reason) : Error(std::move(text)), reason(std::move(reason))
+    {
+    }
+    std::u16string reason;
+};
+
+// Reads the file anew and lets `edit` change it; when it says it did (true), writes the whole file
+// back, without the comments and empty lines of the text read, in the encoding it had: but a file
+// in the ANSI code page (a missing file too) whose new text the code page cannot hold becomes
+// UTF-8 with its byte-order mark. When `edit` gives false the file is not touched. The new
+// content goes to a temporary file beside the target, which replaces the target only once it is
+// complete and keeps the old file's attributes and security; a symbolic link stays a link to the
+// new file. A failure at any step throws SettingsWriteError and leaves the old file as it was and
+// no temporary file behind. True when the file was written.
+bool WriteIniEdits(const std::wstring& path, const std::function<bool(IniFile&)>& edit,
+                   const WriteOps& ops = SystemWriteOps());
+
+// Sets Width and Height of [MainForm] through WriteIniEdits, always writing the file.
 void WriteSize(const std::wstring& path, int width, int height, const WriteOps& ops = SystemWriteOps());
+
+// Writes what the user changed in the settings window (ApplySettingsChoice) through
+// WriteIniEdits; false, the file untouched, when that is nothing.
+bool WriteSettings(const std::wstring& path, const SettingsChoice& shown, const SettingsChoice& chosen,
+                   const WriteOps& ops = SystemWriteOps());
 
 }  // namespace ostrel::win

@@ -210,6 +210,26 @@ TEST(IniFile, WriteAppendsMissingSectionAtTheEnd)
     EXPECT_EQ(IniFile(ini.Text()).Text(), ini.Text());
 }
 
+TEST(IniFile, DeleteKeyRemovesEveryLineOfTheKeyInItsSectionOnly)
+{
+    const std::u16string text = u"[Hotkey]\r\nKey=A\r\nOther=1\r\nkey=B\r\nKey\r\nKEY = C\r\n[Next]\r\nKey=D\r\n";
+    struct Case {
+        std::u16string_view section, key, expected;
+    } cases[] = {
+        // Every line of the key, whatever its case; a line without "=" that reads "Key" is no key.
+        {u"hotkey", u"KEY", u"[Hotkey]\r\nOther=1\r\nKey\r\n\r\n[Next]\r\nKey=D\r\n\r\n"},
+        {u"Next", u"Key", u"[Hotkey]\r\nKey=A\r\nOther=1\r\nkey=B\r\nKey\r\nKEY=C\r\n\r\n[Next]\r\n\r\n"},
+        {u"Hotkey", u"Missing",
+         u"[Hotkey]\r\nKey=A\r\nOther=1\r\nkey=B\r\nKey\r\nKEY=C\r\n\r\n[Next]\r\nKey=D\r\n\r\n"},
+        {u"Missing", u"Key", u"[Hotkey]\r\nKey=A\r\nOther=1\r\nkey=B\r\nKey\r\nKEY=C\r\n\r\n[Next]\r\nKey=D\r\n\r\n"},
+    };
+    for (const auto& c : cases) {
+        IniFile ini(text);
+        ini.DeleteKey(c.section, c.key);
+        EXPECT_EQ(ini.Text(), c.expected) << std::string(c.section.begin(), c.section.end());
+    }
+}
+
 TEST(IniText, DetectsEncoding)
 {
     using namespace std::string_view_literals;

@@ -80,6 +80,15 @@ protected:
         return u"ファイル " + FromW(path_) + u" を作成できません。 " + FromW(SystemErrorText(code));
     }
 
+    FILETIME WriteTime() const
+    {
+        FILETIME time{};
+        UniqueFileHandle f(::CreateFileW(path_.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                         OPEN_EXISTING, 0, nullptr));
+        if (f) ::GetFileTime(f.get(), nullptr, nullptr, &time);
+        return time;
+    }
+
     std::wstring dir_, path_;
 };
 
@@ -90,6 +99,19 @@ std::string Ansi(std::u16string_view text)
     std::string bytes(n, '\0');
     ::WideCharToMultiByte(CP_ACP, 0, wide, static_cast<int>(text.size()), bytes.data(), n, nullptr, nullptr);
     return bytes;
+}
+
+// The SettingsWriteError the call throws; a failure of the test when it throws none.
+template <typename F>
+SettingsWriteError WriteError(F&& call)
+{
+    try {
+        call();
+    } catch (const SettingsWriteError& e) {
+        return e;
+    }
+    ADD_FAILURE() << "no SettingsWriteError";
+    return {u"", u""};
 }
 
 }  // namespace
@@ -406,4 +428,100 @@ TEST_F(SettingsFile, SymbolicLinkStaysALinkToTheNewFile)
     std::vector<std::wstring> files = Files();
     std::sort(files.begin(), files.end());
     EXPECT_EQ(files, (std::vector<std::wstring>{L"Ostrel.ini", L"target.ini"}));
+}
+
+TEST_F(SettingsFile, TheSettingsWindowsValuesAreWrittenAmongTheOthersInTheirOrder)
+{
+    Put("; mine\r\n[MainForm]\r\nWidth=700\r\n\r\n[Hotkey]\r\n; the old one: Pause\r\nKey=ctrl+shift+k\r\n"
+        "[Insert]\r\nRestoreDelay=500\r\nPlaceholders=1\r\n[Paste]\r\ngame.exe=Type\r\n");
+    const ostrel::SettingsChoice shown = ChoiceOf(ReadSettings(path_));
+    EXPECT_EQ(shown, (ostrel::SettingsChoice{u"ctrl+shift+k", true, false, false}));
+
+    EXPECT_TRUE(WriteSettings(path_, shown, {u"Ctrl+Alt+F9", false, true, false}));
+    EXPECT_EQ(Get(),
+              "[MainForm]\r\nWidth=700\r\n\r\n[Hotkey]\r\nKey=Ctrl+Alt+F9\r\n\r\n"
+              "[Insert]\r\nRestoreDelay=500\r\nPlaceholders=0\r\nRestoreClipboard=1\r\n\r\n"
+              "[Paste]\r\ngame.exe=Type\r\n\r\n");
+    EXPECT_EQ(ChoiceOf(ReadSettings(path_)), (ostrel::SettingsChoice{u"Ctrl+Alt+F9", false, true, false}));
+    EXPECT_EQ(Files(), std::vector<std::wstring>{L"Ostrel.ini"});
+}
+
+// Not even rewritten: the comments stay, and so does the time of the last write.
+TEST_F(SettingsFile, NothingChangedInTheSettingsWindowLeavesTheFileAsItWas)
+{
+    const std::string old = "; mine\r\n[Hotkey]\r\nKey=ctrl+shift+k\r\n\r\n[Insert]\r\nPlaceholders=1\r\n";
+    Put(old);
+    const FILETIME longAgo{0x12345678u, 0x01C00000u};
+    {
+        UniqueFileHandle f(
+            ::CreateFileW(path_.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(f);
+        ASSERT_TRUE(::SetFileTime(f.get(), nullptr, nullptr, &longAgo));
+    }
+    const ostrel::SettingsChoice shown = ChoiceOf(ReadSettings(path_));
+    for (const ostrel::SettingsChoice& chosen : {shown, ostrel::SettingsChoice{u"Ctrl+Shift+K", true, false, false}})
+        EXPECT_FALSE(WriteSettings(path_, shown, chosen));
+    EXPECT_EQ(Get(), old);
+    const FILETIME written = WriteTime();
+    EXPECT_EQ(::CompareFileTime(&written, &longAgo), 0);
+    EXPECT_EQ(Files(), std::vector<std::wstring>{L"Ostrel.ini"});
+}
+
+TEST_F(SettingsFile, TheSettingsWindowsWriteFailsWithTheSystemsReason)
+{
+    const std::string old = "[Insert]\r\nPlaceholders=1\r\n";
+    const ostrel::SettingsChoice shown{u"", true}, chosen{u"", false};
+    Put(old);
+    ASSERT_TRUE(::SetFileAttributesW(path_.c_str(), FILE_ATTRIBUTE_READONLY));
+    SettingsWriteError error = WriteError([&] { WriteSettings(path_, shown, chosen); });
+    EXPECT_EQ(error.text(), CreateError(ERROR_ACCESS_DENIED));
+    EXPECT_EQ(error.reason, FromW(SystemErrorText(ERROR_ACCESS_DENIED)));
+    EXPECT_FALSE(error.reason.empty());
+    EXPECT_EQ(Get(), old);
+    ASSERT_TRUE(::SetFileAttributesW(path_.c_str(), FILE_ATTRIBUTE_NORMAL));
+
+    // The file read anew for the write cannot be opened: the same kind of report.
+    {
+        UniqueFileHandle lock(
+            ::CreateFileW(path_.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(lock);
+        error = WriteError([&] { WriteSettings(path_, shown, chosen); });
+    }
+    EXPECT_EQ(error.text(), OpenError(ERROR_SHARING_VIOLATION));
+    EXPECT_EQ(error.reason, FromW(SystemErrorText(ERROR_SHARING_VIOLATION)));
+    EXPECT_EQ(Get(), old);
+    EXPECT_EQ(Files(), std::vector<std::wstring>{L"Ostrel.ini"});
+}
+
+// A text the ANSI code page cannot hold would be written with '?' in place of what it lacks: such
+// a file becomes UTF-8 with its mark. Every other file keeps its encoding.
+TEST_F(SettingsFile, AnAnsiFileWhoseNewTextTheCodePageLacksBecomesUtf8)
+{
+    if (::GetACP() != 1252) GTEST_SKIP() << "written for code page 1252";
+    using ostrel::IniEncoding;
+    const std::u16string before = u"[Library]\r\nFolder=x\r\n";
+    struct Case {
+        const char* name;
+        bool fileExists;
+        IniEncoding encoding;  // the file's, and the one it is written in
+        std::u16string value;
+        IniEncoding written;
+    } cases[] = {
+        {"ANSI, Japanese", true, IniEncoding::Ansi, u"D:\\定型文", IniEncoding::Utf8},
+        {"no file, Japanese", false, IniEncoding::Ansi, u"D:\\定型文", IniEncoding::Utf8},
+        {"ANSI, a text of the code page", true, IniEncoding::Ansi, u"D:\\Café", IniEncoding::Ansi},
+        {"UTF-16", true, IniEncoding::Utf16Le, u"D:\\定型文", IniEncoding::Utf16Le},
+        {"UTF-16, big-endian", true, IniEncoding::Utf16Be, u"D:\\定型文", IniEncoding::Utf16Be},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::DeleteFileW(path_.c_str());
+        if (c.fileExists) Put(ostrel::EncodeIniText(before, c.encoding, Ansi));
+        EXPECT_TRUE(WriteIniEdits(path_, [&](ostrel::IniFile& ini) {
+            ini.WriteString(u"Library", u"Folder", c.value);
+            return true;
+        }));
+        const std::u16string after = u"[Library]\r\nFolder=" + c.value + u"\r\n\r\n";
+        EXPECT_EQ(Get(), ostrel::EncodeIniText(after, c.written, Ansi));
+    }
 }
