@@ -10,7 +10,6 @@
 #include "platform/Library.h"
 #include "platform/Messages.h"
 #include "platform/StartChecks.h"
-#include "platform/SettingsWrite.h"  // TEMP
 
 #include <commctrl.h>
 

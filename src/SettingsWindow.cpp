@@ -3,7 +3,6 @@
 #include "core/Texts.h"
 #include "platform/App.h"
 #include "platform/Settings.h"
-#include "platform/SettingsWrite.h"  // TEMP
 #include "platform/SignIn.h"
 
 #include <commctrl.h>
@@ -414,9 +413,8 @@ void SettingsWindow::Ok()
         }
     };
     const std::optional<Hotkey> previous = host_.HotkeyInUse();
-    const HotkeySetting before = ParseHotkey(shown_.hotkey), after = ParseHotkey(chosen.hotkey);
-    const bool keyChanged = before.problem != after.problem || !(before.key == after.key);
-    if (keyChanged && !host_.UseHotkey(after.key)) {
+    const bool keyChanged = !SameHotkey(shown_.hotkey, chosen.hotkey);
+    if (keyChanged && !host_.UseHotkey(ParseHotkey(chosen.hotkey).key)) {
         fail(keyStatus_, texts::kSettingsKeyTaken);
         return;
     }
