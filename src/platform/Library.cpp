@@ -55,19 +55,21 @@ int CompareNames(const std::u16string& a, const std::u16string& b)
     return r - CSTR_EQUAL;  // CSTR_LESS_THAN, CSTR_EQUAL, CSTR_GREATER_THAN are 1, 2, 3
 }
 
-std::u16string ExeFolder()
+std::u16string ExePath()
 {
     std::wstring buf(MAX_PATH, L'\0');
     for (;;) {
         const DWORD n = ::GetModuleFileNameW(nullptr, buf.data(), static_cast<DWORD>(buf.size()));
         if (n == 0) return {};
-        if (n < buf.size()) {
-            buf.resize(n);
-            break;
-        }
+        if (n < buf.size()) return FromW(buf.substr(0, n));
         buf.resize(buf.size() * 2);  // the path was cut: try again with more room
     }
-    return FromW(buf.substr(0, buf.rfind(L'\\') + 1));
+}
+
+std::u16string ExeFolder()
+{
+    const std::u16string path = ExePath();
+    return path.substr(0, path.rfind(u'\\') + 1);
 }
 
 std::vector<ostrel::Category> ScanCategories(const std::u16string& root)

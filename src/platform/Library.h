@@ -14,7 +14,8 @@ namespace ostrel::win {
 // <0, 0 or >0. Linguistic, not numeric: "10_a" comes before "2_b".
 int CompareNames(const std::u16string& a, const std::u16string& b);
 
-// The folder of the running executable, with its trailing backslash.
+// The running executable's full path, and its folder with the trailing backslash.
+std::u16string ExePath();
 std::u16string ExeFolder();
 
 // The categories directly under root (which ends with "\"): directories that are neither hidden

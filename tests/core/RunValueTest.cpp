@@ -18,7 +18,8 @@ TEST(RunValue, NamesThisExecutableWhateverTheQuotesCaseAndArguments)
     constexpr std::u16string_view exe = u"C:\\Program Files\\Ostrel\\Ostrel.exe";
     // The platform's long form of a path: here only the one short name it knows.
     const auto longPath = [](std::u16string_view path) {
-        if (path == u"C:\\PROGRA~1\\Ostrel\\Ostrel.exe") return std::u16string(u"C:\\Program Files\\Ostrel\\Ostrel.exe");
+        if (path == u"C:\\PROGRA~1\\Ostrel\\Ostrel.exe")
+            return std::u16string(u"C:\\Program Files\\Ostrel\\Ostrel.exe");
         return std::u16string(path);
     };
     struct Case {
