@@ -264,6 +264,7 @@ class Session:
         if wineserver_running(self.prefix):
             self._wait_wineserver(15, what="an earlier wineserver of the desktop prefix to end")
         self._mark_first_start()
+        self._remove_run_value()
         self._start_xvfb()
         self.dir = tempfile.mkdtemp(prefix=f"ostrel-e2e-{self.name}-")
         shutil.copy(self.exe_source, os.path.join(self.dir, "Ostrel.exe"))
@@ -323,6 +324,24 @@ class Session:
             os.makedirs(self.user_folder, exist_ok=True)
             with open(mark, "wb"):
                 pass
+
+    def _remove_run_value(self):
+        """A scenario that made Ostrel start at sign-in may have left its Run value: Wine's boot would
+        start that Ostrel in the next scenario. Removed from the prefix's user registry while no
+        Wine process runs (Wine keeps a string value on one line)."""
+        path = os.path.join(self.prefix, "user.reg")
+        with open(path, encoding="utf-8", newline="") as f:
+            lines = f.readlines()
+        kept, in_run = [], False
+        for line in lines:
+            if line.startswith("["):
+                in_run = line.lower().startswith(r"[software\\microsoft\\windows\\currentversion\\run]")
+            elif in_run and line.lower().startswith('"ostrel"='):
+                continue
+            kept.append(line)
+        if len(kept) != len(lines):
+            with open(path, "w", encoding="utf-8", newline="") as f:
+                f.writelines(kept)
 
     def _boot(self):
         """Boots Wine's session of the new wineserver before any program of the scenario starts.
