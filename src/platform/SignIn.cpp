@@ -25,8 +25,8 @@ std::optional<std::wstring> ReadRunValue(const wchar_t* runKey)
     std::wstring text(MAX_PATH, L'\0');
     for (;;) {
         DWORD bytes = static_cast<DWORD>(text.size() * sizeof(wchar_t));
-        const LSTATUS status = ::RegGetValueW(HKEY_CURRENT_USER, runKey, W(texts::kRunValueName), kTypes, nullptr,
-                                              text.data(), &bytes);
+        const LSTATUS status =
+            ::RegGetValueW(HKEY_CURRENT_USER, runKey, W(texts::kRunValueName), kTypes, nullptr, text.data(), &bytes);
         if (status == ERROR_SUCCESS) {
             text.resize(bytes / sizeof(wchar_t));
             while (!text.empty() && text.back() == L'\0') text.pop_back();

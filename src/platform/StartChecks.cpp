@@ -40,14 +40,14 @@ bool StartedFromArchive()
 bool FolderWritable(const std::u16string& folder)
 {
     static std::atomic<unsigned> made{0};
-    const std::u16string base = WithTrailingBackslash(folder) + u"~ostrel-" +
-                                FromW(std::to_wstring(::GetCurrentProcessId())) + u"-";
+    const std::u16string base =
+        WithTrailingBackslash(folder) + u"~ostrel-" + FromW(std::to_wstring(::GetCurrentProcessId())) + u"-";
     // A name somebody else's file already has is tried again with the next one.
     for (int attempt = 0; attempt < 8; ++attempt) {
         const std::u16string name = base + FromW(std::to_wstring(made++)) + u".tmp";
-        UniqueFileHandle file(::CreateFileW(
-            W(name), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-            FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+        UniqueFileHandle file(
+            ::CreateFileW(W(name), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                          FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
         if (file) return true;
         const DWORD error = ::GetLastError();
         if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return false;

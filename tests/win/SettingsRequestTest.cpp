@@ -112,8 +112,8 @@ TEST_F(DesktopOpenSettings, WithoutAPaletteNothingIsPosted)
 {
     EXPECT_FALSE(win::OpenSettingsOfRunningInstance());
     // A window of another class is not taken for it.
-    const HWND other = ::CreateWindowExW(0, L"STATIC", L"Ostrel", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr,
-                                         nullptr, nullptr, nullptr);
+    const HWND other = ::CreateWindowExW(0, L"STATIC", L"Ostrel", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr,
+                                         nullptr, nullptr);
     ASSERT_NE(other, nullptr);
     EXPECT_FALSE(win::OpenSettingsOfRunningInstance());
     ::DestroyWindow(other);
