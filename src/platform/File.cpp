@@ -65,4 +65,15 @@ bool FileExists(const std::u16string& path) noexcept
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+std::u16string LongPath(const std::u16string& path)
+{
+    std::wstring buf(path.size() + 1, L'\0');
+    for (;;) {
+        const DWORD n = ::GetLongPathNameW(W(path), buf.data(), static_cast<DWORD>(buf.size()));
+        if (n == 0) return path;
+        if (n < buf.size()) return FromW(buf.substr(0, n));
+        buf.resize(n);  // n is the room needed, its terminating null included
+    }
+}
+
 }  // namespace ostrel::win

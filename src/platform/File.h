@@ -46,4 +46,8 @@ FileBytes ReadWholeFile(const wchar_t* path, const ReadOptions& options);
 // Whether path names an existing file (not a folder).
 bool FileExists(const std::u16string& path) noexcept;
 
+// path with each of its short (8.3) names in its long form, as GetLongPathNameW gives it; path as
+// it is when it cannot be made long (it does not exist, say).
+std::u16string LongPath(const std::u16string& path);
+
 }  // namespace ostrel::win

@@ -61,10 +61,7 @@ std::u16string ExePath()
     for (;;) {
         const DWORD n = ::GetModuleFileNameW(nullptr, buf.data(), static_cast<DWORD>(buf.size()));
         if (n == 0) return {};
-        if (n < buf.size()) {
-            buf.resize(n);
-            return FromW(buf);
-        }
+        if (n < buf.size()) return FromW(buf.substr(0, n));
         buf.resize(buf.size() * 2);  // the path was cut: try again with more room
     }
 }

@@ -21,6 +21,7 @@ Configuration comes from the environment that CTest sets:
 
 import contextlib
 import fcntl
+import getpass
 import json
 import os
 import re
@@ -218,8 +219,9 @@ class Session:
             s.key("Pause")
     """
 
-    def __init__(self, name, files=None, ini=None, start=True, exe=None):
+    def __init__(self, name, files=None, ini=None, start=True, exe=None, first_start=False):
         self.name = name
+        self.first_start = first_start
         self.files = files or {}
         self.ini = ini
         self.start_program = start
@@ -261,6 +263,8 @@ class Session:
         # A wineserver left by someone else would own the desktop on another display: wait for it.
         if wineserver_running(self.prefix):
             self._wait_wineserver(15, what="an earlier wineserver of the desktop prefix to end")
+        self._mark_first_start()
+        self._remove_run_value()
         self._start_xvfb()
         self.dir = tempfile.mkdtemp(prefix=f"ostrel-e2e-{self.name}-")
         shutil.copy(self.exe_source, os.path.join(self.dir, "Ostrel.exe"))
@@ -300,6 +304,44 @@ class Session:
             f.close()
         if self.dir and not os.environ.get("OSTREL_E2E_KEEP"):
             shutil.rmtree(self.dir, ignore_errors=True)
+
+    @property
+    def user_folder(self):
+        """%LOCALAPPDATA%\\Ostrel of the prefix's Windows user (Wine names the user as Unix does)."""
+        return os.path.join(self.prefix, "drive_c", "users", getpass.getuser(), "AppData", "Local", "Ostrel")
+
+    def _mark_first_start(self):
+        """Ostrel tells a user of its first start once, until the user folder holds the mark: every
+        scenario starts with the mark made, a first_start one without it. No Wine process runs yet."""
+        local = os.path.dirname(self.user_folder)
+        if not os.path.isdir(local):
+            raise HarnessError(f"the prefix has no folder {local} for the user's application data")
+        mark = os.path.join(self.user_folder, "started.txt")
+        if self.first_start:
+            with contextlib.suppress(FileNotFoundError):
+                os.remove(mark)
+        else:
+            os.makedirs(self.user_folder, exist_ok=True)
+            with open(mark, "wb"):
+                pass
+
+    def _remove_run_value(self):
+        """A scenario that made Ostrel start at sign-in may have left its Run value: Wine's boot would
+        start that Ostrel in the next scenario. Removed from the prefix's user registry while no
+        Wine process runs (Wine keeps a string value on one line)."""
+        path = os.path.join(self.prefix, "user.reg")
+        with open(path, encoding="utf-8", newline="") as f:
+            lines = f.readlines()
+        kept, in_run = [], False
+        for line in lines:
+            if line.startswith("["):
+                in_run = line.lower().startswith(r"[software\\microsoft\\windows\\currentversion\\run]")
+            elif in_run and line.lower().startswith('"ostrel"='):
+                continue
+            kept.append(line)
+        if len(kept) != len(lines):
+            with open(path, "w", encoding="utf-8", newline="") as f:
+                f.writelines(kept)
 
     def _boot(self):
         """Boots Wine's session of the new wineserver before any program of the scenario starts.
