@@ -9,6 +9,7 @@
 #include "platform/File.h"
 #include "platform/Library.h"
 #include "platform/Messages.h"
+#include "platform/SettingsRequest.h"
 #include "platform/StartChecks.h"
 
 #include <commctrl.h>
@@ -21,7 +22,7 @@ using namespace ostrel::win;
 namespace texts = ostrel::texts;
 
 namespace {
-constexpr wchar_t kClassName[] = L"TF_main";
+constexpr const wchar_t* kClassName = kPaletteWindowClass;
 constexpr wchar_t kOwnerClassName[] = L"TF_mainOwner";
 constexpr wchar_t kFontFace[] = L"Meiryo UI";
 
@@ -153,8 +154,9 @@ void TF_main::CreateWnd()
     if (!hotkey_.notice.empty()) NotifyHotkey(hotkey_.notice);
     // A second start with /settings asks for the settings window with this message; let through
     // from a program of lower integrity (a shortcut's) to one run as administrator.
-    openSettingsMessage_ = ::RegisterWindowMessageW(W(texts::kOpenSettingsMessage));
-    if (openSettingsMessage_) ::ChangeWindowMessageFilterEx(Hwnd(), openSettingsMessage_, MSGFLT_ALLOW, nullptr);
+    openSettingsMessage_ = OpenSettingsMessage();
+    if (openSettingsMessage_ && !AllowOpenSettingsMessage(Hwnd()))
+        ReportUnseen(L"letting the settings request through", ::GetLastError());
 }
 
 // A notice for the user: a warning balloon from the tray icon, also written to the debugger output.

@@ -3,6 +3,7 @@
 #include "core/Texts.h"
 #include "platform/App.h"
 #include "platform/Hardening.h"
+#include "platform/SettingsRequest.h"
 #include "platform/SingleInstance.h"
 #include "platform/StartChecks.h"
 
@@ -27,7 +28,10 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
     const bool settings = ostrel::win::AsksForSettings(::GetCommandLineW());
     ostrel::win::SingleInstance instance(ostrel::win::W(ostrel::texts::kMutexName));
     if (instance.AnotherRuns()) {
-        if (settings) ostrel::win::OpenSettingsOfRunningInstance();
+        // The one running may have taken the guard and not made its palette yet: asked again for
+        // a few seconds.
+        for (int attempt = 0; settings && !ostrel::win::OpenSettingsOfRunningInstance() && attempt < 60; ++attempt)
+            ::Sleep(50);
         return 0;
     }
 

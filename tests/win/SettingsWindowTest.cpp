@@ -3,6 +3,7 @@
 // then the file written) and what is left as it was when a step fails.
 #include "SettingsWindow.h"
 #include "core/Texts.h"
+#include "platform/Settings.h"
 #include "platform/Win.h"
 #include "support/win/MessagePump.h"
 #include "support/win/TempFolder.h"
