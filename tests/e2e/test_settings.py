@@ -8,6 +8,7 @@ import unittest
 
 from harness import (HarnessError, ID_GRID, ID_LIST, ID_OPEN_FOLDER, ID_SPLITTER, TRAY_ICON, Session, center,
                      env_path, step, wait_until)
+from test_setup import settings_probe
 
 LIBRARY = {
     "Templates/01_挨拶/1.txt": "おはようございます。",
@@ -163,12 +164,11 @@ class Tray(unittest.TestCase):
             with step(self, "a double click after a left click opens the settings window alone"):
                 s.click(*TRAY_ICON)
                 s.xdotool("mousemove", *TRAY_ICON, "click", "--repeat", 2, "--delay", 80, 1)
-                settings = wait_until(lambda: (w := s.probe("--class", "OstrelSettings", "window"))["found"] and w,
-                                      10, what="the settings window")
+                settings = wait_until(lambda: (w := settings_probe(s, "window"))["found"] and w, 10,
+                                      what="the settings window")
                 self.assertEqual(settings["pid"], s.window()["pid"])
-                s.probe("--class", "OstrelSettings", "close")
-                wait_until(lambda: not s.probe("--class", "OstrelSettings", "window")["found"], 10,
-                           what="the settings window to close")
+                settings_probe(s, "close")
+                wait_until(lambda: not settings_probe(s, "window")["found"], 10, what="the settings window to close")
 
             with step(self, "right click after them opens the exit menu"):
                 # The right click's menu is the barrier: the tray hands the clicks over in order.

@@ -29,14 +29,19 @@ def first_start_notice(key):
             "キーを変えるには、このアイコンをダブルクリックしてください。")
 
 
+def settings_probe(s, *args):
+    """A probe command on the settings window (found by its class: its title is its own)."""
+    return s.probe("--class", SETTINGS_CLASS, "--title", TITLE, *args)
+
+
 def settings_window(s):
     """The settings window when it is shown, else None."""
-    w = s.probe("--class", SETTINGS_CLASS, "window")
+    w = settings_probe(s, "window")
     return w if w["found"] and w["visible"] else None
 
 
 def control(s, control_id):
-    return s.probe("--class", SETTINGS_CLASS, "rect", control_id)
+    return settings_probe(s, "rect", control_id)
 
 
 def click_control(s, control_id):
@@ -49,7 +54,7 @@ def wait_settings(s, **expected):
 
 
 def wait_settings_gone(s):
-    wait_until(lambda: not s.probe("--class", SETTINGS_CLASS, "window")["found"], 10,
+    wait_until(lambda: not settings_probe(s, "window")["found"], 10,
                what="the settings window to close")
 
 
@@ -100,11 +105,11 @@ class SettingsWindow(unittest.TestCase):
                 s.start_probe("watch", "watch", 60000)
                 s.move(100, 100)
                 s.key("Pause")
-                s.move(500, 400)
+                s.move(500, 300)
                 s.key("ctrl+shift+k")
                 wait_until(lambda: s.window()["visible"], 10, what="the palette shown by Ctrl+Shift+K")
                 shows = [st["rect"][:2] for st in s.probe_lines("watch") if st["visible"]]
-                self.assertEqual(shows, [[500, 400]])
+                self.assertEqual(shows, [[500, 300]])
 
     def test_a_key_taken_before_ok_is_said_and_the_old_key_goes_on(self):
         with Session("setup-taken", ini="[MainForm]\r\nWidth=650\r\n") as s:
@@ -205,11 +210,13 @@ class FromAZip(unittest.TestCase):
                 shutil.copy(os.path.join(s.dir, "Ostrel.exe"), folder)
                 with step(self, "started there, it says to extract the zip first"):
                     proc = s.start("zipped", exe=os.path.join(folder, "Ostrel.exe"))
-                    box = s.wait_message_box(timeout=20)
+                    # No palette to find the box by: the box itself, by its class and caption.
+                    box_probe = ("--class", "#32770", "--title", "Ostrel")
+                    box = wait_until(lambda: s.probe(*box_probe, "msgbox")["boxes"], 20, what="the message box")[0]
                     self.assertEqual(box["text"], ZIP_MESSAGE)
-                    self.assertEqual(box["caption"], "Ostrel")
+                    s.screenshot("zip-message.png")
                 with step(self, "OK ends it with 0, with no Templates folder made"):
-                    s.probe("msgbox-ok")
+                    s.probe(*box_probe, "msgbox-ok")
                     self.assertEqual(s.wait_exit(proc), 0)
                     self.assertEqual(os.listdir(folder), ["Ostrel.exe"])
             finally:

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -88,9 +89,9 @@ protected:
     {
         ::SetFocus(Item(IDC_SET_KEY));
         SetHeld(held);
-        ::SendMessageW(Item(IDC_SET_KEY), (std::find(held.begin(), held.end(), VK_MENU) != held.end()) ? WM_SYSKEYDOWN
-                                                                                                     : WM_KEYDOWN,
-                       vk, 1);
+        ::SendMessageW(Item(IDC_SET_KEY),
+                       (std::find(held.begin(), held.end(), VK_MENU) != held.end()) ? WM_SYSKEYDOWN : WM_KEYDOWN, vk,
+                       1);
         SetHeld({});
         DispatchPending();
     }
@@ -201,4 +202,50 @@ TEST_F(DesktopSettingsWindow, PauseComesBackOnlyWhereAKeyWasWrittenAndCancelChan
     Click(IDOK);
     EXPECT_EQ(host_.inUse, Hotkey{});
     EXPECT_EQ(ReadAll(IniPath()), "[Hotkey]\r\nKey=Pause\r\n\r\n");
+}
+
+// Also run in a Wine prefix of its own at 144 DPI (OSTREL_EXPECT_DPI says so): every control's
+// text fits it, and every control lies in the window, in the middle of the work area.
+TEST_F(DesktopSettingsWindow, ItsSizesFollowTheDpiAndEveryTextFits)
+{
+    const HWND w = window_.Hwnd();
+    const UINT dpi = ::GetDpiForWindow(w);
+    if (const char* expected = std::getenv("OSTREL_EXPECT_DPI")) {
+        EXPECT_EQ(dpi, static_cast<UINT>(std::atoi(expected))) << "the prefix is not at the DPI of the run";
+    }
+    LOGFONTW font{};
+    ::GetObjectW(reinterpret_cast<HFONT>(::SendMessageW(Item(IDC_SET_KEY), WM_GETFONT, 0, 0)), sizeof font, &font);
+    EXPECT_EQ(font.lfHeight, -MulDiv(15, static_cast<int>(dpi), 96));
+    RECT client{};
+    ::GetClientRect(w, &client);
+    ::MapWindowPoints(w, nullptr, reinterpret_cast<POINT*>(&client), 2);
+    HDC dc = ::GetDC(w);
+    const HGDIOBJ old =
+        ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageW(Item(IDC_SET_KEY), WM_GETFONT, 0, 0)));
+    for (int id : std::initializer_list<int>{IDC_SET_KEY_LABEL, IDC_SET_KEY, IDC_SET_WIN, IDC_SET_PAUSE,
+                                             IDC_SET_KEY_STATUS, IDC_SET_PLACEHOLDERS, IDC_SET_RESTORE, IDC_SET_HISTORY,
+                                             IDC_SET_SIGN_IN, IDC_SET_STATUS, IDOK, IDCANCEL}) {
+        RECT rc{};
+        ::GetWindowRect(Item(id), &rc);
+        SCOPED_TRACE(id);
+        EXPECT_GE(rc.left, client.left);
+        EXPECT_GE(rc.top, client.top);
+        EXPECT_LE(rc.right, client.right);
+        EXPECT_LE(rc.bottom, client.bottom);
+        const std::wstring text = win::WindowText(Item(id));
+        SIZE extent{};
+        ::GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+        const bool checkBox = id == IDC_SET_WIN || (id >= IDC_SET_PLACEHOLDERS && id <= IDC_SET_SIGN_IN);
+        // A check box's text follows its box (about 13 pixels and a gap at 96 DPI).
+        EXPECT_LE(extent.cx + (checkBox ? MulDiv(16, static_cast<int>(dpi), 96) : 0), rc.right - rc.left);
+        EXPECT_LE(extent.cy, rc.bottom - rc.top);
+    }
+    ::SelectObject(dc, old);
+    ::ReleaseDC(w, dc);
+
+    RECT rc{}, work{};
+    ::GetWindowRect(w, &rc);
+    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    EXPECT_LE(std::abs((rc.left + rc.right) - (work.left + work.right)), 2);
+    EXPECT_LE(std::abs((rc.top + rc.bottom) - (work.top + work.bottom)), 2);
 }
