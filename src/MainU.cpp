@@ -184,8 +184,9 @@ void TF_main::NotifyStart()
     const std::u16string pasteNotice = ostrel::PasteRulesNotice(inserter_.Rules());
     if (!pasteNotice.empty()) Notify(texts::kPasteRulesNoticeTitle, pasteNotice);
     if (hotkeyInUse_ && !config_.userFolder.empty() && FirstStartPending(config_.userFolder))
-        Notify(texts::kFirstStartTitle, texts::FirstStartNotice(ostrel::HotkeyName(*hotkeyInUse_)),
-               [this] { OpenSettings(); }, [folder = config_.userFolder] { MarkFirstStart(folder); });
+        Notify(
+            texts::kFirstStartTitle, texts::FirstStartNotice(ostrel::HotkeyName(*hotkeyInUse_)),
+            [this] { OpenSettings(); }, [folder = config_.userFolder] { MarkFirstStart(folder); });
 }
 
 void TF_main::DestroyWnd()
@@ -581,7 +582,8 @@ void TF_main::OpenSettings()
 {
     if (!settingsWindow_)
         settingsWindow_ = std::make_unique<ostrel::SettingsWindow>(
-            static_cast<ostrel::SettingsHost&>(*this), ostrel::SettingsPlace{config_.settingsPath, config_.exePath, config_.runKey});
+            static_cast<ostrel::SettingsHost&>(*this),
+            ostrel::SettingsPlace{config_.settingsPath, config_.exePath, config_.runKey});
     if (::IsWindowVisible(Hwnd())) B_closeClick();
     settingsWindow_->Open(ostrel::win::ChoiceOf(settings_));
 }

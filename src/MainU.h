@@ -223,15 +223,15 @@ private:
     ostrel::win::WindowSize storedSize_{ostrel::win::kDefaultWidth, ostrel::win::kDefaultHeight};
     // The settings as read at start-up, and as the settings window last wrote them.
     ostrel::win::Settings settings_;
-    ostrel::win::SettingsHotkey hotkey_;       // the key that works, when one does
+    ostrel::win::SettingsHotkey hotkey_;         // the key that works, when one does
     std::optional<ostrel::Hotkey> hotkeyInUse_;  // that key, also while given back to the key field
     bool hotkeySuspended_ = false;
     bool showInTaskBar_ = true;
     // Whether a file can be made beside the settings: where not, the size is not written at Exit
     // (the notice at start-up said why) rather than failing with a box each time.
     bool folderWritable_ = true;
-    UINT openSettingsMessage_ = 0;  // a second start's request for the settings window
-    bool trayClickWaiting_ = false;  // a left click waits out the double-click time
-    bool trayDoubleClicked_ = false;  // the release after a double-click is no click of its own
+    UINT openSettingsMessage_ = 0;                            // a second start's request for the settings window
+    bool trayClickWaiting_ = false;                           // a left click waits out the double-click time
+    bool trayDoubleClicked_ = false;                          // the release after a double-click is no click of its own
     std::unique_ptr<ostrel::SettingsWindow> settingsWindow_;  // made when first asked for
 };

@@ -147,8 +147,8 @@ void SettingsWindow::MakeFont()
 {
     // The controls get the new font before the old one is deleted.
     win::UniqueFont font = win::MakeFont(kFontFace, -15, Dpi());
-    for (HWND w : {label_, field_, win_, pause_, keyStatus_, placeholders_, restore_, history_, signIn_, status_, ok_,
-                   cancel_})
+    for (HWND w :
+         {label_, field_, win_, pause_, keyStatus_, placeholders_, restore_, history_, signIn_, status_, ok_, cancel_})
         ::SendMessageW(w, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), TRUE);
     font_ = std::move(font);
 }
@@ -262,7 +262,8 @@ LRESULT CALLBACK SettingsWindow::FieldProc(HWND hwnd, UINT msg, WPARAM wp, LPARA
             // Tab, Enter and Escape with no Ctrl, Alt or Win are the dialog's (to move on, OK,
             // キャンセル); every other key is a press to pick.
             const auto* m = reinterpret_cast<const MSG*>(lp);
-            if (m && m->message == WM_KEYDOWN && (m->wParam == VK_TAB || m->wParam == VK_RETURN || m->wParam == VK_ESCAPE) &&
+            if (m && m->message == WM_KEYDOWN &&
+                (m->wParam == VK_TAB || m->wParam == VK_RETURN || m->wParam == VK_ESCAPE) &&
                 (window.HeldModifiers() & ~kModShift) == 0)
                 return DLGC_WANTCHARS;
             return DLGC_WANTALLKEYS | DLGC_WANTARROWS | DLGC_WANTCHARS;
@@ -366,8 +367,7 @@ void SettingsWindow::WinClicked()
 {
     const HotkeySetting setting = ParseHotkey(key_);
     if (setting.problem != HotkeyProblem::None) return;
-    const unsigned modifiers =
-        Checked(win_) ? setting.key.modifiers | kModWin : setting.key.modifiers & ~kModWin;
+    const unsigned modifiers = Checked(win_) ? setting.key.modifiers | kModWin : setting.key.modifiers & ~kModWin;
     const KeyPick pick = PickKey(modifiers, setting.key.vk);
     if (pick.state != KeyPick::State::Accepted) {
         ShowKeyStatus(texts::HotkeyInvalid(pick.shown, pick.reason));

@@ -96,11 +96,11 @@ private:
 
     SettingsHost& host_;
     SettingsPlace place_;
-    SettingsChoice shown_;           // what the file held when the window opened
-    std::u16string key_;             // the key chosen, as it is to be written (empty: Pause, the default)
-    bool signInShown_ = false;       // whether the Run value named this program when the window opened
-    bool suspended_ = false;         // the program's key given back for the field
-    bool fieldShowsChoice_ = true;   // false while the field shows modifiers held or a refused press
+    SettingsChoice shown_;          // what the file held when the window opened
+    std::u16string key_;            // the key chosen, as it is to be written (empty: Pause, the default)
+    bool signInShown_ = false;      // whether the Run value named this program when the window opened
+    bool suspended_ = false;        // the program's key given back for the field
+    bool fieldShowsChoice_ = true;  // false while the field shows modifiers held or a refused press
     HWND label_ = nullptr, field_ = nullptr, win_ = nullptr, pause_ = nullptr, keyStatus_ = nullptr;
     HWND placeholders_ = nullptr, restore_ = nullptr, history_ = nullptr, signIn_ = nullptr;
     HWND status_ = nullptr, ok_ = nullptr, cancel_ = nullptr;
