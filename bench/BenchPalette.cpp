@@ -1449,6 +1449,15 @@ int HoldForMemory(const std::u16string& ostrelExe, const std::u16string& minimal
 // ---------------------------------------------------------------------------------------------
 // Figure 8: Enter on a template with fill-in fields, to the window 「入力」 painted
 
+// The baseline of figures 8 and 9: Pause to the palette painted, then closed untimed.
+double PauseSample(Palette& palette)
+{
+    const double t = bench::Seconds([&] { palette.Pause(); });
+    if (!palette.Visible()) throw std::runtime_error("Pause did not show the palette");
+    palette.ClickClose();
+    return t;
+}
+
 // When the fill-in window's loop first had nothing left to handle with the window shown and
 // nothing of it left to paint; the window is then cancelled.
 bench::Clock::time_point g_fillInShownAt;
@@ -1498,12 +1507,7 @@ void FillInShown(const Plan& plan)
     } hooked;
     const bench::Result r = bench::ComparePaired(
         plan.samples,
-        [&] {
-            const double t = bench::Seconds([&] { palette.Pause(); });
-            if (!palette.Visible()) throw std::runtime_error("Pause did not show the palette");
-            palette.ClickClose();
-            return t;
-        },
+        [&] { return PauseSample(palette); },
         [&] {
             palette.Pause();
             ::SendMessageW(palette.List(), LB_SETCURSEL, 1, 0);
@@ -1552,12 +1556,7 @@ void SettingsShown(const Plan& plan)
     };
     const bench::Result shown = bench::ComparePaired(
         plan.samples,
-        [&] {
-            const double t = bench::Seconds([&] { palette.Pause(); });
-            if (!palette.Visible()) throw std::runtime_error("Pause did not show the palette");
-            palette.ClickClose();
-            return t;
-        },
+        [&] { return PauseSample(palette); },
         [&] {
             const double t = bench::Seconds([&] {
                 ::SendMessageW(palette.Hwnd(), ostrel::win::WM_TRAY, 1, WM_LBUTTONDBLCLK);

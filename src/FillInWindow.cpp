@@ -251,6 +251,12 @@ void FillInWindow::Cancel()
     if (Asking()) ::PostMessageW(Hwnd(), WM_NULL, 0, 0);
 }
 
+void FillInWindow::DpiChanged()
+{
+    MakeFont();
+    Layout();
+}
+
 LRESULT FillInWindow::HandleMessage(UINT msg, WPARAM wp, LPARAM lp)
 {
     switch (msg) {
@@ -267,30 +273,11 @@ LRESULT FillInWindow::HandleMessage(UINT msg, WPARAM wp, LPARAM lp)
                 return 0;
             }
             break;
-        case DM_GETDEFID:
-            return MAKELRESULT(IDOK, DC_HASDEFID);
         case WM_CLOSE:
             Cancel();
             return 0;
-        case WM_DPICHANGED: {
-            const RECT& suggested = *reinterpret_cast<const RECT*>(lp);
-            ::SetWindowPos(Hwnd(), nullptr, suggested.left, suggested.top, 0, 0,
-                           SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-            MakeFont();
-            Layout();
-            return 0;
-        }
-        case WM_ACTIVATE:
-            // The focus goes back to the control that had it when the window was left.
-            if (LOWORD(wp) == WA_INACTIVE) {
-                HWND focus = ::GetFocus();
-                if (focus && ::IsChild(Hwnd(), focus)) focused_ = focus;
-            } else if (!HIWORD(wp) && focused_ && ::IsWindow(focused_)) {
-                ::SetFocus(focused_);
-                return 0;
-            }
-            break;
     }
+    if (LRESULT result = 0; HandleDialogMessage(msg, wp, lp, result)) return result;
     return DefaultHandling(msg, wp, lp);
 }
 

@@ -6,7 +6,7 @@
 // nothing of the IME: Enter while a composition is open confirms the composition, as the edit
 // does it. The values used last for each name are kept for the rest of the run, in memory only.
 #include "core/Placeholders.h"
-#include "platform/Window.h"
+#include "platform/DialogWindow.h"
 
 #include <optional>
 #include <vector>
@@ -23,7 +23,7 @@ extern FillInIdle fillInIdle;
 inline constexpr int kFillInFirstField = 2000;  // field i is kFillInFirstField + i
 inline constexpr int kFillInFirstLabel = 2500;  // and its label kFillInFirstLabel + i
 
-class FillInWindow : public win::Window {
+class FillInWindow : public win::DialogWindow {
 public:
     static constexpr wchar_t kClassName[] = L"OstrelFillIn";
 
@@ -58,13 +58,13 @@ private:
     void Layout();
     FieldValues Values() const;
     void RunLoop();
+    void DpiChanged() override;
     LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
 
     const std::vector<Field>* fields_ = nullptr;  // during Ask
     std::vector<Row> rows_;
     HWND ok_ = nullptr, cancel_ = nullptr;
     win::UniqueFont font_;
-    HWND focused_ = nullptr;  // the control that had the focus when the window was last left
     bool done_ = false;
     std::optional<FieldValues> result_;
     FieldValues lastUsed_;

@@ -7,7 +7,7 @@
 #include "core/Hotkey.h"
 #include "core/KeyPick.h"
 #include "core/SettingsChoice.h"
-#include "platform/Window.h"
+#include "platform/DialogWindow.h"
 
 #include <optional>
 #include <string>
@@ -54,7 +54,7 @@ enum : int {
     IDC_SET_STATUS = 3009,  // above the buttons: why the choice could not be kept
 };
 
-class SettingsWindow : public win::Window {
+class SettingsWindow : public win::DialogWindow {
 public:
     static constexpr wchar_t kClassName[] = L"OstrelSettings";
 
@@ -92,6 +92,7 @@ private:
 
     void Ok();
     void Closed();
+    void DpiChanged() override;
     LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
 
     SettingsHost& host_;
@@ -105,7 +106,6 @@ private:
     HWND placeholders_ = nullptr, restore_ = nullptr, history_ = nullptr, signIn_ = nullptr;
     HWND status_ = nullptr, ok_ = nullptr, cancel_ = nullptr;
     win::UniqueFont font_;
-    HWND focused_ = nullptr;  // the control that had the focus when the window was last left
 };
 
 }  // namespace ostrel
