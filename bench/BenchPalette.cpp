@@ -1506,8 +1506,7 @@ void FillInShown(const Plan& plan)
         ~Hooked() { ostrel::fillInIdle = saved; }
     } hooked;
     const bench::Result r = bench::ComparePaired(
-        plan.samples,
-        [&] { return PauseSample(palette); },
+        plan.samples, [&] { return PauseSample(palette); },
         [&] {
             palette.Pause();
             ::SendMessageW(palette.List(), LB_SETCURSEL, 1, 0);
@@ -1555,8 +1554,7 @@ void SettingsShown(const Plan& plan)
         Pump();
     };
     const bench::Result shown = bench::ComparePaired(
-        plan.samples,
-        [&] { return PauseSample(palette); },
+        plan.samples, [&] { return PauseSample(palette); },
         [&] {
             const double t = bench::Seconds([&] {
                 ::SendMessageW(palette.Hwnd(), ostrel::win::WM_TRAY, 1, WM_LBUTTONDBLCLK);
