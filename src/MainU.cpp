@@ -76,6 +76,8 @@ TF_main::TF_main(PaletteConfig config) : config_(std::move(config)) {}
 
 TF_main::~TF_main()
 {
+    // The settings window first: it gives the program its key back as it goes.
+    settingsWindow_.reset();
     FormDestroy();
     TrayIcon1.reset();
     if (Hwnd()) DestroyWnd();

@@ -163,9 +163,14 @@ void Inserter::Configure(const win::Settings& settings)
     clipboardHistory_ = settings.clipboardHistory;
     placeholders_ = settings.placeholders;
     pasteRules_ = settings.pasteRules;
-    // With the setting off, the keeper only offers a {{cursor}} template's text.
+    // With the setting off, the keeper only offers a {{cursor}} template's text. Configured again
+    // (the settings window's OK), a keeper of the same settings stays, with what it keeps.
+    if (keeper_ && keeperKeepsContent_ == settings.restoreClipboard && keeperSettleMs_ == settings.restoreDelayMs)
+        return;
     keeper_ =
         std::make_unique<win::ClipboardKeeper>(settings.restoreDelayMs, kRestoreTakeBoundMs, settings.restoreClipboard);
+    keeperKeepsContent_ = settings.restoreClipboard;
+    keeperSettleMs_ = settings.restoreDelayMs;
 }
 
 void Inserter::StopKeeping() noexcept

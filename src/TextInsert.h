@@ -100,6 +100,10 @@ private:
     bool clipboardHistory_ = false;
     PasteRules pasteRules_;
     std::unique_ptr<win::ClipboardKeeper> keeper_;
+    // What the keeper was made with: a new configuration with the same keeps it, and what it is
+    // keeping or offering meanwhile.
+    bool keeperKeepsContent_ = false;
+    int keeperSettleMs_ = 0;
 };
 
 }  // namespace ostrel
