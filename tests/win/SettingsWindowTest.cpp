@@ -249,3 +249,26 @@ TEST_F(DesktopSettingsWindow, ItsSizesFollowTheDpiAndEveryTextFits)
     EXPECT_LE(std::abs((rc.left + rc.right) - (work.left + work.right)), 2);
     EXPECT_LE(std::abs((rc.top + rc.bottom) - (work.top + work.bottom)), 2);
 }
+
+// The Win box is a modifier the keyboard cannot give the field (the system takes most Win
+// combinations first): checked, it is part of the next press and of the key chosen; unchecking it
+// where the key would then be refused leaves it checked and says why.
+TEST_F(DesktopSettingsWindow, TheWinBoxAddsWinToTheKeyAndKeepsItWhereTheKeyNeedsIt)
+{
+    Click(IDC_SET_WIN);
+    Press({VK_CONTROL, VK_MENU}, 'Q');
+    EXPECT_EQ(TextOf(window_.Hwnd(), IDC_SET_KEY), L"Ctrl+Alt+Win+Q");
+    Click(IDC_SET_WIN);
+    EXPECT_EQ(::SendMessageW(Item(IDC_SET_WIN), BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_EQ(TextOf(window_.Hwnd(), IDC_SET_KEY_STATUS),
+              win::W(texts::HotkeyInvalid(u"Ctrl+Alt+Q", HotkeyProblemReason(HotkeyProblem::AltGrKey))));
+    EXPECT_EQ(TextOf(window_.Hwnd(), IDC_SET_KEY), L"Ctrl+Alt+Win+Q");
+
+    // Unchecked from a key that needs no Win, Win goes from it.
+    Press({VK_CONTROL, VK_SHIFT}, VK_F9);
+    EXPECT_EQ(TextOf(window_.Hwnd(), IDC_SET_KEY), L"Ctrl+Shift+Win+F9");
+    Click(IDC_SET_WIN);
+    EXPECT_EQ(TextOf(window_.Hwnd(), IDC_SET_KEY), L"Ctrl+Shift+F9");
+    Click(IDOK);
+    EXPECT_EQ(host_.inUse, (Hotkey{kModControl | kModShift, VK_F9}));
+}
