@@ -256,4 +256,40 @@ inline constexpr char16_t kFolderNotWritable[] =
     u"Ostrel.exe のフォルダに書き込めません。定型文の追加や設定の保存ができないため、書き込みのできるフォルダ(例: "
     u"ドキュメント)に移してください。";
 
+// Usage: the record of what each user inserts (its file in the per-user folder), the grid's row
+// of the snippets used most, and the settings window's items for both.
+inline constexpr char16_t kUsageFile[] = u"usage.txt";
+inline constexpr char16_t kUsageBadFile[] = u"usage.bad.txt";
+inline constexpr char16_t kUsageNoticeTitle[] = u"Ostrel: よく使う定型文";
+inline std::u16string UsageCannotSave(const std::u16string& reason)
+{
+    return u"よく使う定型文の記録を保存できません: " + reason;
+}
+inline constexpr char16_t kFrequentRow[] = u"よく使う";
+inline constexpr char16_t kSettingsFrequent[] = u"よく使う定型文を分類の先頭に出す";
+inline constexpr char16_t kSettingsClearUsage[] = u"使用履歴を消去";
+
+// Shared libraries: a team's folders read beside the user's own, never written. A category of one
+// is named after the shared folder; a category of a folder on the network is read in the
+// background, the list saying so meanwhile (kSearchReading's text); roots that cannot be reached
+// are told in one notice.
+inline std::u16string SharedCategoryName(const std::u16string& shared, const std::u16string& category)
+{
+    return shared + u": " + category;
+}
+inline constexpr char16_t kListReading[] = u"読み込み中…";
+inline constexpr char16_t kSharedNoticeTitle[] = u"Ostrel: 共有の定型文";
+// One root and why, joined with the others' by "、" in one notice.
+inline std::u16string SharedRootUnreadable(const std::u16string& path, const std::u16string& reason)
+{
+    return path + u": " + reason;
+}
+inline std::u16string SharedCannotRead(const std::u16string& roots)
+{
+    return u"共有の定型文を読めません: " + roots + u"。「再読込」でもう一度読みます。";
+}
+inline constexpr char16_t kSettingsShared[] = u"共有の定型文のフォルダ";
+inline constexpr char16_t kSettingsAddShared[] = u"追加…";
+inline constexpr char16_t kSettingsRemoveShared[] = u"削除";
+
 }  // namespace ostrel::texts
