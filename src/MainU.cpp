@@ -648,7 +648,15 @@ void TF_main::SettingsSaved(const ostrel::SettingsChoice& chosen)
     settings_.restoreClipboard = chosen.restoreClipboard;
     settings_.clipboardHistory = chosen.clipboardHistory;
     inserter_.Configure(settings_);
+    // Other shared folders, or the frequent row switched: the grid and the search read again, as
+    // 「再読込」 reads them.
+    const bool libraryChanged = chosen.shared != settings_.sharedFolders || chosen.frequent != settings_.frequent;
+    settings_.frequent = chosen.frequent;
+    settings_.sharedFolders = chosen.shared;
+    if (libraryChanged) B_addClick();
 }
+
+void TF_main::ClearUsage() {}
 
 // ---------------------------------------------------------------------------------------------
 // Category pane and library

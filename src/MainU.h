@@ -158,6 +158,7 @@ private:
     void ResumeHotkey() override;
     bool UseHotkey(std::optional<ostrel::Hotkey> key) override;
     void SettingsSaved(const ostrel::SettingsChoice& chosen) override;
+    void ClearUsage() override;
 
     // Keyboard: Enter and Escape where the focus is.
     void KeyPressed(ostrel::PaletteKey key);

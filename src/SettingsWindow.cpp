@@ -1,7 +1,9 @@
 #include "SettingsWindow.h"
 
+#include "core/AsciiCase.h"
 #include "core/Texts.h"
 #include "platform/App.h"
+#include "platform/FolderPicker.h"
 #include "platform/Settings.h"
 #include "platform/SignIn.h"
 
@@ -132,6 +134,13 @@ void SettingsWindow::MakeChildren()
     restore_ = make(L"BUTTON", texts::kSettingsRestoreClipboard, WS_TABSTOP | BS_AUTOCHECKBOX, IDC_SET_RESTORE);
     history_ = make(L"BUTTON", texts::kSettingsClipboardHistory, WS_TABSTOP | BS_AUTOCHECKBOX, IDC_SET_HISTORY);
     signIn_ = make(L"BUTTON", texts::kSettingsSignIn, WS_TABSTOP | BS_AUTOCHECKBOX, IDC_SET_SIGN_IN);
+    frequent_ = make(L"BUTTON", texts::kSettingsFrequent, WS_TABSTOP | BS_AUTOCHECKBOX, IDC_SET_FREQUENT);
+    sharedLabel_ = make(L"STATIC", texts::kSettingsShared, SS_LEFT | SS_NOPREFIX, IDC_SET_SHARED_LABEL);
+    sharedList_ = make(L"LISTBOX", u"", WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
+                       IDC_SET_SHARED, WS_EX_CLIENTEDGE);
+    addShared_ = make(L"BUTTON", texts::kSettingsAddShared, WS_TABSTOP | BS_PUSHBUTTON, IDC_SET_ADD_SHARED);
+    removeShared_ = make(L"BUTTON", texts::kSettingsRemoveShared, WS_TABSTOP | BS_PUSHBUTTON, IDC_SET_REMOVE_SHARED);
+    clearUsage_ = make(L"BUTTON", texts::kSettingsClearUsage, WS_TABSTOP | BS_AUTOCHECKBOX, IDC_SET_CLEAR_USAGE);
     status_ = make(L"STATIC", u"", SS_LEFT | SS_NOPREFIX, IDC_SET_STATUS);
     ok_ = make(L"BUTTON", texts::kOk, WS_TABSTOP | BS_DEFPUSHBUTTON, IDOK);
     cancel_ = make(L"BUTTON", texts::kCancel, WS_TABSTOP | BS_PUSHBUTTON, IDCANCEL);
@@ -147,8 +156,8 @@ void SettingsWindow::MakeFont()
 {
     // The controls get the new font before the old one is deleted.
     win::UniqueFont font = win::MakeFont(kFontFace, -15, Dpi());
-    for (HWND w :
-         {label_, field_, win_, pause_, keyStatus_, placeholders_, restore_, history_, signIn_, status_, ok_, cancel_})
+    for (HWND w : {label_, field_, win_, pause_, keyStatus_, placeholders_, restore_, history_, signIn_, frequent_,
+                   sharedLabel_, sharedList_, addShared_, removeShared_, clearUsage_, status_, ok_, cancel_})
         ::SendMessageW(w, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), TRUE);
     font_ = std::move(font);
 }
@@ -158,6 +167,7 @@ void SettingsWindow::Layout()
     // The rows' height and the widths follow the font at this DPI.
     int rowHeight = S(kMinRowHeight), lineHeight = S(18);
     int widest = S(kMinClientWidth) - 2 * S(kMargin), winWidth = S(60), pauseWidth = S(kButtonWidth);
+    int sideWidth = S(kButtonWidth);
     {
         win::ClientDC dc(Hwnd());
         win::SelectGuard font(dc.get(), font_.get());
@@ -166,16 +176,22 @@ void SettingsWindow::Layout()
             lineHeight = metrics.tmHeight + metrics.tmExternalLeading;
             rowHeight = std::max(rowHeight, int(metrics.tmHeight) + S(8));
         }
-        for (const char16_t* text : {texts::kSettingsPlaceholders, texts::kSettingsRestoreClipboard,
-                                     texts::kSettingsClipboardHistory, texts::kSettingsSignIn})
+        for (const char16_t* text :
+             {texts::kSettingsPlaceholders, texts::kSettingsRestoreClipboard, texts::kSettingsClipboardHistory,
+              texts::kSettingsSignIn, texts::kSettingsFrequent, texts::kSettingsClearUsage})
             widest = std::max(widest, TextWidth(dc.get(), W(text)) + S(kCheckBoxGlyph));
         winWidth = TextWidth(dc.get(), W(texts::kSettingsWin)) + S(kCheckBoxGlyph) + S(4);
         pauseWidth = std::max(pauseWidth, TextWidth(dc.get(), W(texts::kSettingsPauseDefault)) + S(24));
+        for (const char16_t* text : {texts::kSettingsAddShared, texts::kSettingsRemoveShared})
+            sideWidth = std::max(sideWidth, TextWidth(dc.get(), W(text)) + S(24));
     }
     widest = std::max(widest, S(kFieldWidth) + S(kGap) + winWidth + S(kGap) + pauseWidth);
     const int left = S(kMargin);
     const int clientWidth = widest + 2 * S(kMargin);
     const auto place = [](HWND w, int x, int y, int width, int height) { ::MoveWindow(w, x, y, width, height, TRUE); };
+    // A check box's row: its text and a little room; compact enough that the window fits a
+    // 1280 x 800 screen at 150 %.
+    const int boxHeight = lineHeight + S(6);
     int y = S(kMargin);
     place(label_, left, y, widest, lineHeight);
     y += lineHeight + S(4);
@@ -185,14 +201,25 @@ void SettingsWindow::Layout()
     y += rowHeight + S(4);
     // Two lines: a reason with the combination quoted may wrap.
     place(keyStatus_, left, y, widest, 2 * lineHeight);
-    y += 2 * lineHeight + S(kGap);
-    for (HWND box : {placeholders_, restore_, history_, signIn_}) {
-        place(box, left, y, widest, rowHeight);
-        y += rowHeight + S(2);
+    y += 2 * lineHeight + S(4);
+    for (HWND box : {placeholders_, restore_, history_, signIn_, frequent_}) {
+        place(box, left, y, widest, boxHeight);
+        y += boxHeight;
     }
-    y += S(kGap);
+    // The shared folders: the list, its buttons beside it.
+    y += S(4);
+    place(sharedLabel_, left, y, widest, lineHeight);
+    y += lineHeight + S(2);
+    const int listHeight = std::max(3 * lineHeight + S(6), 2 * S(kButtonHeight) + S(4));
+    place(sharedList_, left, y, widest - sideWidth - S(kGap), listHeight);
+    place(addShared_, left + widest - sideWidth, y, sideWidth, S(kButtonHeight));
+    place(removeShared_, left + widest - sideWidth, y + S(kButtonHeight) + S(4), sideWidth, S(kButtonHeight));
+    y += listHeight + S(4);
+    place(clearUsage_, left, y, widest, boxHeight);
+    y += boxHeight + S(4);
+    // Why OK could not keep the choice: two lines above the buttons, the system's reason may be long.
     place(status_, left, y, widest, 2 * lineHeight);
-    y += 2 * lineHeight + S(kGap);
+    y += 2 * lineHeight + S(4);
     place(cancel_, clientWidth - S(kMargin) - S(kButtonWidth), y, S(kButtonWidth), S(kButtonHeight));
     place(ok_, clientWidth - S(kMargin) - 2 * S(kButtonWidth) - S(kGap), y, S(kButtonWidth), S(kButtonHeight));
     RECT frame{0, 0, clientWidth, y + S(kButtonHeight) + S(kMargin)};
@@ -218,6 +245,10 @@ void SettingsWindow::ShowChoice()
     Check(restore_, shown_.restoreClipboard);
     Check(history_, shown_.clipboardHistory);
     Check(signIn_, signInShown_);
+    Check(frequent_, shown_.frequent);
+    Check(clearUsage_, false);
+    shared_ = shown_.shared;
+    ShowShared();
     // Without a Run key to write (a test's window) the box stays as it is, unused.
     ::EnableWindow(signIn_, !place_.runKey.empty());
 }
@@ -234,7 +265,53 @@ void SettingsWindow::ShowStatus(const std::u16string& text)
 
 SettingsChoice SettingsWindow::Chosen() const
 {
-    return {key_, Checked(placeholders_), Checked(restore_), Checked(history_)};
+    return {key_, Checked(placeholders_), Checked(restore_), Checked(history_), Checked(frequent_), shared_};
+}
+
+// The list of shared folders as shared_ holds it; 「削除」 only with a folder selected.
+void SettingsWindow::ShowShared()
+{
+    const LRESULT selected = ::SendMessageW(sharedList_, LB_GETCURSEL, 0, 0);
+    ::SendMessageW(sharedList_, LB_RESETCONTENT, 0, 0);
+    int widest = 0;
+    {
+        win::ClientDC dc(sharedList_);
+        win::SelectGuard font(dc.get(), font_.get());
+        for (const std::u16string& folder : shared_) {
+            ::SendMessageW(sharedList_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(W(folder)));
+            widest = std::max(widest, TextWidth(dc.get(), W(folder)) + S(8));
+        }
+    }
+    ::SendMessageW(sharedList_, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(widest), 0);
+    if (selected >= 0 && !shared_.empty())
+        ::SendMessageW(sharedList_, LB_SETCURSEL, std::min<WPARAM>(static_cast<WPARAM>(selected), shared_.size() - 1),
+                       0);
+    ::EnableWindow(removeShared_, ::SendMessageW(sharedList_, LB_GETCURSEL, 0, 0) >= 0);
+}
+
+// A folder from the picker goes to the end of the list; one listed already is selected instead.
+void SettingsWindow::AddSharedClicked()
+{
+    const std::optional<std::u16string> folder =
+        place_.pickFolder ? place_.pickFolder(Hwnd()) : win::PickFolder(Hwnd());
+    if (!folder || folder->empty()) return;
+    size_t at = 0;
+    while (at < shared_.size() && !EqualsIgnoringAsciiCase(shared_[at], *folder)) ++at;
+    if (at == shared_.size()) shared_.push_back(*folder);
+    ShowShared();
+    ::SendMessageW(sharedList_, LB_SETCURSEL, at, 0);
+    ::EnableWindow(removeShared_, TRUE);
+}
+
+void SettingsWindow::RemoveSharedClicked()
+{
+    const LRESULT selected = ::SendMessageW(sharedList_, LB_GETCURSEL, 0, 0);
+    if (selected < 0 || static_cast<size_t>(selected) >= shared_.size()) return;
+    shared_.erase(shared_.begin() + selected);
+    ShowShared();
+    // The focus stays on a control that can be used: the list, or 「追加…」 once it is empty.
+    if (::GetFocus() == nullptr || !::IsWindowEnabled(::GetFocus()))
+        ::SetFocus(shared_.empty() ? addShared_ : sharedList_);
 }
 
 void SettingsWindow::BringToFront()
@@ -437,6 +514,7 @@ void SettingsWindow::Ok()
             return;
         }
     }
+    if (Checked(clearUsage_)) host_.ClearUsage();
     host_.SettingsSaved(chosen);
     Closed();
 }
@@ -456,6 +534,7 @@ void SettingsWindow::Closed()
     Destroy();
     label_ = field_ = win_ = pause_ = keyStatus_ = nullptr;
     placeholders_ = restore_ = history_ = signIn_ = status_ = ok_ = cancel_ = nullptr;
+    frequent_ = sharedLabel_ = sharedList_ = addShared_ = removeShared_ = clearUsage_ = nullptr;
     font_.reset();
 }
 
@@ -469,6 +548,10 @@ LRESULT SettingsWindow::HandleMessage(UINT msg, WPARAM wp, LPARAM lp)
 {
     switch (msg) {
         case WM_COMMAND:
+            if (LOWORD(wp) == IDC_SET_SHARED && HIWORD(wp) == LBN_SELCHANGE) {
+                ::EnableWindow(removeShared_, ::SendMessageW(sharedList_, LB_GETCURSEL, 0, 0) >= 0);
+                return 0;
+            }
             if (HIWORD(wp) != BN_CLICKED) break;
             switch (LOWORD(wp)) {
                 case IDOK:
@@ -482,6 +565,12 @@ LRESULT SettingsWindow::HandleMessage(UINT msg, WPARAM wp, LPARAM lp)
                     return 0;
                 case IDC_SET_PAUSE:
                     PauseClicked();
+                    return 0;
+                case IDC_SET_ADD_SHARED:
+                    AddSharedClicked();
+                    return 0;
+                case IDC_SET_REMOVE_SHARED:
+                    RemoveSharedClicked();
                     return 0;
             }
             break;

@@ -9,8 +9,10 @@
 #include "core/SettingsChoice.h"
 #include "platform/DialogWindow.h"
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace ostrel {
 
@@ -26,8 +28,12 @@ public:
     // key registered in place of the one in use (none: no key): the old given back first, and
     // registered again when the new one cannot be had. Whether key is the one in use now.
     virtual bool UseHotkey(std::optional<Hotkey> key) = 0;
-    // The choice written to the settings file: it counts from now (the options from the next insert).
+    // The choice written to the settings file: it counts from now (the options from the next
+    // insert; the grid and the search read again where the shared folders or the frequent row
+    // changed).
     virtual void SettingsSaved(const SettingsChoice& chosen) = 0;
+    // The record of what was used, emptied (「使用履歴を消去」 checked at OK).
+    virtual void ClearUsage() = 0;
 
 protected:
     ~SettingsHost() = default;
@@ -38,6 +44,8 @@ struct SettingsPlace {
     std::wstring settingsPath;
     std::wstring exePath;  // what the sign-in's Run value names
     std::wstring runKey;   // the Run key under HKEY_CURRENT_USER
+    // The folder a shared library is added from: the system's picker, or a test's stand-in.
+    std::function<std::optional<std::u16string>(HWND owner)> pickFolder{};
 };
 
 // Control ids of the window's children: OK and キャンセル are IDOK and IDCANCEL.
@@ -52,6 +60,12 @@ enum : int {
     IDC_SET_HISTORY = 3007,
     IDC_SET_SIGN_IN = 3008,
     IDC_SET_STATUS = 3009,  // above the buttons: why the choice could not be kept
+    IDC_SET_FREQUENT = 3010,
+    IDC_SET_SHARED_LABEL = 3011,
+    IDC_SET_SHARED = 3012,  // the list of shared folders
+    IDC_SET_ADD_SHARED = 3013,
+    IDC_SET_REMOVE_SHARED = 3014,
+    IDC_SET_CLEAR_USAGE = 3015,
 };
 
 class SettingsWindow : public win::DialogWindow {
@@ -88,6 +102,9 @@ private:
     void FieldFocused(bool focused);
     void WinClicked();
     void PauseClicked();
+    void AddSharedClicked();
+    void RemoveSharedClicked();
+    void ShowShared();
     unsigned HeldModifiers() const;
 
     void Ok();
@@ -104,7 +121,10 @@ private:
     bool fieldShowsChoice_ = true;  // false while the field shows modifiers held or a refused press
     HWND label_ = nullptr, field_ = nullptr, win_ = nullptr, pause_ = nullptr, keyStatus_ = nullptr;
     HWND placeholders_ = nullptr, restore_ = nullptr, history_ = nullptr, signIn_ = nullptr;
+    HWND frequent_ = nullptr, sharedLabel_ = nullptr, sharedList_ = nullptr, addShared_ = nullptr,
+         removeShared_ = nullptr, clearUsage_ = nullptr;
     HWND status_ = nullptr, ok_ = nullptr, cancel_ = nullptr;
+    std::vector<std::u16string> shared_;  // the shared folders as the list shows them
     win::UniqueFont font_;
 };
 

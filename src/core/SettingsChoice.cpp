@@ -1,6 +1,12 @@
 #include "core/SettingsChoice.h"
 
+#include "core/AsciiCase.h"
+#include "core/Blanks.h"
 #include "core/Hotkey.h"
+
+#include <algorithm>
+#include <map>
+#include <optional>
 
 namespace ostrel {
 
@@ -8,15 +14,63 @@ namespace {
 
 // A check box's value: on when its key holds a number other than 0. Written only where the file
 // does not hold the chosen value already (one edited by hand since the window opened).
-bool SetCheck(IniFile& ini, std::u16string_view key, bool shown, bool chosen)
+bool SetCheck(IniFile& ini, std::u16string_view section, std::u16string_view key, bool shown, bool chosen)
 {
-    using namespace settings_ini;
-    if (shown == chosen || (ini.ReadInteger(kInsertSection, key, 0) != 0) == chosen) return false;
-    ini.WriteString(kInsertSection, key, chosen ? u"1" : u"0");
+    if (shown == chosen || (ini.ReadInteger(section, key, 0) != 0) == chosen) return false;
+    ini.WriteString(section, key, chosen ? u"1" : u"0");
     return true;
 }
 
+// The number of a key Shared<digits>, or nothing for any other key.
+std::optional<unsigned> SharedNumber(std::u16string_view key)
+{
+    const std::u16string_view prefix = settings_ini::kSharedKeyPrefix;
+    if (key.size() <= prefix.size() || key.size() > prefix.size() + 6 ||
+        !EqualsIgnoringAsciiCase(key.substr(0, prefix.size()), prefix))
+        return std::nullopt;
+    unsigned n = 0;
+    for (char16_t c : key.substr(prefix.size())) {
+        if (c < u'0' || c > u'9') return std::nullopt;
+        n = n * 10 + (c - u'0');
+    }
+    return n;
+}
+
+// The shared folders written in their places: Shared1 ... SharedN, every other Shared key gone.
+void WriteSharedFolders(IniFile& ini, const std::vector<std::u16string>& folders)
+{
+    using namespace settings_ini;
+    std::vector<std::u16string> others;
+    for (const IniFile::Line& line : ini.SectionLines(kLibrarySection)) {
+        if (!line.isKey) continue;
+        const std::optional<unsigned> n = SharedNumber(line.key);
+        if (n &&
+            (*n == 0 || *n > folders.size() || line.key.size() != kSharedKeyPrefix.size() + std::to_string(*n).size()))
+            others.push_back(line.key);
+    }
+    for (const std::u16string& key : others) ini.DeleteKey(kLibrarySection, key);
+    for (size_t i = 0; i < folders.size(); ++i) {
+        const std::string digits = std::to_string(i + 1);
+        ini.WriteString(kLibrarySection,
+                        std::u16string(kSharedKeyPrefix) + std::u16string(digits.begin(), digits.end()), folders[i]);
+    }
+}
+
 }  // namespace
+
+std::vector<std::u16string> ReadSharedFolders(const IniFile& ini)
+{
+    std::map<unsigned, std::u16string> byNumber;
+    for (const IniFile::Line& line : ini.SectionLines(settings_ini::kLibrarySection)) {
+        if (!line.isKey) continue;
+        const std::optional<unsigned> n = SharedNumber(line.key);
+        const std::u16string_view value = TrimmedBlanks(line.value);
+        if (n && !value.empty()) byNumber.emplace(*n, value);
+    }
+    std::vector<std::u16string> folders;
+    for (auto& [n, folder] : byNumber) folders.push_back(std::move(folder));
+    return folders;
+}
 
 bool SameHotkey(std::u16string_view a, std::u16string_view b)
 {
@@ -37,9 +91,14 @@ bool ApplySettingsChoice(IniFile& ini, const SettingsChoice& shown, const Settin
             changed = true;
         }
     }
-    changed |= SetCheck(ini, kPlaceholdersKey, shown.placeholders, chosen.placeholders);
-    changed |= SetCheck(ini, kRestoreClipboardKey, shown.restoreClipboard, chosen.restoreClipboard);
-    changed |= SetCheck(ini, kClipboardHistoryKey, shown.clipboardHistory, chosen.clipboardHistory);
+    changed |= SetCheck(ini, kInsertSection, kPlaceholdersKey, shown.placeholders, chosen.placeholders);
+    changed |= SetCheck(ini, kInsertSection, kRestoreClipboardKey, shown.restoreClipboard, chosen.restoreClipboard);
+    changed |= SetCheck(ini, kInsertSection, kClipboardHistoryKey, shown.clipboardHistory, chosen.clipboardHistory);
+    changed |= SetCheck(ini, kPaletteSection, kFrequentKey, shown.frequent, chosen.frequent);
+    if (shown.shared != chosen.shared && ReadSharedFolders(ini) != chosen.shared) {
+        WriteSharedFolders(ini, chosen.shared);
+        changed = true;
+    }
     return changed;
 }
 

@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ostrel {
 
@@ -18,7 +19,16 @@ inline constexpr std::u16string_view kInsertSection = u"Insert";
 inline constexpr std::u16string_view kPlaceholdersKey = u"Placeholders";
 inline constexpr std::u16string_view kRestoreClipboardKey = u"RestoreClipboard";
 inline constexpr std::u16string_view kClipboardHistoryKey = u"ClipboardHistory";
+inline constexpr std::u16string_view kPaletteSection = u"Palette";
+inline constexpr std::u16string_view kFrequentKey = u"Frequent";
+inline constexpr std::u16string_view kLibrarySection = u"Library";
+inline constexpr std::u16string_view kSharedKeyPrefix = u"Shared";  // Shared1=, Shared2= ...
 }  // namespace settings_ini
+
+// The shared folders [Library] names: the values of its keys Shared1, Shared2 ... (any number
+// after the name, case ignored, leading zeros too), in the order of their numbers, the first of
+// a number written twice winning; blank values are left out.
+std::vector<std::u16string> ReadSharedFolders(const IniFile& ini);
 
 struct SettingsChoice {
     // [Hotkey] Key=, as read from the file or as the user picked it (the window gives the names
@@ -26,6 +36,10 @@ struct SettingsChoice {
     std::u16string hotkey;
     // [Insert] Placeholders=, RestoreClipboard=, ClipboardHistory=: on when not 0.
     bool placeholders = false, restoreClipboard = false, clipboardHistory = false;
+    // [Palette] Frequent=: the grid's first row lists the snippets used most.
+    bool frequent = false;
+    // [Library] Shared1= ...: the folders of a team's snippets read beside the user's own.
+    std::vector<std::u16string> shared{};
     bool operator==(const SettingsChoice&) const = default;
 };
 
@@ -38,7 +52,8 @@ bool SameHotkey(std::u16string_view a, std::u16string_view b);
 // what the user chose, and nothing else: a check box as 1 or 0, the hotkey as the chosen name.
 // The empty name (back to Pause) is written as Pause where the file has a Key= line and not at
 // all where it has none, Pause being the hotkey then. A value the file already holds as chosen is
-// left as it is. True when `ini` changed.
+// left as it is. A changed list of shared folders is written as Shared1= ... SharedN= in its
+// order, every other Shared key of [Library] removed. True when `ini` changed.
 bool ApplySettingsChoice(IniFile& ini, const SettingsChoice& shown, const SettingsChoice& chosen);
 
 }  // namespace ostrel

@@ -248,6 +248,8 @@ Settings ReadSettings(const std::wstring& path)
     for (const IniFile::Line& line : ini.SectionLines(kPasteSection))
         pasteLines.push_back({line.key, line.value, line.isKey});
     settings.pasteRules = ostrel::ParsePasteRules(pasteLines);
+    settings.frequent = ini.ReadInteger(settings_ini::kPaletteSection, settings_ini::kFrequentKey, 0) != 0;
+    settings.sharedFolders = ostrel::ReadSharedFolders(ini);
     return settings;
 }
 
@@ -308,7 +310,8 @@ bool WriteSettings(const std::wstring& path, const SettingsChoice& shown, const 
 
 SettingsChoice ChoiceOf(const Settings& settings)
 {
-    return {settings.hotkey, settings.placeholders, settings.restoreClipboard, settings.clipboardHistory};
+    return {settings.hotkey,           settings.placeholders, settings.restoreClipboard,
+            settings.clipboardHistory, settings.frequent,     settings.sharedFolders};
 }
 
 }  // namespace ostrel::win

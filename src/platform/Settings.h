@@ -14,6 +14,7 @@
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace ostrel::win {
 
@@ -42,6 +43,11 @@ struct Settings {
     int restoreDelayMs = ostrel::kRestoreDelayDefaultMs;
     // The lines of [Paste], one a program: how its windows take a text, over the target table's row.
     ostrel::PasteRules pasteRules;
+    // Frequent of [Palette] not 0: the grid's first row lists the snippets used most.
+    bool frequent = false;
+    // Shared1, Shared2 ... of [Library], in the order of their numbers: the folders of a team's
+    // snippets, read beside the user's own and never written.
+    std::vector<std::u16string> sharedFolders;
 };
 
 // What of the settings the settings window shows and changes.

@@ -39,12 +39,13 @@ public:
         return true;
     }
     void SettingsSaved(const SettingsChoice& chosen) override { saved.push_back(chosen); }
+    void ClearUsage() override { ++cleared; }
 
     std::optional<Hotkey> inUse = Hotkey{};
     std::set<std::u16string> taken;
     std::vector<std::optional<Hotkey>> asked;
     std::vector<SettingsChoice> saved;
-    int suspended = 0, resumed = 0;
+    int suspended = 0, resumed = 0, cleared = 0;
 };
 
 std::string ReadAll(const std::wstring& path)
@@ -104,7 +105,16 @@ protected:
     static constexpr char kFile[] = "[MainForm]\r\nWidth=700\r\n\r\n[Library]\r\nShared1=S:\\x\r\n\r\n";
     TempFolder folder_{L"settings-window"};
     StandInHost host_;
-    SettingsWindow window_{host_, {folder_.Path() + L"Ostrel.ini", L"C:\\Ostrel\\Ostrel.exe", L""}};
+    // What the folder picker gives, one a click of 「追加…」 (nothing: cancelled).
+    std::vector<std::optional<std::u16string>> picks_;
+    SettingsWindow window_{host_, {folder_.Path() + L"Ostrel.ini", L"C:\\Ostrel\\Ostrel.exe", L"", [this](HWND) {
+                                       std::optional<std::u16string> pick;
+                                       if (!picks_.empty()) {
+                                           pick = picks_.front();
+                                           picks_.erase(picks_.begin());
+                                       }
+                                       return pick;
+                                   }}};
 };
 
 }  // namespace
@@ -126,7 +136,7 @@ TEST_F(DesktopSettingsWindow, OkUsesTheKeyPressedAndWritesOnlyWhatChanged)
     EXPECT_EQ(host_.asked[0], (Hotkey{kModControl | kModShift, 'K'}));
     EXPECT_EQ(host_.suspended, host_.resumed) << "the key was taken again before it was replaced";
     ASSERT_EQ(host_.saved.size(), 1u);
-    EXPECT_EQ(host_.saved[0], (SettingsChoice{u"Ctrl+Shift+K", true, false, false}));
+    EXPECT_EQ(host_.saved[0], (SettingsChoice{u"Ctrl+Shift+K", true, false, false, false, {u"S:\\x"}}));
     EXPECT_EQ(ReadAll(IniPath()),
               "[MainForm]\r\nWidth=700\r\n\r\n[Library]\r\nShared1=S:\\x\r\n\r\n[Hotkey]\r\nKey=Ctrl+Shift+K\r\n\r\n"
               "[Insert]\r\nPlaceholders=1\r\n\r\n");
@@ -271,4 +281,58 @@ TEST_F(DesktopSettingsWindow, TheWinBoxAddsWinToTheKeyAndKeepsItWhereTheKeyNeeds
     EXPECT_EQ(TextOf(window_.Hwnd(), IDC_SET_KEY), L"Ctrl+Shift+F9");
     Click(IDOK);
     EXPECT_EQ(host_.inUse, (Hotkey{kModControl | kModShift, VK_F9}));
+}
+
+// The shared folders: 「追加…」 adds the picked folder at the end (one listed already is selected
+// instead), 「削除」 removes the selected one; with the frequent row and 「使用履歴を消去」 they count
+// at OK and not at all at キャンセル.
+TEST_F(DesktopSettingsWindow, SharedFoldersTheFrequentRowAndClearingTheUsageCountAtOk)
+{
+    const HWND list = Item(IDC_SET_SHARED);
+    const auto listed = [&] {
+        std::vector<std::wstring> items;
+        const auto n = ::SendMessageW(list, LB_GETCOUNT, 0, 0);
+        for (LRESULT i = 0; i < n; ++i) {
+            wchar_t text[MAX_PATH] = {};
+            ::SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text));
+            items.emplace_back(text);
+        }
+        return items;
+    };
+    EXPECT_EQ(listed(), (std::vector<std::wstring>{L"S:\\x"})) << "as the file names them";
+    EXPECT_FALSE(::IsWindowEnabled(Item(IDC_SET_REMOVE_SHARED))) << "nothing selected";
+
+    picks_ = {u"\\\\srv\\共有;案内", std::nullopt, u"s:\\X"};
+    Click(IDC_SET_ADD_SHARED);
+    Click(IDC_SET_ADD_SHARED);  // cancelled
+    Click(IDC_SET_ADD_SHARED);  // listed already: selected
+    EXPECT_EQ(listed(), (std::vector<std::wstring>{L"S:\\x", L"\\\\srv\\共有;案内"}));
+    EXPECT_EQ(::SendMessageW(list, LB_GETCURSEL, 0, 0), 0);
+    EXPECT_TRUE(::IsWindowEnabled(Item(IDC_SET_REMOVE_SHARED)));
+    Click(IDC_SET_REMOVE_SHARED);
+    EXPECT_EQ(listed(), (std::vector<std::wstring>{L"\\\\srv\\共有;案内"}));
+    Click(IDC_SET_FREQUENT);
+    Click(IDC_SET_CLEAR_USAGE);
+    Click(IDOK);
+
+    EXPECT_FALSE(window_.IsOpen());
+    EXPECT_EQ(host_.cleared, 1);
+    ASSERT_EQ(host_.saved.size(), 1u);
+    EXPECT_TRUE(host_.saved[0].frequent);
+    EXPECT_EQ(host_.saved[0].shared, (std::vector<std::u16string>{u"\\\\srv\\共有;案内"}));
+    // The file: UTF-8 with its mark now (the ANSI code page has no 共有), Shared1 in its place.
+    const std::string file = ReadAll(IniPath());
+    EXPECT_EQ(file,
+              "\xEF\xBB\xBF[MainForm]\r\nWidth=700\r\n\r\n[Library]\r\nShared1=\\\\srv\\\xE5\x85\xB1\xE6\x9C\x89;"
+              "\xE6\xA1\x88\xE5\x86\x85\r\n\r\n[Palette]\r\nFrequent=1\r\n\r\n");
+
+    // Opened again and cancelled after the same changes: nothing counts.
+    window_.Open(win::ChoiceOf(win::ReadSettings(IniPath())));
+    DispatchPending();
+    Click(IDC_SET_FREQUENT);
+    Click(IDC_SET_CLEAR_USAGE);
+    Click(IDCANCEL);
+    EXPECT_EQ(host_.cleared, 1);
+    EXPECT_EQ(host_.saved.size(), 1u);
+    EXPECT_EQ(ReadAll(IniPath()), file);
 }

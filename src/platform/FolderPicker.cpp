@@ -1,0 +1,34 @@
+#include "platform/FolderPicker.h"
+
+#include "platform/App.h"
+
+#include <shobjidl.h>
+
+namespace ostrel::win {
+
+std::optional<std::u16string> PickFolder(HWND owner)
+{
+    ComPtr<IFileOpenDialog> dialog;
+    HRESULT hr = ::CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&dialog));
+    if (FAILED(hr)) {
+        ReportUnseen(L"making the folder picker", static_cast<DWORD>(hr));
+        return std::nullopt;
+    }
+    FILEOPENDIALOGOPTIONS options = 0;
+    if (SUCCEEDED(dialog->GetOptions(&options)))
+        dialog->SetOptions(options | FOS_PICKFOLDERS | FOS_FORCEFILESYSTEM | FOS_PATHMUSTEXIST);
+    hr = dialog->Show(owner);
+    if (FAILED(hr)) {
+        if (hr != HRESULT_FROM_WIN32(ERROR_CANCELLED)) ReportUnseen(L"showing the folder picker", static_cast<DWORD>(hr));
+        return std::nullopt;
+    }
+    ComPtr<IShellItem> item;
+    if (FAILED(dialog->GetResult(&item))) return std::nullopt;
+    PWSTR path = nullptr;
+    if (FAILED(item->GetDisplayName(SIGDN_FILESYSPATH, &path)) || !path) return std::nullopt;
+    std::u16string folder = FromW(path);
+    ::CoTaskMemFree(path);
+    return folder;
+}
+
+}  // namespace ostrel::win
