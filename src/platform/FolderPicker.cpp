@@ -19,7 +19,8 @@ std::optional<std::u16string> PickFolder(HWND owner)
         dialog->SetOptions(options | FOS_PICKFOLDERS | FOS_FORCEFILESYSTEM | FOS_PATHMUSTEXIST);
     hr = dialog->Show(owner);
     if (FAILED(hr)) {
-        if (hr != HRESULT_FROM_WIN32(ERROR_CANCELLED)) ReportUnseen(L"showing the folder picker", static_cast<DWORD>(hr));
+        if (hr != HRESULT_FROM_WIN32(ERROR_CANCELLED))
+            ReportUnseen(L"showing the folder picker", static_cast<DWORD>(hr));
         return std::nullopt;
     }
     ComPtr<IShellItem> item;

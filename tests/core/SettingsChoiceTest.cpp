@@ -125,8 +125,9 @@ TEST(ApplySettingsChoice, TheFrequentRowAndTheSharedFoldersAreWrittenInTheirSect
     chosen.frequent = true;
     chosen.shared = {u"\\\\srv\\team", u"T:\\日本語;案内"};
     EXPECT_TRUE(ApplySettingsChoice(ini, shown, chosen));
-    EXPECT_EQ(ini.Text(), u"[Library]\r\nShared1=\\\\srv\\team\r\nNote=mine\r\nShared2=T:\\日本語;案内\r\n\r\n"
-                          u"[Palette]\r\nFrequent=1\r\n\r\n");
+    EXPECT_EQ(ini.Text(),
+              u"[Library]\r\nShared1=\\\\srv\\team\r\nNote=mine\r\nShared2=T:\\日本語;案内\r\n\r\n"
+              u"[Palette]\r\nFrequent=1\r\n\r\n");
     EXPECT_EQ(ostrel::ReadSharedFolders(ini), chosen.shared);
 
     // All removed: no Shared key is left; the same list again writes nothing.
@@ -139,7 +140,8 @@ TEST(ApplySettingsChoice, TheFrequentRowAndTheSharedFoldersAreWrittenInTheirSect
 
 TEST(ReadSharedFolders, TakesTheNumberedKeysInTheirOrderAndSkipsBlanksAndOtherKeys)
 {
-    const IniFile ini(u"[library]\r\nSHARED2=b\r\nShared10=j\r\nShared1=a\r\nShared=x\r\nSharedA=y\r\nShared4=  \r\n"
-                      u"Shared3= c \r\n[Other]\r\nShared5=z\r\n");
+    const IniFile ini(
+        u"[library]\r\nSHARED2=b\r\nShared10=j\r\nShared1=a\r\nShared=x\r\nSharedA=y\r\nShared4=  \r\n"
+        u"Shared3= c \r\n[Other]\r\nShared5=z\r\n");
     EXPECT_EQ(ostrel::ReadSharedFolders(ini), (std::vector<std::u16string>{u"a", u"b", u"c", u"j"}));
 }
