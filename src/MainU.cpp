@@ -1,6 +1,9 @@
 #include "MainU.h"
 
+#include "FrequentRow.h"
+#include "core/AsciiCase.h"
 #include "core/Dpi.h"
+#include "core/OrderPrefix.h"
 #include "core/PaneLayout.h"
 #include "core/Placement.h"
 #include "core/Texts.h"
@@ -693,11 +696,17 @@ void TF_main::LoadBunruiList()
     DBG_bunrui.Show(nullptr);
     FBunruiMT.reset();
     auto table = std::make_unique<ostrel::CategoryTable>();
+    // The row of the snippets used most, once something has been used, apart from the folders'
+    // rows: its folder is empty, which no folder's is.
+    const bool frequent = settings_.frequent && !FrequentPaths().empty();
+    if (frequent) table->Append(texts::kFrequentRow, u"");
     for (const auto& c : categories) {
         table->Append(c.displayName, c.folderPath);
         (*FBunruiFolders)[c.displayName] = c.folderPath;
     }
+    // The first folder's row is current at start-up and at 「再読込」, the frequent row above it.
     table->First();
+    if (frequent && table->Count() > 1) table->MoveTo(1);
     FBunruiMT = std::move(table);
     DBG_bunrui.Show(FBunruiMT.get());
 }
@@ -719,6 +728,10 @@ void TF_main::ReloadAll()
 void TF_main::ShowCurrentCategory()
 {
     Bunrui_str = FBunruiMT->CurrentName();
+    if (FBunruiMT->CurrentFolder().empty()) {
+        ShowFrequent();
+        return;
+    }
     // Each row keeps the folder it was made from: two folders can share a display name, and a
     // long name is cut in the grid, so a look-up by the shown name could miss or mislead.
     LoadTextList(FBunruiMT->CurrentFolder());
@@ -751,6 +764,36 @@ void TF_main::LoadTextList(const std::u16string& Folder)
             FSnippets.Reserve(count);
             fill.Reserve(count);
         });
+}
+
+// The frequent row's snippets, each from its file as it is now, under its category's name.
+void TF_main::ShowFrequent()
+{
+    search_.CategoryListed();
+    LB_text.KeepHeights(FSnippets);
+    ostrel::win::SnippetListView::Fill fill(LB_text, FSnippets);
+    ostrel::LoadFrequent(FSnippets, FrequentPaths(),
+                         [this](const std::u16string& folder) { return CaptionOf(folder); });
+    fill.Reserve(FSnippets.Size());
+    for (size_t i = 0; i < FSnippets.Size(); ++i) fill.Add(i);
+}
+
+// The name the grid shows for a category folder; a folder without a row (gone since) by its own
+// name without its order prefix.
+std::u16string TF_main::CaptionOf(const std::u16string& folder) const
+{
+    if (FBunruiMT)
+        for (size_t row = 0; row < FBunruiMT->Count(); ++row)
+            if (ostrel::EqualsIgnoringAsciiCase(FBunruiMT->Folder(row), folder)) return FBunruiMT->Name(row);
+    std::u16string_view name = folder;
+    if (name.ends_with(u'\\')) name.remove_suffix(1);
+    const size_t slash = name.rfind(u'\\');
+    return ostrel::StripOrderPrefix(std::u16string(slash == name.npos ? name : name.substr(slash + 1)));
+}
+
+std::vector<std::u16string> TF_main::FrequentPaths() const
+{
+    return {};
 }
 
 // The grid made another row current (click, keys): the table's cursor follows, and the grid's
@@ -855,7 +898,9 @@ void TF_main::LB_textContextPopup(int item, POINT at)
 
 void TF_main::SnippetFileGone()
 {
-    if (LB_text.Source() == &FSnippets)
+    if (LB_text.Source() == &FSnippets && FSnippets.Folder().empty())
+        ShowFrequent();
+    else if (LB_text.Source() == &FSnippets)
         LoadTextList(FSnippets.Folder());
     else
         search_.StartReading();

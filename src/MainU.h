@@ -172,6 +172,10 @@ private:
     void LoadTextList(const std::u16string& Folder);
     void ReloadAll();
     void ShowCurrentCategory();
+    void ShowFrequent();
+    std::u16string CaptionOf(const std::u16string& folder) const;
+    // The files of the snippets used most, the most used first (at most the row's 20).
+    std::vector<std::u16string> FrequentPaths() const;
     void GridRowChanged(size_t row);
     void FocusSearch(wchar_t typed);
     void SearchToResults();

@@ -59,23 +59,25 @@ std::u16string_view SnippetList::Store(std::u16string_view units)
     return {at, units.size()};
 }
 
-void SnippetList::Add(std::u16string_view text, std::u16string_view name)
+void SnippetList::Add(std::u16string_view text, std::u16string_view name, std::u16string_view caption)
 {
     // The index grows first: once the text and the name are copied, nothing can fail any more.
     GrowIndex();
     const std::u16string_view storedText = Store(text);
-    items_.push_back({storedText, Store(name)});
+    const std::u16string_view storedName = Store(name);
+    items_.push_back({storedText, storedName, Store(caption)});
 }
 
-void SnippetList::Add(std::u16string&& text, std::u16string_view name)
+void SnippetList::Add(std::u16string&& text, std::u16string_view name, std::u16string_view caption)
 {
     // A huge snippet (a file of megabytes) is not copied once more: its string becomes its block.
-    if (text.size() < kBlockUnits / 4) return Add(std::u16string_view(text), name);
+    if (text.size() < kBlockUnits / 4) return Add(std::u16string_view(text), name, caption);
     GrowIndex();
     const std::u16string_view storedName = Store(name);
+    const std::u16string_view storedCaption = Store(caption);
     kept_.reserve(kept_.size() + 1);
     kept_.push_back(std::move(text));
-    items_.push_back({kept_.back(), storedName});
+    items_.push_back({kept_.back(), storedName, storedCaption});
 }
 
 void SnippetList::RemoveLast() noexcept

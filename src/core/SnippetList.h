@@ -64,11 +64,12 @@ public:
     const std::u16string& Folder() const noexcept { return folder_; }
     // Room for count more texts in the index (not for the texts themselves).
     void Reserve(size_t count);
-    // Appends a copy of text, read from the file name in the folder (empty: none known). On
-    // failure (out of memory) the list is as it was.
-    void Add(std::u16string_view text, std::u16string_view name = {});
+    // Appends a copy of text, read from the file name in the folder (empty: none known), with the
+    // caption shown above it (empty: none; a list of snippets of several categories names each
+    // one's). On failure (out of memory) the list is as it was.
+    void Add(std::u16string_view text, std::u16string_view name = {}, std::u16string_view caption = {});
     // Appends text, keeping a long one as it is rather than copying it.
-    void Add(std::u16string&& text, std::u16string_view name = {});
+    void Add(std::u16string&& text, std::u16string_view name = {}, std::u16string_view caption = {});
     // Drops the last text; the room it took is reused only after the next Clear.
     void RemoveLast() noexcept;
 
@@ -76,6 +77,7 @@ public:
     bool Has(size_t index) const noexcept { return index < items_.size(); }
     // The text at index, which must be < Size(). Valid until the next Clear.
     std::u16string_view Text(size_t index) const noexcept override { return items_[index].text; }
+    std::u16string_view Caption(size_t index) const noexcept override { return items_[index].caption; }
     // The file name the text at index was read from; empty where none was given.
     std::u16string_view Name(size_t index) const noexcept { return items_[index].name; }
     // The folder followed by the name; empty where no name was given.
@@ -88,6 +90,7 @@ private:
     struct Item {
         std::u16string_view text;
         std::u16string_view name;
+        std::u16string_view caption;
     };
 
     // A copy of units in the blocks; the index is left alone.
