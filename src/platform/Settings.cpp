@@ -3,6 +3,7 @@
 #include "core/Error.h"
 #include "core/Ini.h"
 #include "core/SettingsChoice.h"
+#include "core/SharedLibrary.h"
 #include "core/Texts.h"
 #include "platform/File.h"
 #include "platform/Library.h"
@@ -248,6 +249,7 @@ Settings ReadSettings(const std::wstring& path)
     for (const IniFile::Line& line : ini.SectionLines(kPasteSection))
         pasteLines.push_back({line.key, line.value, line.isKey});
     settings.pasteRules = ostrel::ParsePasteRules(pasteLines);
+    settings.sharedFolders = ostrel::ParseSharedFolders(ini);
     return settings;
 }
 

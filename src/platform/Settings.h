@@ -14,6 +14,7 @@
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace ostrel::win {
 
@@ -42,6 +43,9 @@ struct Settings {
     int restoreDelayMs = ostrel::kRestoreDelayDefaultMs;
     // The lines of [Paste], one a program: how its windows take a text, over the target table's row.
     ostrel::PasteRules pasteRules;
+    // The shared libraries of [Library] (Shared1, Shared2 ...), each ending in a backslash, in
+    // their order: read beside the template root, never written.
+    std::vector<std::u16string> sharedFolders;
 };
 
 // What of the settings the settings window shows and changes.
@@ -52,7 +56,7 @@ std::wstring SettingsPath();
 
 // The settings, each falling back to its default (the size: Width and Height of [MainForm]; the
 // hotkey: Key of [Hotkey]; ClipboardHistory, Placeholders, RestoreClipboard and RestoreDelay of
-// [Insert]; every line of [Paste] in its order; names match without regard to case). A missing file gives the defaults;
+// [Insert]; every line of [Paste] in its order; the shared folders of [Library]; names match without regard to case). A missing file gives the defaults;
 // a file that exists but cannot be opened or read throws ostrel::Error.
 Settings ReadSettings(const std::wstring& path);
 
