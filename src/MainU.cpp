@@ -784,7 +784,8 @@ void TF_main::LoadTextList(const std::u16string& Folder)
     // A folder on the network is read in the background: the list is empty and says so until its
     // snippets come (CategoryRead); a click elsewhere meanwhile drops them.
     if (loader_.ReadsLater(Folder)) {
-        ListSnippets(Folder, [](const auto&, const auto&) {}, true);
+        ListSnippets(
+            Folder, [](const auto&, const auto&) {}, true);
         LB_text.SetEmptyText(texts::kListReading);
         if (!loader_.StartRead(Folder)) {
             LB_text.SetEmptyText(u"");
@@ -794,7 +795,8 @@ void TF_main::LoadTextList(const std::u16string& Folder)
     }
     loader_.DropRead();
     LB_text.SetEmptyText(u"");
-    ListSnippets(Folder, [&](const auto& add, const auto& found) { ReadSnippets(Folder, add, found); }, true);
+    ListSnippets(
+        Folder, [&](const auto& add, const auto& found) { ReadSnippets(Folder, add, found); }, true);
 }
 
 // The category's snippets as read: into the model, and into the list when it shows the category

@@ -17,7 +17,8 @@ constexpr std::u16string_view kSharedKey = u"Shared";
 // The number of a key "Shared<digits>" (1 or more), or 0 for any other key.
 unsigned long SharedKeyNumber(std::u16string_view key)
 {
-    if (key.size() <= kSharedKey.size() || !EqualsIgnoringAsciiCase(key.substr(0, kSharedKey.size()), kSharedKey)) return 0;
+    if (key.size() <= kSharedKey.size() || !EqualsIgnoringAsciiCase(key.substr(0, kSharedKey.size()), kSharedKey))
+        return 0;
     unsigned long number = 0;
     for (const char16_t c : key.substr(kSharedKey.size())) {
         if (c < u'0' || c > u'9') return 0;
@@ -50,7 +51,8 @@ std::vector<std::u16string> ParseSharedFolders(const IniFile& ini)
         if (number == 0) continue;
         std::u16string value = line.value;
         while (!value.empty() && (value.back() == u' ' || value.back() == u'\t')) value.pop_back();
-        if (value.size() >= 2 && value.front() == u'"' && value.back() == u'"') value = value.substr(1, value.size() - 2);
+        if (value.size() >= 2 && value.front() == u'"' && value.back() == u'"')
+            value = value.substr(1, value.size() - 2);
         if (value.empty()) continue;
         std::replace(value.begin(), value.end(), u'/', u'\\');
         if (value.back() != u'\\') value += u'\\';

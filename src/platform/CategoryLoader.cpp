@@ -18,8 +18,7 @@ std::shared_ptr<const LibraryAccess> SystemAccess()
 }  // namespace
 
 CategoryLoader::CategoryLoader(std::shared_ptr<const LibraryAccess> access)
-    : access_(access ? std::move(access) : SystemAccess()),
-      read_([this](uint64_t number, bool) {
+    : access_(access ? std::move(access) : SystemAccess()), read_([this](uint64_t number, bool) {
           // Under the reader's lock: only the post. window_ is set before the first reading.
           if (!::PostMessageW(window_, WM_CATEGORY_READ, static_cast<WPARAM>(number), 0))
               ReportUnseen(L"announcing a category's reading", ::GetLastError());

@@ -194,7 +194,8 @@ bool LibraryIndexer::Changed() const
     const bool changed = watched && ::WaitForSingleObject(watch_->handle.get(), 0) == WAIT_OBJECT_0;
     const ULONGLONG since = ::GetTickCount64() - lastStart_;
     // The shared libraries are not watched: read again as an unwatched root is.
-    return ostrel::RereadAtShow(watched, changed, since) || (!shared_.empty() && ostrel::RereadAtShow(false, false, since));
+    return ostrel::RereadAtShow(watched, changed, since) ||
+           (!shared_.empty() && ostrel::RereadAtShow(false, false, since));
 }
 
 }  // namespace ostrel::win

@@ -56,8 +56,8 @@ std::wstring SettingsPath();
 
 // The settings, each falling back to its default (the size: Width and Height of [MainForm]; the
 // hotkey: Key of [Hotkey]; ClipboardHistory, Placeholders, RestoreClipboard and RestoreDelay of
-// [Insert]; every line of [Paste] in its order; the shared folders of [Library]; names match without regard to case). A missing file gives the defaults;
-// a file that exists but cannot be opened or read throws ostrel::Error.
+// [Insert]; every line of [Paste] in its order; the shared folders of [Library]; names match without regard to case). A
+// missing file gives the defaults; a file that exists but cannot be opened or read throws ostrel::Error.
 Settings ReadSettings(const std::wstring& path);
 
 // The file operations a write goes through, in a table so that tests can make each step fail.

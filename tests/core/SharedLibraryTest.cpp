@@ -37,11 +37,11 @@ TEST(SharedLibrary, ACategoryIsNamedAfterItsSharedFolderBothWithoutTheirOrderPre
         std::u16string root, category, shown;
     } cases[] = {
         {u"\\\\files\\team\\01_総務\\", u"挨拶", u"総務: 挨拶"},
-        {u"\\\\files\\team\\", u"挨拶", u"team: 挨拶"},                      // a share's root: the share
-        {u"\\\\?\\UNC\\files\\10 team\\", u"案内", u"team: 案内"},           // its long form
-        {u"S:\\", u"挨拶", u"S:: 挨拶"},                                     // a drive's root: the drive
+        {u"\\\\files\\team\\", u"挨拶", u"team: 挨拶"},                    // a share's root: the share
+        {u"\\\\?\\UNC\\files\\10 team\\", u"案内", u"team: 案内"},         // its long form
+        {u"S:\\", u"挨拶", u"S:: 挨拶"},                                   // a drive's root: the drive
         {u"C:\\Users\\a\\OneDrive - 会社\\定型文\\", u"x", u"定型文: x"},  // a synced folder
-        {u"C:\\T\\2024\\", u"x", u"2024: x"},                                // digits alone are no prefix
+        {u"C:\\T\\2024\\", u"x", u"2024: x"},                              // digits alone are no prefix
         {u"C:\\T\\" + longName + u"\\", u"x", std::u16string(39, u'長') + u"…: x"},
     };
     for (const Case& c : cases) EXPECT_EQ(SharedCategoryDisplayName(c.root, c.category), c.shown) << c.shown.size();
@@ -101,8 +101,14 @@ TEST(SharedLibrary, UncPathsAreOnTheNetworkDevicePathsAreNot)
     struct Case {
         const char16_t* path;
         bool unc;
-    } cases[] = {{u"\\\\server\\share\\", true}, {u"//server/share/", true}, {u"\\\\?\\UNC\\server\\share\\", true},
-                 {u"\\\\?\\C:\\T\\", false},     {u"\\\\.\\pipe\\x", false},  {u"C:\\T\\", false},
-                 {u"S:\\", false},               {u"\\T\\", false},           {u"", false}};
+    } cases[] = {{u"\\\\server\\share\\", true},
+                 {u"//server/share/", true},
+                 {u"\\\\?\\UNC\\server\\share\\", true},
+                 {u"\\\\?\\C:\\T\\", false},
+                 {u"\\\\.\\pipe\\x", false},
+                 {u"C:\\T\\", false},
+                 {u"S:\\", false},
+                 {u"\\T\\", false},
+                 {u"", false}};
     for (const Case& c : cases) EXPECT_EQ(IsUncPath(c.path), c.unc) << std::u16string(c.path).size();
 }

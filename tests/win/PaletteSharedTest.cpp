@@ -114,9 +114,9 @@ protected:
     {
         const std::wstring line = L"[Library]\r\nShared1=" + ToW(shared) + L"\r\n";
         std::string bytes(line.size() * 4, '\0');
-        bytes.resize(static_cast<size_t>(::WideCharToMultiByte(CP_UTF8, 0, line.data(), static_cast<int>(line.size()),
-                                                                bytes.data(), static_cast<int>(bytes.size()), nullptr,
-                                                                nullptr)));
+        bytes.resize(
+            static_cast<size_t>(::WideCharToMultiByte(CP_UTF8, 0, line.data(), static_cast<int>(line.size()),
+                                                      bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr)));
         folder_.Write(L"Ostrel.ini", "\xEF\xBB\xBF" + bytes);
         PaletteConfig config{folder_.Path16() + u"Templates\\", folder_.Path() + L"Ostrel.ini"};
         config.notify = Notified;
