@@ -28,7 +28,7 @@
 //
 // Options: --quick (smaller library, fewer samples: a smoke run), --ostrel PATH and --minimal
 // PATH (the executables; by default where the build tree puts them), --only DIGITS (only these
-// figures, for profiling one of them: "--only 34"), --hold-for-memory FOLDER (no figures: both
+// figures, for profiling one of them: "--only 34"; "a" is figure 10), --hold-for-memory FOLDER (no figures: both
 // programs started and left running for bench/wine_memory.py, which reads their memory from
 // Linux; see HoldForMemory).
 #include "Bench.h"
@@ -53,9 +53,12 @@
 #include <tlhelp32.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -1601,13 +1604,86 @@ void SettingsShown(const Plan& plan)
     std::printf("\n");
 }
 
+// ---------------------------------------------------------------------------------------------
+// Figure 10: the palette with a shared library whose scan never answers (a share gone offline)
+
+// A shared root on the network whose scans wait until the object goes.
+class HungShare final : public ostrel::win::LibraryAccess {
+public:
+    explicit HungShare(std::u16string root) : root_(std::move(root)) {}
+    ~HungShare() override { Release(); }
+    void Release()
+    {
+        std::lock_guard<std::mutex> held(lock_);
+        released_ = true;
+        changed_.notify_all();
+    }
+    bool OnNetwork(const std::u16string& path) const override { return path.starts_with(root_); }
+    std::vector<ostrel::Category> Scan(const std::u16string& root, const ostrel::win::Stopped& stopped) const override
+    {
+        std::unique_lock<std::mutex> held(lock_);
+        changed_.wait(held, [&] { return released_; });
+        return LibraryAccess::Scan(root, stopped);
+    }
+
+private:
+    std::u16string root_;
+    mutable std::mutex lock_;
+    mutable std::condition_variable changed_;
+    bool released_ = false;
+};
+
+void WithHungShare(const Plan& plan)
+{
+    std::printf(
+        "10. With a shared library whose scan never answers: Pause to painted, a click on an own category, and\n"
+        "    「再読込」, each vs. the same on a palette without it; target 100 ms each\n");
+    bench::TempTree tree(bench::TempTree::InTemp(u"bench_shared"));
+    const std::u16string root = tree.Root() + u"Templates\\";
+    tree.MakeFolder(root);
+    for (const char16_t* name : {u"1_a\\", u"2_b\\"}) {
+        tree.MakeFolder(root + name);
+        for (int i = 0; i < 20; ++i)
+            tree.WriteFile(root + name + ostrel::win::FromW(std::to_wstring(i)) + u".txt", "a snippet of a few words");
+    }
+    const std::u16string share = tree.Root() + u"share\\";
+    tree.WriteFile(tree.Root() + u"Ostrel.ini", "[Library]\r\nShared1=" + Utf8(share) + "\r\n");
+    PaletteConfig hungConfig{root, ostrel::win::ToW(tree.Root() + u"Ostrel.ini")};
+    const auto hung = std::make_shared<HungShare>(share);
+    hungConfig.library = hung;
+    Palette plain({root, ostrel::win::ToW(tree.Root() + u"none.ini")});
+    Palette withShare(hungConfig);
+    if (!plain.WaitUntilSearchReady() || !withShare.WaitUntilSearchReady())
+        throw std::runtime_error("the palettes did not read the library");
+    // Each sample from the palette shown (hidden for Pause), the action alone timed.
+    const auto figure = [&](const char* what, bool shown, const std::function<void(Palette&)>& action) {
+        const auto sample = [&](Palette& palette) {
+            if (shown) palette.Pause();
+            const double t = bench::Seconds([&] { action(palette); });
+            palette.ClickClose();
+            return t;
+        };
+        const bench::Result r = bench::ComparePaired(
+            plan.samples, [&] { return sample(plain); }, [&] { return sample(withShare); });
+        Report(what, "the same without the shared library", r);
+        Summarise(std::string("10. ") + what, bench::FormatTime(r.subject), bench::FormatTime(r.baseline), r.ratio,
+                  "<= 100 ms", r.subject <= 0.100);
+    };
+    figure("Pause, a share hung", false, [](Palette& p) { p.Pause(); });
+    size_t row = 0;
+    figure("own category clicked, a share hung", true, [&](Palette& p) { p.ClickRow(row ^= 1); });
+    figure("「再読込」, a share hung", true, [](Palette& p) { p.ClickReload(); });
+    hung->Release();
+    std::printf("\n");
+}
+
 int Run(int argc, char** argv)
 {
     const bench::Options options = bench::ParseArgs(argc, argv);
     const Plan plan = MakePlan(options.quick);
     std::u16string ostrelExe = ostrel::win::ExeFolder() + u"..\\src\\Ostrel.exe";
     std::u16string minimalExe = ostrel::win::ExeFolder() + u"bench_minimal.exe";
-    std::string only = "123456789";
+    std::string only = "123456789a";
     std::u16string holdDir;
     for (int i = 1; i + 1 < argc; ++i) {
         if (std::strcmp(argv[i], "--ostrel") == 0) ostrelExe = Path(argv[i + 1]);
@@ -1650,6 +1726,7 @@ int Run(int argc, char** argv)
     }
     if (wanted('8')) FillInShown(plan);
     if (wanted('9')) SettingsShown(plan);
+    if (wanted('a')) WithHungShare(plan);
 
     std::printf("Summary (%s)\n", options.quick ? "quick smoke run: not figures" : "medians");
     std::printf("  %-44s %12s %18s %8s  %-22s %s\n", "figure", "measured", "baseline", "ratio", "target", "");

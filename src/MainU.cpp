@@ -6,6 +6,7 @@
 #include "core/OrderPrefix.h"
 #include "core/PaneLayout.h"
 #include "core/Placement.h"
+#include "core/SharedLibrary.h"
 #include "core/Texts.h"
 #include "platform/Accessibility.h"
 #include "platform/App.h"
@@ -37,6 +38,10 @@ constexpr UINT kSettingsSysCommand = 0x0100;
 // click on the icon waits on before it shows the palette (the search's listing has id 2).
 constexpr UINT_PTR kTrayRetryTimer = 1;
 constexpr UINT_PTR kTrayClickTimer = 3;
+// The timer of the first start's notice that waits for the shared libraries' scans, and how long
+// it waits for them at most.
+constexpr UINT_PTR kFirstStartNoticeTimer = 4;
+constexpr UINT kFirstStartWaitMs = 5000;
 
 constexpr COLORREF kSkyBlue = RGB(166, 202, 240);
 // The width of the count beside the search box, at 96 DPI.
@@ -188,10 +193,31 @@ void TF_main::NotifyStart()
     if (!folderWritable_) Notify(texts::kFolderNotWritableTitle, texts::kFolderNotWritable);
     const std::u16string pasteNotice = ostrel::PasteRulesNotice(inserter_.Rules());
     if (!pasteNotice.empty()) Notify(texts::kPasteRulesNoticeTitle, pasteNotice);
+    // The shared libraries are scanned in the background: their notice comes when the scans are
+    // over (RootScanned), and the first start's after it, unless they take longer than a while.
+    if (!settings_.sharedFolders.empty() && ::SetTimer(Hwnd(), kFirstStartNoticeTimer, kFirstStartWaitMs, nullptr)) {
+        firstStartHeld_ = true;
+        return;
+    }
+    NotifyFirstStart();
+}
+
+void TF_main::NotifyFirstStart()
+{
+    ::KillTimer(Hwnd(), kFirstStartNoticeTimer);
+    firstStartHeld_ = false;
     if (hotkeyInUse_ && !config_.userFolder.empty() && FirstStartPending(config_.userFolder))
         Notify(
             texts::kFirstStartTitle, texts::FirstStartNotice(ostrel::HotkeyName(*hotkeyInUse_)),
             [this] { OpenSettings(); }, [folder = config_.userFolder] { MarkFirstStart(folder); });
+}
+
+// The shared libraries that could not be read at the last start or reload, in one notice.
+void TF_main::NotifyShared()
+{
+    sharedNoticeDue_ = false;
+    const std::u16string notice = ostrel::SharedFailureNotice(loader_.Failures());
+    if (!notice.empty()) Notify(texts::kSharedNoticeTitle, notice);
 }
 
 void TF_main::DestroyWnd()
@@ -244,6 +270,8 @@ void TF_main::MakeChildren()
     // No static text before the box names it: screen readers would say only "edit".
     accessibleNamer(E_search.Hwnd(), W(texts::kSearchCue));
     search_.Attach(Hwnd(), TemplateRoot());
+    search_.SetSharedRoots(settings_.sharedFolders);
+    loader_.Attach(Hwnd());
 
     // The window menu (the title bar's icon, Alt+Space) ends with the settings, after a separator.
     if (HMENU system = ::GetSystemMenu(Hwnd(), FALSE);
@@ -688,8 +716,21 @@ void TF_main::DBG_bunruiCellClick()
 
 void TF_main::LoadBunruiList()
 {
+    // The template root on this computer is scanned here; one on the network and every shared
+    // library in the background, their categories added to the grid as each scan comes.
+    loader_.Scan(TemplateRoot(), settings_.sharedFolders);
+    sharedNoticeDue_ = !settings_.sharedFolders.empty();
+    ShowCategories(false);
+}
+
+// The grid shows the categories known now; keepCurrent: the row current before stays current
+// (a scan came), else the first is.
+void TF_main::ShowCategories(bool keepCurrent)
+{
+    const std::u16string current = keepCurrent && FBunruiMT ? FBunruiMT->CurrentFolder() : std::u16string();
+    const bool frequentCurrent = keepCurrent && FBunruiMT && !FBunruiMT->IsEmpty() && current.empty();
     FBunruiFolders->clear();
-    std::vector<ostrel::Category> categories = ScanCategories(TemplateRoot());
+    std::vector<ostrel::Category> categories = loader_.Categories();
 
     // The old table goes before the new one is filled; neither the field nor the grid ever refers
     // to a freed table.
@@ -707,6 +748,9 @@ void TF_main::LoadBunruiList()
     // The first folder's row is current at start-up and at 「再読込」, the frequent row above it.
     table->First();
     if (frequent && table->Count() > 1) table->MoveTo(1);
+    if (frequent && frequentCurrent) table->MoveTo(0);
+    for (size_t row = 0; !current.empty() && row < table->Count(); ++row)
+        if (table->Folder(row) == current && table->MoveTo(row)) break;
     FBunruiMT = std::move(table);
     DBG_bunrui.Show(FBunruiMT.get());
 }
@@ -718,11 +762,30 @@ void TF_main::ReloadAll()
         ShowCurrentCategory();
     } else {
         Bunrui_str.clear();
+        loader_.DropRead();
         LB_text.Clear();
         FSnippets.Clear();
         LB_text.KeepHeights(FSnippets);
         search_.CategoryListed();
+        // A template root on the network has its categories still to come.
+        LB_text.SetEmptyText(loader_.OwnPending() ? texts::kListReading : u"");
     }
+}
+
+// A root's scan came: the grid shows its categories, the current row staying current; the first
+// category is shown when the grid had none and the list shows nothing else. Once every shared
+// library's scan is over, those that could not be read are told, and then the first start's notice.
+void TF_main::RootScanned(WPARAM number, LPARAM root)
+{
+    if (!loader_.ScanArrived(number, root)) return;
+    const bool hadNone = !FBunruiMT || FBunruiMT->IsEmpty();
+    ShowCategories(true);
+    if (!loader_.OwnPending() && !loader_.ReadPending()) LB_text.SetEmptyText(u"");
+    if (sharedNoticeDue_ && !loader_.SharedPending()) {
+        NotifyShared();
+        if (firstStartHeld_) NotifyFirstStart();
+    }
+    if (hadNone && !FBunruiMT->IsEmpty() && E_search.Text().empty()) ShowCurrentCategory();
 }
 
 void TF_main::ShowCurrentCategory()
@@ -739,22 +802,45 @@ void TF_main::ShowCurrentCategory()
 
 void TF_main::LoadTextList(const std::u16string& Folder)
 {
-    // A category put in the list ends a search on show. The heights of its snippets are kept, for
-    // when the box empties again after a search.
+    // A category put in the list ends a search on show.
     search_.CategoryListed();
+    // A folder on the network is read in the background: the list is empty and says so until its
+    // snippets come (CategoryRead); a click elsewhere meanwhile drops them.
+    if (loader_.ReadsLater(Folder)) {
+        ListSnippets(
+            Folder, [](const auto&, const auto&) {}, true);
+        LB_text.SetEmptyText(texts::kListReading);
+        if (!loader_.StartRead(Folder)) {
+            LB_text.SetEmptyText(u"");
+            throw ostrel::Error(texts::kUnexpected);
+        }
+        return;
+    }
+    loader_.DropRead();
+    LB_text.SetEmptyText(u"");
+    ListSnippets(
+        Folder, [&](const auto& add, const auto& found) { ReadSnippets(Folder, add, found); }, true);
+}
+
+// The category's snippets as read: into the model, and into the list when it shows the category
+// (not a search's results). The heights of its snippets are kept, for when the box empties again
+// after a search.
+void TF_main::ListSnippets(const std::u16string& folder, const SnippetReading& read, bool intoList)
+{
     LB_text.KeepHeights(FSnippets);
     // The fill empties the list before the model it shows is cleared, and the list is neither
     // painted nor its scroll bar recomputed until the fill is over; then once, on every way out:
     // the snippets read before a failing file are on show before its message box comes up.
-    ostrel::win::SnippetListView::Fill fill(LB_text, FSnippets);
+    std::optional<ostrel::win::SnippetListView::Fill> fill;
+    if (intoList) fill.emplace(LB_text, FSnippets);
     FSnippets.Clear();
-    FSnippets.SetFolder(Folder);
-    ReadSnippets(
-        Folder,
+    FSnippets.SetFolder(folder);
+    read(
         [&](std::u16string&& text, const std::u16string& name) {
             FSnippets.Add(std::move(text), name);
+            if (!fill) return;
             try {
-                fill.Add(FSnippets.Size() - 1);
+                fill->Add(FSnippets.Size() - 1);
             } catch (...) {
                 FSnippets.RemoveLast();
                 throw;
@@ -762,7 +848,7 @@ void TF_main::LoadTextList(const std::u16string& Folder)
         },
         [&](size_t count) {
             FSnippets.Reserve(count);
-            fill.Reserve(count);
+            if (fill) fill->Reserve(count);
         });
 }
 
@@ -770,6 +856,8 @@ void TF_main::LoadTextList(const std::u16string& Folder)
 void TF_main::ShowFrequent()
 {
     search_.CategoryListed();
+    loader_.DropRead();
+    LB_text.SetEmptyText(u"");
     LB_text.KeepHeights(FSnippets);
     ostrel::win::SnippetListView::Fill fill(LB_text, FSnippets);
     ostrel::LoadFrequent(FSnippets, FrequentPaths(),
@@ -794,6 +882,30 @@ std::u16string TF_main::CaptionOf(const std::u16string& folder) const
 std::vector<std::u16string> TF_main::FrequentPaths() const
 {
     return {};
+}
+
+// A category on the network has been read: its snippets are shown, when it is still the one the
+// palette waits for, and then the report of a file that failed, as for a folder read at once.
+void TF_main::CategoryRead(WPARAM number)
+{
+    if (!loader_.ReadPending()) return;
+    std::unique_ptr<ostrel::win::CategorySnippets> read;
+    try {
+        read = loader_.ReadArrived(number);
+    } catch (...) {
+        LB_text.SetEmptyText(u"");
+        throw;
+    }
+    if (!read) return;
+    LB_text.SetEmptyText(u"");
+    ListSnippets(
+        read->folder,
+        [&](const auto& add, const auto& found) {
+            found(read->snippets.size());
+            for (auto& [text, name] : read->snippets) add(std::move(text), name);
+        },
+        LB_text.Source() == &FSnippets || !LB_text.Source());
+    if (read->failure) throw ostrel::Error(*read->failure);
 }
 
 // The grid made another row current (click, keys): the table's cursor follows, and the grid's
@@ -976,8 +1088,18 @@ LRESULT TF_main::HandleMessage(UINT msg, WPARAM wp, LPARAM lp)
             TrayClicked(LOWORD(lp));
             return 0;
         case WM_TIMER:
+            if (wp == kFirstStartNoticeTimer) {
+                if (firstStartHeld_) NotifyFirstStart();
+                return 0;
+            }
             if (wp != kTrayClickTimer) break;
             TrayClickWaited();
+            return 0;
+        case WM_ROOT_SCANNED:
+            RootScanned(wp, lp);
+            return 0;
+        case WM_CATEGORY_READ:
+            CategoryRead(wp);
             return 0;
         case WM_SYSCOMMAND:
             if ((wp & 0xFFF0) != kSettingsSysCommand) break;

@@ -25,6 +25,7 @@
 #include "core/KeyInsert.h"
 #include "core/SnippetList.h"
 #include "platform/CategoryGrid.h"
+#include "platform/CategoryLoader.h"
 #include "platform/HotkeyRegistration.h"
 #include "platform/SearchBox.h"
 #include "platform/Settings.h"
@@ -59,6 +60,9 @@ struct PaletteConfig {
     std::u16string userFolder{};
     std::wstring runKey{};
     std::wstring exePath{};
+    // How the category pane reaches the library's folders (which lie on the network, how a root is
+    // scanned and a category read): null for the system's; a test's stand-in for a slow share.
+    std::shared_ptr<const ostrel::win::LibraryAccess> library{};
     // "Templates\" and "Ostrel.ini" beside the executable, the user's folder under the local
     // application data, the system's Run key: what the program runs with.
     static PaletteConfig BesideExe();
@@ -132,6 +136,8 @@ private:
     void NotifyHotkey(const std::u16string& notice);
     void NotifyHotkeyLost(const ostrel::Hotkey& key);
     void NotifyStart();
+    void NotifyFirstStart();
+    void NotifyShared();
     void WMHotKey(WPARAM id);
     void ShowAtCursor();
     void ShowFromTray();
@@ -176,6 +182,12 @@ private:
     std::u16string CaptionOf(const std::u16string& folder) const;
     // The files of the snippets used most, the most used first (at most the row's 20).
     std::vector<std::u16string> FrequentPaths() const;
+    void ShowCategories(bool keepCurrent);
+    void RootScanned(WPARAM number, LPARAM root);
+    void CategoryRead(WPARAM number);
+    using SnippetReading = std::function<void(const std::function<void(std::u16string&&, const std::u16string&)>& add,
+                                              const std::function<void(size_t)>& found)>;
+    void ListSnippets(const std::u16string& folder, const SnippetReading& read, bool intoList);
     void GridRowChanged(size_t row);
     void FocusSearch(wchar_t typed);
     void SearchToResults();
@@ -239,4 +251,11 @@ private:
     bool trayClickWaiting_ = false;                           // a left click waits out the double-click time
     bool trayDoubleClicked_ = false;                          // the release after a double-click is no click of its own
     std::unique_ptr<ostrel::SettingsWindow> settingsWindow_;  // made when first asked for
+    // The category pane's reading of the template root and the shared libraries; what lies on the
+    // network is read in the background.
+    ostrel::win::CategoryLoader loader_{config_.library};
+    // The notice of shared libraries that cannot be read is due once the scans of the start or
+    // the reload are over; the first start's notice waits for it, for a while.
+    bool sharedNoticeDue_ = false;
+    bool firstStartHeld_ = false;
 };

@@ -56,7 +56,13 @@ void PaletteSearch::Attach(HWND window, std::u16string root)
 {
     window_ = window;
     root_ = std::move(root);
-    indexer_ = std::make_unique<win::LibraryIndexer>(window, win::WM_LIBRARY_READ);
+    indexer_ = std::make_unique<win::LibraryIndexer>(window, win::WM_LIBRARY_READ, win::SearchFileReader{},
+                                                     win::WM_SHARED_LIBRARY_READ);
+}
+
+void PaletteSearch::SetSharedRoots(std::vector<std::u16string> roots)
+{
+    if (indexer_) indexer_->SetSharedRoots(std::move(roots));
 }
 
 void PaletteSearch::Detach() noexcept
@@ -116,12 +122,16 @@ bool PaletteSearch::HandleMessage(UINT msg, WPARAM wp, LPARAM lp)
             // Only the latest reading is announced; one that failed while none newer runs is over:
             // the search goes on with the index it has, and the next reload or a show after a
             // change tries again.
+            // The user's own snippets first; with shared libraries, the whole library follows.
             if (lp) {
-                LibraryRead(wp);
+                if (LibraryRead(indexer_ ? indexer_->Take(wp) : nullptr)) indexer_->StartWithShared();
             } else if (indexer_ && !indexer_->Reading()) {
                 ::OutputDebugStringW(L"Ostrel: the library could not be read for the search");
                 Show(session_.ReadingFailed());
             }
+            return true;
+        case win::WM_SHARED_LIBRARY_READ:
+            if (lp) LibraryRead(indexer_ ? indexer_->TakeWithShared(wp) : nullptr);
             return true;
         case win::WM_START_READING:
             StartReading();
@@ -139,10 +149,10 @@ bool PaletteSearch::HandleMessage(UINT msg, WPARAM wp, LPARAM lp)
 }
 
 // A reading has finished: the search goes on with it, and a query typed meanwhile runs now.
-void PaletteSearch::LibraryRead(WPARAM number)
+// Whether there was an index to take.
+bool PaletteSearch::LibraryRead(std::unique_ptr<win::LibraryIndex> index)
 {
-    std::unique_ptr<win::LibraryIndex> index = indexer_ ? indexer_->Take(number) : nullptr;
-    if (!index) return;
+    if (!index) return false;
     // An index that cannot be searched for the query in the box is not taken: the search stays
     // on the one before.
     SearchView view;
@@ -161,6 +171,7 @@ void PaletteSearch::LibraryRead(WPARAM number)
         list_.Clear();
         throw;
     }
+    return true;
 }
 
 // What the session says the label and the list show. Of results, the first screenful goes into

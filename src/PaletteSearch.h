@@ -26,6 +26,8 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
+#include <vector>
 
 namespace ostrel {
 
@@ -75,6 +77,9 @@ public:
     // The window the reading announces itself to and the listing's timer runs on, which passes
     // their messages to HandleMessage; root: the library, ending in "\".
     void Attach(HWND window, std::u16string root);
+    // The shared libraries searched after the template root (each ending in "\"), from the next
+    // reading on; set after Attach.
+    void SetSharedRoots(std::vector<std::u16string> roots);
     // A reading under way is abandoned, not waited for; it announces nothing from now on.
     void Detach() noexcept;
     // Whether the library is being read (each of its files is open for a moment then).
@@ -94,7 +99,7 @@ public:
     bool HandleMessage(UINT msg, WPARAM wp, LPARAM lp);
 
 private:
-    void LibraryRead(WPARAM number);
+    bool LibraryRead(std::unique_ptr<win::LibraryIndex> index);
     void Show(const SearchView& view);
     void ShowCategoryAgain();
     void ListResults(std::span<const uint32_t> results);

@@ -295,9 +295,11 @@ void SettingsWindow::AddSharedClicked()
     const std::optional<std::u16string> folder =
         place_.pickFolder ? place_.pickFolder(Hwnd()) : win::PickFolder(Hwnd());
     if (!folder || folder->empty()) return;
+    // Kept as the file's folders are read: ending in a backslash.
+    const std::u16string picked = folder->back() == u'\\' ? *folder : *folder + u'\\';
     size_t at = 0;
-    while (at < shared_.size() && !EqualsIgnoringAsciiCase(shared_[at], *folder)) ++at;
-    if (at == shared_.size()) shared_.push_back(*folder);
+    while (at < shared_.size() && !EqualsIgnoringAsciiCase(shared_[at], picked)) ++at;
+    if (at == shared_.size()) shared_.push_back(picked);
     ShowShared();
     ::SendMessageW(sharedList_, LB_SETCURSEL, at, 0);
     ::EnableWindow(removeShared_, TRUE);

@@ -3,10 +3,9 @@
 #include "core/AsciiCase.h"
 #include "core/Blanks.h"
 #include "core/Hotkey.h"
+#include "core/SharedLibrary.h"
 
 #include <algorithm>
-#include <map>
-#include <optional>
 
 namespace ostrel {
 
@@ -21,21 +20,6 @@ bool SetCheck(IniFile& ini, std::u16string_view section, std::u16string_view key
     return true;
 }
 
-// The number of a key Shared<digits>, or nothing for any other key.
-std::optional<unsigned> SharedNumber(std::u16string_view key)
-{
-    const std::u16string_view prefix = settings_ini::kSharedKeyPrefix;
-    if (key.size() <= prefix.size() || key.size() > prefix.size() + 6 ||
-        !EqualsIgnoringAsciiCase(key.substr(0, prefix.size()), prefix))
-        return std::nullopt;
-    unsigned n = 0;
-    for (char16_t c : key.substr(prefix.size())) {
-        if (c < u'0' || c > u'9') return std::nullopt;
-        n = n * 10 + (c - u'0');
-    }
-    return n;
-}
-
 // The shared folders written in their places: Shared1 ... SharedN, every other Shared key gone.
 void WriteSharedFolders(IniFile& ini, const std::vector<std::u16string>& folders)
 {
@@ -43,9 +27,8 @@ void WriteSharedFolders(IniFile& ini, const std::vector<std::u16string>& folders
     std::vector<std::u16string> others;
     for (const IniFile::Line& line : ini.SectionLines(kLibrarySection)) {
         if (!line.isKey) continue;
-        const std::optional<unsigned> n = SharedNumber(line.key);
-        if (n &&
-            (*n == 0 || *n > folders.size() || line.key.size() != kSharedKeyPrefix.size() + std::to_string(*n).size()))
+        const unsigned long n = SharedKeyNumber(line.key);
+        if (n && (n > folders.size() || line.key.size() != kSharedKeyPrefix.size() + std::to_string(n).size()))
             others.push_back(line.key);
     }
     for (const std::u16string& key : others) ini.DeleteKey(kLibrarySection, key);
@@ -57,20 +40,6 @@ void WriteSharedFolders(IniFile& ini, const std::vector<std::u16string>& folders
 }
 
 }  // namespace
-
-std::vector<std::u16string> ReadSharedFolders(const IniFile& ini)
-{
-    std::map<unsigned, std::u16string> byNumber;
-    for (const IniFile::Line& line : ini.SectionLines(settings_ini::kLibrarySection)) {
-        if (!line.isKey) continue;
-        const std::optional<unsigned> n = SharedNumber(line.key);
-        const std::u16string_view value = TrimmedBlanks(line.value);
-        if (n && !value.empty()) byNumber.emplace(*n, value);
-    }
-    std::vector<std::u16string> folders;
-    for (auto& [n, folder] : byNumber) folders.push_back(std::move(folder));
-    return folders;
-}
 
 bool SameHotkey(std::u16string_view a, std::u16string_view b)
 {
@@ -95,7 +64,7 @@ bool ApplySettingsChoice(IniFile& ini, const SettingsChoice& shown, const Settin
     changed |= SetCheck(ini, kInsertSection, kRestoreClipboardKey, shown.restoreClipboard, chosen.restoreClipboard);
     changed |= SetCheck(ini, kInsertSection, kClipboardHistoryKey, shown.clipboardHistory, chosen.clipboardHistory);
     changed |= SetCheck(ini, kPaletteSection, kFrequentKey, shown.frequent, chosen.frequent);
-    if (shown.shared != chosen.shared && ReadSharedFolders(ini) != chosen.shared) {
+    if (shown.shared != chosen.shared && ParseSharedFolders(ini) != chosen.shared) {
         WriteSharedFolders(ini, chosen.shared);
         changed = true;
     }

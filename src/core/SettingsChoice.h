@@ -25,11 +25,6 @@ inline constexpr std::u16string_view kLibrarySection = u"Library";
 inline constexpr std::u16string_view kSharedKeyPrefix = u"Shared";  // Shared1=, Shared2= ...
 }  // namespace settings_ini
 
-// The shared folders [Library] names: the values of its keys Shared1, Shared2 ... (any number
-// after the name, case ignored, leading zeros too), in the order of their numbers, the first of
-// a number written twice winning; blank values are left out.
-std::vector<std::u16string> ReadSharedFolders(const IniFile& ini);
-
 struct SettingsChoice {
     // [Hotkey] Key=, as read from the file or as the user picked it (the window gives the names
     // of HotkeyName); empty for none, which is Pause.
@@ -38,7 +33,8 @@ struct SettingsChoice {
     bool placeholders = false, restoreClipboard = false, clipboardHistory = false;
     // [Palette] Frequent=: the grid's first row lists the snippets used most.
     bool frequent = false;
-    // [Library] Shared1= ...: the folders of a team's snippets read beside the user's own.
+    // [Library] Shared1= ...: the folders of a team's snippets read beside the user's own, as
+    // ParseSharedFolders reads them.
     std::vector<std::u16string> shared{};
     bool operator==(const SettingsChoice&) const = default;
 };

@@ -3,6 +3,7 @@
 #include "core/BackgroundReader.h"
 #include "core/Error.h"
 #include "core/SearchReading.h"
+#include "core/SharedLibrary.h"
 #include "core/Texts.h"
 #include "core/Utf8.h"
 #include "platform/File.h"
@@ -183,6 +184,25 @@ void ReadSnippets(const std::u16string& folder,
     const std::vector<std::u16string> ordered = SnippetFileNames(folder);
     if (found) found(ordered.size());
     for (const auto& name : ordered) add(ReadSnippetFile(folder + name), name);
+}
+
+bool IsOnNetwork(const std::u16string& path)
+{
+    if (ostrel::IsUncPath(path)) return true;
+    if (path.size() < 2 || path[1] != u':') return false;
+    const std::u16string drive = path.substr(0, 2) + u"\\";
+    return ::GetDriveTypeW(W(drive)) == DRIVE_REMOTE;
+}
+
+std::vector<ostrel::Category> ScanRoot(const std::u16string& root, const Stopped& stopped)
+{
+    const DWORD attr = ::GetFileAttributesW(W(root));
+    if (attr == INVALID_FILE_ATTRIBUTES) {
+        std::u16string reason = FromW(SystemErrorText(::GetLastError()));
+        throw Error(reason.empty() ? std::u16string(texts::kUnexpected) : reason);
+    }
+    if (!(attr & FILE_ATTRIBUTE_DIRECTORY)) throw Error(FromW(SystemErrorText(ERROR_DIRECTORY)));
+    return ScanCategories(root, stopped);
 }
 
 bool ForceDirectories(const std::u16string& path) noexcept

@@ -65,6 +65,14 @@ std::vector<SnippetFileEntry> ListSnippetFiles(const std::u16string& folder, con
 std::u16string ReadSnippetForSearch(const std::u16string& path, const Stopped& stopped,
                                     const std::function<void()>& whileOpen = {});
 
+// Whether a path lies on another computer: its UNC form, or a drive the system says is remote (a
+// mapped network drive). Reading it may wait for the network for as long as the system's time-out.
+bool IsOnNetwork(const std::u16string& path);
+
+// The categories of a root as ScanCategories finds them, but a root that is not a folder that can
+// be reached (missing, offline, refused) throws ostrel::Error with the system's reason.
+std::vector<ostrel::Category> ScanRoot(const std::u16string& root, const Stopped& stopped);
+
 // Creates the folder with every missing parent. True when the folder exists afterwards.
 bool ForceDirectories(const std::u16string& path) noexcept;
 

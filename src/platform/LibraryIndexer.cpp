@@ -1,6 +1,7 @@
 #include "platform/LibraryIndexer.h"
 
 #include "core/SearchReading.h"
+#include "core/SharedLibrary.h"
 #include "platform/Library.h"
 
 #include <memory>
@@ -90,7 +91,35 @@ void LaunchWithSmallStack(std::function<void()> body)
 
 }  // namespace
 
-LibraryIndexer::LibraryIndexer(HWND window, UINT message, SearchFileReader read)
+// The snippets of part appended to index, its categories named after the shared root it was read
+// from.
+void AppendShared(LibraryIndex& index, const LibraryIndex& part, const std::u16string& root)
+{
+    const auto first = static_cast<uint32_t>(index.categories.size());
+    for (size_t i = 0; i < part.categories.size(); ++i) {
+        index.categories.push_back(ostrel::SharedCategoryDisplayName(root, part.categories[i]));
+        index.folders.push_back(part.folders[i]);
+    }
+    index.snippets.Reserve(part.snippets.Size());
+    for (size_t i = 0; i < part.snippets.Size(); ++i) {
+        index.names.Add(part.names[i]);
+        try {
+            index.snippets.Add(first + part.snippets.Category(i), part.snippets.Text(i));
+        } catch (...) {
+            index.names.RemoveLast();
+            throw;
+        }
+    }
+}
+
+HANDLE WatchTree(const std::u16string& root)
+{
+    return ::FindFirstChangeNotificationW(W(root), TRUE,
+                                          FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_NAME |
+                                              FILE_NOTIFY_CHANGE_SIZE | FILE_NOTIFY_CHANGE_LAST_WRITE);
+}
+
+LibraryIndexer::LibraryIndexer(HWND window, UINT message, SearchFileReader read, UINT sharedMessage)
     : read_(read ? std::move(read) : SearchFileReader([](const std::u16string& path, const ostrel::ReadingStop& stop) {
           return ReadSnippetForSearch(path, [&stop] { return stop.Requested(); });
       })),
@@ -98,30 +127,75 @@ LibraryIndexer::LibraryIndexer(HWND window, UINT message, SearchFileReader read)
           [window, message](uint64_t number, bool succeeded) {
               ::PostMessageW(window, message, static_cast<WPARAM>(number), succeeded ? 1 : 0);
           },
+          LaunchWithSmallStack),
+      withShared_(
+          [window, sharedMessage](uint64_t number, bool succeeded) {
+              ::PostMessageW(window, sharedMessage, static_cast<WPARAM>(number), succeeded ? 1 : 0);
+          },
           LaunchWithSmallStack)
 {
 }
 
 bool LibraryIndexer::Start(const std::u16string& root)
 {
-    // Watched from before the reading starts, so that a change while it reads is not missed.
-    watch_.reset(::FindFirstChangeNotificationW(W(root), TRUE,
-                                                FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_NAME |
-                                                    FILE_NOTIFY_CHANGE_SIZE | FILE_NOTIFY_CHANGE_LAST_WRITE));
+    // Watched from before the reading starts, so that a change while it reads is not missed; a
+    // root on the network from the reading's thread, before it reads.
+    const bool remote = IsOnNetwork(root);
+    {
+        std::lock_guard<std::mutex> held(watch_->lock);
+        watch_->handle.reset(remote ? INVALID_HANDLE_VALUE : WatchTree(root));
+    }
     lastStart_ = ::GetTickCount64();
+    root_ = root;
+    sharedNumber_ = 0;  // a reading with the shared libraries follows this one's index
     // The reading owns what it reads with: the root and the reader, copied.
-    return reader_.Start([root, read = read_](const ostrel::ReadingStop& stop) {
+    return reader_.Start([root, read = read_, watch = remote ? watch_ : nullptr](const ostrel::ReadingStop& stop) {
         // Its disk and processor use yield to the user's programs (the call fails harmlessly
         // on a thread that is already in background mode, when a start reuses it).
         ::SetThreadPriority(::GetCurrentThread(), THREAD_MODE_BACKGROUND_BEGIN);
+        if (watch) {
+            UniqueChangeNotification made(WatchTree(root));
+            std::lock_guard<std::mutex> held(watch->lock);
+            if (!stop.Requested()) watch->handle = std::move(made);
+        }
         return ReadLibraryForSearch(root, read, stop);
     }) != 0;
 }
 
+bool LibraryIndexer::StartWithShared()
+{
+    if (shared_.empty()) return false;
+    sharedNumber_ = withShared_.Start([root = root_, shared = shared_, read = read_](const ostrel::ReadingStop& stop) {
+        ::SetThreadPriority(::GetCurrentThread(), THREAD_MODE_BACKGROUND_BEGIN);
+        std::unique_ptr<LibraryIndex> index = ReadLibraryForSearch(root, read, stop);
+        // Each shared root on its own: one that cannot be read adds nothing.
+        for (const std::u16string& folder : shared) {
+            std::unique_ptr<LibraryIndex> part;
+            try {
+                part = ReadLibraryForSearch(folder, read, stop);
+            } catch (const ostrel::ReadingStopped&) {
+                throw;
+            } catch (...) {
+                continue;
+            }
+            AppendShared(*index, *part, folder);
+        }
+        index->snippets.ShrinkToFit();
+        index->names.ShrinkToFit();
+        return index;
+    });
+    return sharedNumber_ != 0;
+}
+
 bool LibraryIndexer::Changed() const
 {
-    const bool changed = watch_ && ::WaitForSingleObject(watch_.get(), 0) == WAIT_OBJECT_0;
-    return ostrel::RereadAtShow(static_cast<bool>(watch_), changed, ::GetTickCount64() - lastStart_);
+    std::lock_guard<std::mutex> held(watch_->lock);
+    const bool watched = static_cast<bool>(watch_->handle);
+    const bool changed = watched && ::WaitForSingleObject(watch_->handle.get(), 0) == WAIT_OBJECT_0;
+    const ULONGLONG since = ::GetTickCount64() - lastStart_;
+    // The shared libraries are not watched: read again as an unwatched root is.
+    return ostrel::RereadAtShow(watched, changed, since) ||
+           (!shared_.empty() && ostrel::RereadAtShow(false, false, since));
 }
 
 }  // namespace ostrel::win

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -48,7 +49,7 @@ class LibraryIndexer {
 public:
     // Each reading that ends is announced by posting message to window: its number in wParam,
     // lParam 1 when it has an index to take, 0 when it failed as a whole.
-    LibraryIndexer(HWND window, UINT message, SearchFileReader read = {});
+    LibraryIndexer(HWND window, UINT message, SearchFileReader read = {}, UINT sharedMessage = 0);
     // Abandons a reading under way without waiting for it.
     ~LibraryIndexer() = default;
     LibraryIndexer(const LibraryIndexer&) = delete;
@@ -58,21 +59,49 @@ public:
     // without waiting for it, and watches the folder tree from now on. False when no reading could
     // be started.
     bool Start(const std::u16string& root);
+    // The shared libraries read after the template root (each ending in "\"), their categories
+    // named after them. With any, each index the template root's reading gives is followed by one
+    // of the whole library, shared ones included (StartWithShared): the search over the user's own
+    // snippets never waits for a share.
+    void SetSharedRoots(std::vector<std::u16string> roots) { shared_ = std::move(roots); }
+    // Starts reading the template root and the shared libraries for one index, announced with
+    // sharedMessage (as message is); false when there are no shared libraries or no reading could
+    // be started. Each Start abandons it.
+    bool StartWithShared();
+    std::unique_ptr<LibraryIndex> TakeWithShared(WPARAM number)
+    {
+        return number == sharedNumber_ ? withShared_.Take(number) : nullptr;
+    }
     // The index of the reading numbered number, once its message has come, handed over once;
     // nothing for a reading that was abandoned since or has been taken.
     std::unique_ptr<LibraryIndex> Take(WPARAM number) { return reader_.Take(number); }
-    bool Reading() const { return reader_.Reading(); }
+    bool Reading() const { return reader_.Reading() || (sharedNumber_ != 0 && withShared_.Reading()); }
     // Whether a show should read the library again: something under the root was added, removed,
     // renamed or written since the last Start; when the tree cannot be watched, a minute since.
     bool Changed() const;
     // Abandons the reading and waits at most timeoutMs for its threads; whether they have ended.
-    bool Stop(DWORD timeoutMs) { return reader_.Stop(std::chrono::milliseconds(timeoutMs)); }
+    bool Stop(DWORD timeoutMs)
+    {
+        const bool shared = withShared_.Stop(std::chrono::milliseconds(timeoutMs));
+        return reader_.Stop(std::chrono::milliseconds(timeoutMs)) && shared;
+    }
 
 private:
+    // The change notification of the root, made on the reading's thread for a root on the
+    // network (where making it may wait for the network).
+    struct Watch {
+        std::mutex lock;
+        UniqueChangeNotification handle;
+    };
+
     SearchFileReader read_;
-    UniqueChangeNotification watch_;
+    std::shared_ptr<Watch> watch_ = std::make_shared<Watch>();
     ULONGLONG lastStart_ = 0;
+    std::u16string root_;
+    std::vector<std::u16string> shared_;
+    uint64_t sharedNumber_ = 0;
     ostrel::BackgroundReader<LibraryIndex> reader_;
+    ostrel::BackgroundReader<LibraryIndex> withShared_;
 };
 
 }  // namespace ostrel::win

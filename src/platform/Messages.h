@@ -23,6 +23,15 @@ constexpr UINT WM_START_READING = WM_APP + 6;
 // Sent by the clipboard keeper to itself when the target's thread answered its WM_NULL; wParam is
 // the number of the ask.
 constexpr UINT WM_KEEPER_TARGET_ANSWERED = WM_APP + 7;
+// Posted by the category pane's reader when a root on the network has been scanned; wParam is the
+// scan's number, lParam the root's place (0 the template root, then the shared ones).
+constexpr UINT WM_ROOT_SCANNED = WM_APP + 12;
+// Posted by the category pane's reader when a category on the network has been read; wParam is
+// the reading's number.
+constexpr UINT WM_CATEGORY_READ = WM_APP + 13;
+// Posted by the library's reader when a reading of the whole library, shared libraries included,
+// has finished; wParam is its number.
+constexpr UINT WM_SHARED_LIBRARY_READ = WM_APP + 14;
 // Sent by a splitter to its parent when a drag ends; wParam is the new width of the left control.
 constexpr UINT WM_SPLITTER_MOVED = WM_APP + 20;
 

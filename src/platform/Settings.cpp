@@ -3,6 +3,7 @@
 #include "core/Error.h"
 #include "core/Ini.h"
 #include "core/SettingsChoice.h"
+#include "core/SharedLibrary.h"
 #include "core/Texts.h"
 #include "platform/File.h"
 #include "platform/Library.h"
@@ -249,7 +250,7 @@ Settings ReadSettings(const std::wstring& path)
         pasteLines.push_back({line.key, line.value, line.isKey});
     settings.pasteRules = ostrel::ParsePasteRules(pasteLines);
     settings.frequent = ini.ReadInteger(settings_ini::kPaletteSection, settings_ini::kFrequentKey, 0) != 0;
-    settings.sharedFolders = ostrel::ReadSharedFolders(ini);
+    settings.sharedFolders = ostrel::ParseSharedFolders(ini);
     return settings;
 }
 

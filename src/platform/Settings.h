@@ -45,8 +45,8 @@ struct Settings {
     ostrel::PasteRules pasteRules;
     // Frequent of [Palette] not 0: the grid's first row lists the snippets used most.
     bool frequent = false;
-    // Shared1, Shared2 ... of [Library], in the order of their numbers: the folders of a team's
-    // snippets, read beside the user's own and never written.
+    // The shared libraries of [Library] (Shared1, Shared2 ...), each ending in a backslash, in
+    // their order: read beside the template root, never written.
     std::vector<std::u16string> sharedFolders;
 };
 
@@ -58,8 +58,8 @@ std::wstring SettingsPath();
 
 // The settings, each falling back to its default (the size: Width and Height of [MainForm]; the
 // hotkey: Key of [Hotkey]; ClipboardHistory, Placeholders, RestoreClipboard and RestoreDelay of
-// [Insert]; every line of [Paste] in its order; names match without regard to case). A missing file gives the defaults;
-// a file that exists but cannot be opened or read throws ostrel::Error.
+// [Insert]; every line of [Paste] in its order; the shared folders of [Library]; names match without regard to case). A
+// missing file gives the defaults; a file that exists but cannot be opened or read throws ostrel::Error.
 Settings ReadSettings(const std::wstring& path);
 
 // The file operations a write goes through, in a table so that tests can make each step fail.

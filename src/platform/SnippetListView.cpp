@@ -83,6 +83,28 @@ void SnippetListView::Clear()
     gesture_.Reset();
 }
 
+void SnippetListView::SetEmptyText(std::u16string text)
+{
+    if (text == emptyText_) return;
+    emptyText_ = std::move(text);
+    if (hwnd_) ::InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+void SnippetListView::PaintEmptyText(HDC dc) const
+{
+    RECT rc{};
+    ::GetClientRect(hwnd_, &rc);
+    ::FillRect(dc, &rc, ::GetSysColorBrush(COLOR_WINDOW));
+    const auto font = reinterpret_cast<HFONT>(::SendMessageW(hwnd_, WM_GETFONT, 0, 0));
+    const HGDIOBJ old = font ? ::SelectObject(dc, font) : nullptr;
+    ::SetBkMode(dc, TRANSPARENT);
+    ::SetTextColor(dc, ::GetSysColor(COLOR_GRAYTEXT));
+    ::InflateRect(&rc, -S(8), -S(4));
+    ::DrawTextW(dc, W(emptyText_), static_cast<int>(emptyText_.size()), &rc,
+                DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+    if (old) ::SelectObject(dc, old);
+}
+
 void SnippetListView::KeepHeights(const ostrel::SnippetSource& source)
 {
     layout_.KeepHeights(source);
@@ -360,6 +382,22 @@ LRESULT CALLBACK SnippetListView::ListProc(HWND hwnd, UINT msg, WPARAM wp, LPARA
     }
     // What the list box does not do itself.
     switch (msg) {
+        case WM_PAINT:
+            if (self->ShowsEmptyText()) {
+                PAINTSTRUCT ps;
+                if (HDC dc = ::BeginPaint(hwnd, &ps)) {
+                    self->PaintEmptyText(dc);
+                    ::EndPaint(hwnd, &ps);
+                }
+                return 0;
+            }
+            break;
+        case WM_PRINTCLIENT:
+            if (self->ShowsEmptyText()) {
+                self->PaintEmptyText(reinterpret_cast<HDC>(wp));
+                return 0;
+            }
+            break;
         case LB_GETTEXTLEN:
         case LB_GETTEXT:
             // An item's text, for the program and for outside readers (screen readers): the

@@ -77,6 +77,10 @@ public:
 
     // Shows no item, and forgets the snippets it showed.
     void Clear();
+    // A line painted in the list while it has no items (what is being done meanwhile, say), or
+    // none when empty. It is no item: the count, the selection, the keys and the drag never see it.
+    void SetEmptyText(std::u16string text);
+    const std::u16string& EmptyText() const { return emptyText_; }
 
     // Keeps the heights of source's snippets from now on, by their numbers, at the width, font
     // and DPI they were measured at: a fill from it measures only the snippets it has not
@@ -149,6 +153,9 @@ private:
     void RemeasureItems(int textWidth);
     void TrackTip(int x, int y);
     LRESULT AnswerItemText(UINT msg, int index, wchar_t* buffer) const;
+    // Whether the empty text is what the list shows, and its painting into dc.
+    bool ShowsEmptyText() const { return items_.snippets.empty() && !emptyText_.empty(); }
+    void PaintEmptyText(HDC dc) const;
     void ContextMenu(LPARAM at);
     static LRESULT CALLBACK ListProc(HWND, UINT, WPARAM, LPARAM);
 
@@ -160,6 +167,7 @@ private:
     bool fitting_ = false;  // FitItemsToWidth under way
     SnippetTooltip tip_;    // the whole text of a snippet too long for its item
     ostrel::DragGesture gesture_;
+    std::u16string emptyText_;
 };
 
 }  // namespace ostrel::win

@@ -1,5 +1,7 @@
 #include "core/SettingsChoice.h"
 
+#include "core/SharedLibrary.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -117,18 +119,17 @@ TEST(ApplySettingsChoice, TheFrequentRowAndTheSharedFoldersAreWrittenInTheirSect
     const std::u16string_view file =
         u"[Library]\r\nShared1=\\\\srv\\team\r\nNote=mine\r\nShared3=S:\\x\r\nshared01=old\r\n";
     IniFile ini(file);
-    const SettingsChoice shown{u"", false, false, false, false, ostrel::ReadSharedFolders(ini)};
-    EXPECT_EQ(shown.shared, (std::vector<std::u16string>{u"\\\\srv\\team", u"S:\\x"}))
-        << "by number, the first of a number written twice";
+    const SettingsChoice shown{u"", false, false, false, false, ostrel::ParseSharedFolders(ini)};
+    EXPECT_EQ(shown.shared, (std::vector<std::u16string>{u"\\\\srv\\team\\", u"S:\\x\\"}));
 
     SettingsChoice chosen = shown;
     chosen.frequent = true;
-    chosen.shared = {u"\\\\srv\\team", u"T:\\日本語;案内"};
+    chosen.shared = {u"\\\\srv\\team\\", u"T:\\日本語;案内\\"};
     EXPECT_TRUE(ApplySettingsChoice(ini, shown, chosen));
     EXPECT_EQ(ini.Text(),
-              u"[Library]\r\nShared1=\\\\srv\\team\r\nNote=mine\r\nShared2=T:\\日本語;案内\r\n\r\n"
+              u"[Library]\r\nShared1=\\\\srv\\team\\\r\nNote=mine\r\nShared2=T:\\日本語;案内\\\r\n\r\n"
               u"[Palette]\r\nFrequent=1\r\n\r\n");
-    EXPECT_EQ(ostrel::ReadSharedFolders(ini), chosen.shared);
+    EXPECT_EQ(ostrel::ParseSharedFolders(ini), chosen.shared);
 
     // All removed: no Shared key is left; the same list again writes nothing.
     SettingsChoice none = chosen;
@@ -136,12 +137,4 @@ TEST(ApplySettingsChoice, TheFrequentRowAndTheSharedFoldersAreWrittenInTheirSect
     EXPECT_TRUE(ApplySettingsChoice(ini, chosen, none));
     EXPECT_EQ(ini.Text(), u"[Library]\r\nNote=mine\r\n\r\n[Palette]\r\nFrequent=1\r\n\r\n");
     EXPECT_FALSE(ApplySettingsChoice(ini, none, none));
-}
-
-TEST(ReadSharedFolders, TakesTheNumberedKeysInTheirOrderAndSkipsBlanksAndOtherKeys)
-{
-    const IniFile ini(
-        u"[library]\r\nSHARED2=b\r\nShared10=j\r\nShared1=a\r\nShared=x\r\nSharedA=y\r\nShared4=  \r\n"
-        u"Shared3= c \r\n[Other]\r\nShared5=z\r\n");
-    EXPECT_EQ(ostrel::ReadSharedFolders(ini), (std::vector<std::u16string>{u"a", u"b", u"c", u"j"}));
 }

@@ -136,7 +136,7 @@ TEST_F(DesktopSettingsWindow, OkUsesTheKeyPressedAndWritesOnlyWhatChanged)
     EXPECT_EQ(host_.asked[0], (Hotkey{kModControl | kModShift, 'K'}));
     EXPECT_EQ(host_.suspended, host_.resumed) << "the key was taken again before it was replaced";
     ASSERT_EQ(host_.saved.size(), 1u);
-    EXPECT_EQ(host_.saved[0], (SettingsChoice{u"Ctrl+Shift+K", true, false, false, false, {u"S:\\x"}}));
+    EXPECT_EQ(host_.saved[0], (SettingsChoice{u"Ctrl+Shift+K", true, false, false, false, {u"S:\\x\\"}}));
     EXPECT_EQ(ReadAll(IniPath()),
               "[MainForm]\r\nWidth=700\r\n\r\n[Library]\r\nShared1=S:\\x\r\n\r\n[Hotkey]\r\nKey=Ctrl+Shift+K\r\n\r\n"
               "[Insert]\r\nPlaceholders=1\r\n\r\n");
@@ -299,18 +299,18 @@ TEST_F(DesktopSettingsWindow, SharedFoldersTheFrequentRowAndClearingTheUsageCoun
         }
         return items;
     };
-    EXPECT_EQ(listed(), (std::vector<std::wstring>{L"S:\\x"})) << "as the file names them";
+    EXPECT_EQ(listed(), (std::vector<std::wstring>{L"S:\\x\\"})) << "as the file names them";
     EXPECT_FALSE(::IsWindowEnabled(Item(IDC_SET_REMOVE_SHARED))) << "nothing selected";
 
     picks_ = {u"\\\\srv\\共有;案内", std::nullopt, u"s:\\X"};
     Click(IDC_SET_ADD_SHARED);
     Click(IDC_SET_ADD_SHARED);  // cancelled
     Click(IDC_SET_ADD_SHARED);  // listed already: selected
-    EXPECT_EQ(listed(), (std::vector<std::wstring>{L"S:\\x", L"\\\\srv\\共有;案内"}));
+    EXPECT_EQ(listed(), (std::vector<std::wstring>{L"S:\\x\\", L"\\\\srv\\共有;案内\\"}));
     EXPECT_EQ(::SendMessageW(list, LB_GETCURSEL, 0, 0), 0);
     EXPECT_TRUE(::IsWindowEnabled(Item(IDC_SET_REMOVE_SHARED)));
     Click(IDC_SET_REMOVE_SHARED);
-    EXPECT_EQ(listed(), (std::vector<std::wstring>{L"\\\\srv\\共有;案内"}));
+    EXPECT_EQ(listed(), (std::vector<std::wstring>{L"\\\\srv\\共有;案内\\"}));
     Click(IDC_SET_FREQUENT);
     Click(IDC_SET_CLEAR_USAGE);
     Click(IDOK);
@@ -319,12 +319,12 @@ TEST_F(DesktopSettingsWindow, SharedFoldersTheFrequentRowAndClearingTheUsageCoun
     EXPECT_EQ(host_.cleared, 1);
     ASSERT_EQ(host_.saved.size(), 1u);
     EXPECT_TRUE(host_.saved[0].frequent);
-    EXPECT_EQ(host_.saved[0].shared, (std::vector<std::u16string>{u"\\\\srv\\共有;案内"}));
+    EXPECT_EQ(host_.saved[0].shared, (std::vector<std::u16string>{u"\\\\srv\\共有;案内\\"}));
     // The file: UTF-8 with its mark now (the ANSI code page has no 共有), Shared1 in its place.
     const std::string file = ReadAll(IniPath());
     EXPECT_EQ(file,
               "\xEF\xBB\xBF[MainForm]\r\nWidth=700\r\n\r\n[Library]\r\nShared1=\\\\srv\\\xE5\x85\xB1\xE6\x9C\x89;"
-              "\xE6\xA1\x88\xE5\x86\x85\r\n\r\n[Palette]\r\nFrequent=1\r\n\r\n");
+              "\xE6\xA1\x88\xE5\x86\x85\\\r\n\r\n[Palette]\r\nFrequent=1\r\n\r\n");
 
     // Opened again and cancelled after the same changes: nothing counts.
     window_.Open(win::ChoiceOf(win::ReadSettings(IniPath())));
