@@ -73,8 +73,9 @@ public:
     PaletteSearch& operator=(const PaletteSearch&) = delete;
 
     // The window the reading announces itself to and the listing's timer runs on, which passes
-    // their messages to HandleMessage; root: the library, ending in "\".
-    void Attach(HWND window, std::u16string root);
+    // their messages to HandleMessage; root: the library, ending in "\"; cacheFolder: where the
+    // reading keeps what it read for the next start (the user's folder), empty for nowhere.
+    void Attach(HWND window, std::u16string root, std::u16string cacheFolder = {});
     // A reading under way is abandoned, not waited for; it announces nothing from now on.
     void Detach() noexcept;
     // Whether the library is being read (each of its files is open for a moment then).
