@@ -994,6 +994,18 @@ size_t FindContaining(const std::vector<std::u16string>& folded, const std::u16s
     return found.size();
 }
 
+// One reading of the library by indexer, from its start to its index handed over (into index).
+double TimedReading(ostrel::win::LibraryIndexer& indexer, ReadingDone& done, const SearchLibrary& library,
+                    std::unique_ptr<ostrel::win::LibraryIndex>& index)
+{
+    const double t = bench::Seconds([&] {
+        indexer.Start(library.Root());
+        index = indexer.Take(done.Wait());
+    });
+    if (!index || index->snippets.Size() != library.Count()) throw std::runtime_error("the reading missed snippets");
+    return t;
+}
+
 void Search(const Plan& plan, const bench::Options& options, const SearchLibrary& library)
 {
     std::printf("6. The search, over %zu snippets of 100-500 characters in %zu categories (%s of text as UTF-16)\n",
@@ -1014,15 +1026,7 @@ void Search(const Plan& plan, const bench::Options& options, const SearchLibrary
             if (units != library.Units()) throw std::runtime_error("the floor read something else");
             return t;
         },
-        [&] {
-            const double t = bench::Seconds([&] {
-                indexer.Start(library.Root());
-                index = indexer.Take(done.Wait());
-            });
-            if (!index || index->snippets.Size() != library.Count())
-                throw std::runtime_error("the reading missed snippets");
-            return t;
-        });
+        [&] { return TimedReading(indexer, done, library, index); });
     Report("reading the library for the search", "reading and decoding the files", reading);
     Summarise("6. reading for the search", bench::FormatTime(reading.subject), bench::FormatTime(reading.baseline),
               reading.ratio, "<= 1.5x", reading.ratio <= 1.5);
@@ -1032,15 +1036,7 @@ void Search(const Plan& plan, const bench::Options& options, const SearchLibrary
     // written); and against the listing alone, which every reading makes.
     const RemovedAtEnd cacheFile(ostrel::win::IndexCachePath(library.CacheFolder(), library.Root()));
     ostrel::win::LibraryIndexer cachedIndexer(done.Hwnd(), ostrel::win::WM_LIBRARY_READ, {}, library.CacheFolder());
-    const auto readCached = [&] {
-        const double t = bench::Seconds([&] {
-            cachedIndexer.Start(library.Root());
-            index = cachedIndexer.Take(done.Wait());
-        });
-        if (!index || index->snippets.Size() != library.Count())
-            throw std::runtime_error("the reading missed snippets");
-        return t;
-    };
+    const auto readCached = [&] { return TimedReading(cachedIndexer, done, library, index); };
     const bench::Result cached = bench::ComparePaired(
         plan.samples,
         [&] {
