@@ -38,9 +38,11 @@
 #include "SettingsWindow.h"
 #include "TempTree.h"
 #include "core/Error.h"
+#include "core/IndexCache.h"
 #include "core/SearchIndex.h"
 #include "core/Texts.h"
 #include "core/Utf8.h"
+#include "platform/IndexCacheFile.h"
 #include "platform/Library.h"
 #include "platform/LibraryIndexer.h"
 #include "platform/Messages.h"
@@ -855,6 +857,7 @@ public:
     explicit SearchLibrary(bool quick) : tree_(bench::TempTree::InTemp(u"bench_search"))
     {
         tree_.MakeFolder(Root());
+        tree_.MakeFolder(CacheFolder());
         const size_t perCategory = quick ? 25 : 500;
         for (size_t c = 0; c < kCategories; ++c) {
             const std::u16string folder = Root() + Digits(c + 1, 2) + u"_分類" + Digits(c + 1, 2) + u"\\";
@@ -869,12 +872,16 @@ public:
                 std::snprintf(code, sizeof code, "K%05u", n);
                 bytes += "\xe7\xae\xa1\xe7\x90\x86\xe7\x95\xaa\xe5\x8f\xb7 " + std::string(code);  // 管理番号
                 tree_.WriteFile(folder + u"定型文_" + Digits(i, 5) + u".txt", bytes);
+                DateBack(folder + u"定型文_" + Digits(i, 5) + u".txt");
                 units_ += ostrel::SnippetText(bytes).size();
                 ++count_;
             }
         }
     }
     static constexpr size_t kCategories = 40;
+
+    // A folder for the search's index cache (the user's folder of a start of the program).
+    std::u16string CacheFolder() const { return tree_.Root() + u"user\\"; }
 
     // A category of count short snippets more (after the figures of the search).
     void AddCategory(const std::u16string& name, size_t count)
@@ -912,10 +919,50 @@ public:
     size_t Units() const { return units_; }
 
 private:
+    // Dates a file back by a day, as the files of a library are: the search's cache reads a file
+    // written in the seconds before a reading again at the next one.
+    static void DateBack(const std::u16string& path)
+    {
+        ostrel::win::UniqueFileHandle file(
+            ::CreateFileW(W(path), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        const uint64_t dayAgo = ostrel::win::FileTimeNow() - ostrel::kFileTimeDay;
+        const FILETIME t{static_cast<DWORD>(dayAgo), static_cast<DWORD>(dayAgo >> 32)};
+        if (!file || !::SetFileTime(file.get(), nullptr, nullptr, &t)) throw SystemError("SetFileTime", path);
+    }
+
     bench::TempTree tree_;
     std::vector<std::u16string> folders_;
     size_t count_ = 0, units_ = 0;
 };
+
+// The file removed when this goes (what the program makes in a folder of the tree).
+class RemovedAtEnd {
+public:
+    explicit RemovedAtEnd(std::u16string path) : path_(std::move(path)) {}
+    ~RemovedAtEnd() { ::DeleteFileW(W(path_)); }
+    RemovedAtEnd(const RemovedAtEnd&) = delete;
+    RemovedAtEnd& operator=(const RemovedAtEnd&) = delete;
+    const std::u16string& Path() const { return path_; }
+
+private:
+    std::u16string path_;
+};
+
+// For scale beside a reading: the listing alone, the categories and each category's folder
+// searched (a bare FindFirstFileW loop); the entries found.
+size_t ListLibrary(const std::u16string& root)
+{
+    size_t entries = 0;
+    for (const ostrel::Category& category : ostrel::win::ScanCategories(root)) {
+        WIN32_FIND_DATAW fd;
+        ostrel::win::UniqueFindHandle find(::FindFirstFileExW(W(category.folderPath + u"*.txt"), FindExInfoBasic, &fd,
+                                                              FindExSearchNameMatch, nullptr, 0));
+        if (!find) continue;
+        do ++entries;
+        while (::FindNextFileW(find.get(), &fd));
+    }
+    return entries;
+}
 
 // A message-only window for the reader's message of a reading done.
 class ReadingDone {
@@ -950,6 +997,18 @@ size_t FindContaining(const std::vector<std::u16string>& folded, const std::u16s
     return found.size();
 }
 
+// One reading of the library by indexer, from its start to its index handed over (into index).
+double TimedReading(ostrel::win::LibraryIndexer& indexer, ReadingDone& done, const SearchLibrary& library,
+                    std::unique_ptr<ostrel::win::LibraryIndex>& index)
+{
+    const double t = bench::Seconds([&] {
+        indexer.Start(library.Root());
+        index = indexer.Take(done.Wait());
+    });
+    if (!index || index->snippets.Size() != library.Count()) throw std::runtime_error("the reading missed snippets");
+    return t;
+}
+
 void Search(const Plan& plan, const bench::Options& options, const SearchLibrary& library)
 {
     std::printf("6. The search, over %zu snippets of 100-500 characters in %zu categories (%s of text as UTF-16)\n",
@@ -970,18 +1029,37 @@ void Search(const Plan& plan, const bench::Options& options, const SearchLibrary
             if (units != library.Units()) throw std::runtime_error("the floor read something else");
             return t;
         },
-        [&] {
-            const double t = bench::Seconds([&] {
-                indexer.Start(library.Root());
-                index = indexer.Take(done.Wait());
-            });
-            if (!index || index->snippets.Size() != library.Count())
-                throw std::runtime_error("the reading missed snippets");
-            return t;
-        });
+        [&] { return TimedReading(indexer, done, library, index); });
     Report("reading the library for the search", "reading and decoding the files", reading);
     Summarise("6. reading for the search", bench::FormatTime(reading.subject), bench::FormatTime(reading.baseline),
               reading.ratio, "<= 1.5x", reading.ratio <= 1.5);
+
+    // The reading with the index cache in a user folder: a second start's, the library unchanged
+    // since the first, against the first start's (no cache yet: every file read, the cache
+    // written); and against the listing alone, which every reading makes.
+    const RemovedAtEnd cacheFile(ostrel::win::IndexCachePath(library.CacheFolder(), library.Root()));
+    ostrel::win::LibraryIndexer cachedIndexer(done.Hwnd(), ostrel::win::WM_LIBRARY_READ, {}, library.CacheFolder());
+    const auto readCached = [&] { return TimedReading(cachedIndexer, done, library, index); };
+    const bench::Result cached = bench::ComparePaired(
+        plan.samples,
+        [&] {
+            ::DeleteFileW(W(cacheFile.Path()));
+            return readCached();
+        },
+        readCached);
+    WIN32_FILE_ATTRIBUTE_DATA cacheData{};
+    ::GetFileAttributesExW(W(cacheFile.Path()), GetFileExInfoStandard, &cacheData);
+    std::printf("  the index cache: %s\n", Mb(static_cast<double>(cacheData.nFileSizeLow)).c_str());
+    Report("second start's reading, the cache in place", "the first start's, no cache", cached);
+    Summarise("6. reading, second start / first", bench::FormatTime(cached.subject), bench::FormatTime(cached.baseline),
+              cached.ratio, "<= 0.2x", cached.ratio <= 0.2);
+    const size_t listed = ListLibrary(library.Root());
+    if (listed != library.Count()) throw std::runtime_error("the listing found something else");
+    const bench::Result overListing = bench::ComparePaired(
+        plan.samples, [&] { return bench::Seconds([&] { ListLibrary(library.Root()); }); }, readCached);
+    Report("second start's reading, the cache in place", "listing the folders alone", overListing);
+    Summarise("6. reading, second start / listing", bench::FormatTime(overListing.subject),
+              bench::FormatTime(overListing.baseline), overListing.ratio, "(for scale)", true);
 
     // The index with the file name kept beside each snippet (for its menu).
     const double names = static_cast<double>(index->names.MemoryBytes());

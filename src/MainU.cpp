@@ -269,7 +269,7 @@ void TF_main::MakeChildren()
     toolBar_.SetRest(E_search.Hwnd(), E_search.LabelHwnd(), kFoundLabelWidth);
     // No static text before the box names it: screen readers would say only "edit".
     accessibleNamer(E_search.Hwnd(), W(texts::kSearchCue));
-    search_.Attach(Hwnd(), TemplateRoot());
+    search_.Attach(Hwnd(), TemplateRoot(), config_.userFolder);
     search_.SetSharedRoots(settings_.sharedFolders);
     loader_.Attach(Hwnd());
 

@@ -54,9 +54,9 @@ struct PaletteConfig {
     // The tray icon's shell call (its balloons show the notices), or a test's stand-in.
     ostrel::win::TrayIcon::NotifyFn notify = ::Shell_NotifyIconW;
     // The user's own folder of the program (ending in a backslash), where the mark of the first
-    // start is kept; and what the settings window's sign-in box writes: the Run key under
-    // HKEY_CURRENT_USER and the executable its value names.
-    // Empty in a test's palette: no first start, no sign-in box.
+    // start and the search's index caches are kept; and what the settings window's sign-in box
+    // writes: the Run key under HKEY_CURRENT_USER and the executable its value names.
+    // Empty in a test's palette: no first start, no cache, no sign-in box.
     std::u16string userFolder{};
     std::wstring runKey{};
     std::wstring exePath{};

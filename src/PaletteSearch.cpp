@@ -52,12 +52,12 @@ PaletteSearch::PaletteSearch(SearchList& list, win::SearchBox& box, const Snippe
 
 PaletteSearch::~PaletteSearch() = default;
 
-void PaletteSearch::Attach(HWND window, std::u16string root)
+void PaletteSearch::Attach(HWND window, std::u16string root, std::u16string cacheFolder)
 {
     window_ = window;
     root_ = std::move(root);
     indexer_ = std::make_unique<win::LibraryIndexer>(window, win::WM_LIBRARY_READ, win::SearchFileReader{},
-                                                     win::WM_SHARED_LIBRARY_READ);
+                                                     win::WM_SHARED_LIBRARY_READ, std::move(cacheFolder));
 }
 
 void PaletteSearch::SetSharedRoots(std::vector<std::u16string> roots)

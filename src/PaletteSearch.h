@@ -75,8 +75,9 @@ public:
     PaletteSearch& operator=(const PaletteSearch&) = delete;
 
     // The window the reading announces itself to and the listing's timer runs on, which passes
-    // their messages to HandleMessage; root: the library, ending in "\".
-    void Attach(HWND window, std::u16string root);
+    // their messages to HandleMessage; root: the library, ending in "\"; cacheFolder: where the
+    // reading keeps what it read for the next start (the user's folder), empty for nowhere.
+    void Attach(HWND window, std::u16string root, std::u16string cacheFolder = {});
     // The shared libraries searched after the template root (each ending in "\"), from the next
     // reading on; set after Attach.
     void SetSharedRoots(std::vector<std::u16string> roots);

@@ -162,8 +162,9 @@ std::vector<SnippetFileEntry> ListSnippetFiles(const std::u16string& folder, con
         folder + u"*.txt", FindExSearchNameMatch,
         [&](std::u16string&& name, const WIN32_FIND_DATAW& fd) {
             if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return;
-            entries.push_back(
-                {std::move(name), fd.dwFileAttributes, (uint64_t{fd.nFileSizeHigh} << 32) | fd.nFileSizeLow});
+            entries.push_back({std::move(name), fd.dwFileAttributes,
+                               (uint64_t{fd.nFileSizeHigh} << 32) | fd.nFileSizeLow,
+                               (uint64_t{fd.ftLastWriteTime.dwHighDateTime} << 32) | fd.ftLastWriteTime.dwLowDateTime});
         },
         stopped);
     // The order and the choice among equal names of SortedNameList, which SnippetFileNames uses.

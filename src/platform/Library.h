@@ -52,9 +52,10 @@ struct SnippetFileEntry {
     std::u16string name;
     uint32_t attributes = 0;
     uint64_t size = 0;
+    uint64_t writeTime = 0;  // its last write time (a FILETIME as a number)
 };
 // The snippet files of a category folder in the order ReadSnippets reads them, with their
-// attributes and sizes, asking stopped between two entries and while sorting them.
+// attributes, sizes and write times, asking stopped between two entries and while sorting them.
 std::vector<SnippetFileEntry> ListSnippetFiles(const std::u16string& folder, const Stopped& stopped);
 
 // The snippet text of one file as the background reading for the search reads it: shared with

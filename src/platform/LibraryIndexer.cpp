@@ -2,6 +2,7 @@
 
 #include "core/SearchReading.h"
 #include "core/SharedLibrary.h"
+#include "platform/IndexCacheFile.h"
 #include "platform/Library.h"
 
 #include <memory>
@@ -30,31 +31,78 @@ std::u16string NormalizeNfc(std::u16string_view text)
     return std::u16string(text);
 }
 
+namespace {
+
+// Adds the snippet of file, with its text, to the index, and its record for the cache (its path
+// and text filled in when the cache is written): all of them, or none when one fails.
+void AddSnippet(LibraryIndex& index, std::vector<ostrel::CachedFileRecord>& records, uint32_t category,
+                const SnippetFileEntry& file, std::u16string_view text)
+{
+    records.push_back({{}, file.size, file.writeTime, {}});
+    try {
+        // The name first: the snippet added after it cannot fail any more than the text alone,
+        // and a snippet that is not added takes its name back.
+        index.names.Add(file.name);
+        try {
+            index.snippets.Add(category, text);
+        } catch (...) {
+            index.names.RemoveLast();
+            throw;
+        }
+    } catch (...) {
+        records.pop_back();
+        throw;
+    }
+}
+
+// Writes the cache of the reading's index anew, or marks it as used when it holds just that.
+void KeepCache(LibraryCache& cache, const LibraryIndex& index, const std::u16string& root,
+               std::vector<ostrel::CachedFileRecord>& records, size_t reused)
+{
+    if (cache.Unchanged(records.size(), reused)) {
+        cache.MarkUsed();
+        return;
+    }
+    // Each snippet under its category folder's name (its folder without the root) and file name.
+    std::vector<std::u16string> paths;
+    paths.reserve(records.size());
+    for (size_t i = 0; i < records.size(); ++i) {
+        paths.push_back(index.folders[index.snippets.Category(i)].substr(root.size()) + std::u16string(index.names[i]));
+        records[i].path = paths.back();
+        records[i].text = index.snippets.Text(i);
+    }
+    cache.Write(records);
+}
+
+}  // namespace
+
 std::unique_ptr<LibraryIndex> ReadLibraryForSearch(const std::u16string& root, const SearchFileReader& read,
-                                                   const ostrel::ReadingStop& stop)
+                                                   const ostrel::ReadingStop& stop, const std::u16string& cacheFolder)
 {
     const Stopped stopped = [&stop] { return stop.Requested(); };
+    LibraryCache cache(cacheFolder, root, stopped);
     auto index = std::make_unique<LibraryIndex>();
+    // The size and write time of each snippet's file, by snippet number, and how many of the
+    // texts came from the cache.
+    std::vector<ostrel::CachedFileRecord> records;
+    size_t reused = 0;
+    std::u16string text;
     for (const ostrel::Category& category : ScanCategories(root, stopped)) {
         const auto id = static_cast<uint32_t>(index->categories.size());
         index->categories.push_back(category.displayName);
         index->folders.push_back(category.folderPath);
-        for (const SnippetFileEntry& file : ListSnippetFiles(category.folderPath, stopped)) {
+        const std::vector<SnippetFileEntry> files = ListSnippetFiles(category.folderPath, stopped);
+        if (cache.Enabled()) records.reserve(records.size() + files.size());
+        for (const SnippetFileEntry& file : files) {
             if (stop.Requested()) throw ostrel::ReadingStopped{};
             if (ostrel::SkipForSearch(file.attributes, file.size) != ostrel::SearchSkip::None) continue;
             // Whatever fails with one file (it cannot be read or decoded, it is too long for the
             // index, memory runs short for it) leaves that file out; the reading goes on.
             try {
-                const std::u16string text = read(category.folderPath + file.name, stop);
-                // The name first: the snippet added after it cannot fail any more than the text
-                // alone, and a snippet that is not added takes its name back.
-                index->names.Add(file.name);
-                try {
-                    index->snippets.Add(id, text);
-                } catch (...) {
-                    index->names.RemoveLast();
-                    throw;
-                }
+                const bool cached = cache.Take(category.folderName, file.name, file.size, file.writeTime, text);
+                if (!cached) text = read(category.folderPath + file.name, stop);
+                AddSnippet(*index, records, id, file, text);
+                reused += cached;
             } catch (const ostrel::ReadingStopped&) {
                 throw;
             } catch (...) {
@@ -64,6 +112,10 @@ std::unique_ptr<LibraryIndex> ReadLibraryForSearch(const std::u16string& root, c
     }
     index->snippets.ShrinkToFit();
     index->names.ShrinkToFit();
+    if (cache.Enabled()) {
+        if (stop.Requested()) throw ostrel::ReadingStopped{};
+        KeepCache(cache, *index, root, records, reused);
+    }
     return index;
 }
 
@@ -119,8 +171,10 @@ HANDLE WatchTree(const std::u16string& root)
                                               FILE_NOTIFY_CHANGE_SIZE | FILE_NOTIFY_CHANGE_LAST_WRITE);
 }
 
-LibraryIndexer::LibraryIndexer(HWND window, UINT message, SearchFileReader read, UINT sharedMessage)
-    : read_(read ? std::move(read) : SearchFileReader([](const std::u16string& path, const ostrel::ReadingStop& stop) {
+LibraryIndexer::LibraryIndexer(HWND window, UINT message, SearchFileReader read, UINT sharedMessage,
+                               std::u16string cacheFolder)
+    : cacheFolder_(std::move(cacheFolder)),
+      read_(read ? std::move(read) : SearchFileReader([](const std::u16string& path, const ostrel::ReadingStop& stop) {
           return ReadSnippetForSearch(path, [&stop] { return stop.Requested(); });
       })),
       reader_(
@@ -149,7 +203,8 @@ bool LibraryIndexer::Start(const std::u16string& root)
     root_ = root;
     sharedNumber_ = 0;  // a reading with the shared libraries follows this one's index
     // The reading owns what it reads with: the root and the reader, copied.
-    return reader_.Start([root, read = read_, watch = remote ? watch_ : nullptr](const ostrel::ReadingStop& stop) {
+    return reader_.Start([root, read = read_, watch = remote ? watch_ : nullptr,
+                          cache = cacheFolder_](const ostrel::ReadingStop& stop) {
         // Its disk and processor use yield to the user's programs (the call fails harmlessly
         // on a thread that is already in background mode, when a start reuses it).
         ::SetThreadPriority(::GetCurrentThread(), THREAD_MODE_BACKGROUND_BEGIN);
@@ -158,21 +213,22 @@ bool LibraryIndexer::Start(const std::u16string& root)
             std::lock_guard<std::mutex> held(watch->lock);
             if (!stop.Requested()) watch->handle = std::move(made);
         }
-        return ReadLibraryForSearch(root, read, stop);
+        return ReadLibraryForSearch(root, read, stop, cache);
     }) != 0;
 }
 
 bool LibraryIndexer::StartWithShared()
 {
     if (shared_.empty()) return false;
-    sharedNumber_ = withShared_.Start([root = root_, shared = shared_, read = read_](const ostrel::ReadingStop& stop) {
+    sharedNumber_ = withShared_.Start([root = root_, shared = shared_, read = read_,
+                                       cache = cacheFolder_](const ostrel::ReadingStop& stop) {
         ::SetThreadPriority(::GetCurrentThread(), THREAD_MODE_BACKGROUND_BEGIN);
-        std::unique_ptr<LibraryIndex> index = ReadLibraryForSearch(root, read, stop);
+        std::unique_ptr<LibraryIndex> index = ReadLibraryForSearch(root, read, stop, cache);
         // Each shared root on its own: one that cannot be read adds nothing.
         for (const std::u16string& folder : shared) {
             std::unique_ptr<LibraryIndex> part;
             try {
-                part = ReadLibraryForSearch(folder, read, stop);
+                part = ReadLibraryForSearch(folder, read, stop, cache);
             } catch (const ostrel::ReadingStopped&) {
                 throw;
             } catch (...) {

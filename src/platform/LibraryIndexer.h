@@ -42,14 +42,21 @@ using SearchFileReader = std::function<std::u16string(const std::u16string& path
 // folder and between two chunks of a file. Each file that cannot be read, decoded or added is
 // left out, and so is every file that is not on this computer (a cloud placeholder) or over
 // ostrel::kSearchFileLimit. Throws ostrel::ReadingStopped when stopped.
+//
+// With a cacheFolder (ending in "\"), the root's index cache there (platform/IndexCacheFile.h)
+// gives the texts of the files that have not changed since the last reading, which are then not
+// read; the cache is written anew when anything differs. The index is the same either way.
 std::unique_ptr<LibraryIndex> ReadLibraryForSearch(const std::u16string& root, const SearchFileReader& read,
-                                                   const ostrel::ReadingStop& stop);
+                                                   const ostrel::ReadingStop& stop,
+                                                   const std::u16string& cacheFolder = {});
 
 class LibraryIndexer {
 public:
     // Each reading that ends is announced by posting message to window: its number in wParam,
-    // lParam 1 when it has an index to take, 0 when it failed as a whole.
-    LibraryIndexer(HWND window, UINT message, SearchFileReader read = {}, UINT sharedMessage = 0);
+    // lParam 1 when it has an index to take, 0 when it failed as a whole. cacheFolder: where the
+    // readings keep their index caches (ReadLibraryForSearch); empty for none.
+    LibraryIndexer(HWND window, UINT message, SearchFileReader read = {}, UINT sharedMessage = 0,
+                   std::u16string cacheFolder = {});
     // Abandons a reading under way without waiting for it.
     ~LibraryIndexer() = default;
     LibraryIndexer(const LibraryIndexer&) = delete;
@@ -94,6 +101,7 @@ private:
         UniqueChangeNotification handle;
     };
 
+    std::u16string cacheFolder_;
     SearchFileReader read_;
     std::shared_ptr<Watch> watch_ = std::make_shared<Watch>();
     ULONGLONG lastStart_ = 0;

@@ -165,9 +165,8 @@ void WriteAll(HANDLE file, const std::string& bytes, const std::wstring& path, c
     }
 }
 
-// Writes the bytes to a temporary file beside the target and puts it in the target's place once
-// it is on disk: at any moment the target is either the old file or the new one, whole. Errors
-// name the path the caller gave, the file the user knows.
+}  // namespace
+
 void ReplaceFileContent(const std::wstring& path, const std::string& bytes, const WriteOps& ops)
 {
     // A symbolic link stays a link: the file it points to is the one replaced.
@@ -217,6 +216,8 @@ void ReplaceFileContent(const std::wstring& path, const std::string& bytes, cons
     }
     temp.Keep();
 }
+
+namespace {
 
 BOOL ReplaceWithBackup(const wchar_t* replaced, const wchar_t* replacement, const wchar_t* backup)
 {

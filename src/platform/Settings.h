@@ -74,6 +74,12 @@ struct WriteOps {
 };
 const WriteOps& SystemWriteOps();
 
+// Writes the bytes to a temporary file beside path (its name followed by the process id and
+// ".tmp") and puts it in path's place once it is on disk: at any moment the file is either the old
+// one or the new one, whole. Throws SettingsWriteError naming path, the file the user knows, and
+// leaves no temporary file behind.
+void ReplaceFileContent(const std::wstring& path, const std::string& bytes, const WriteOps& ops = SystemWriteOps());
+
 // The file a write replaces: the final path of an existing file (the target of a symbolic
 // link, in the "\\?\" form), or the path itself when there is no file.
 std::wstring WriteTarget(const std::wstring& path);

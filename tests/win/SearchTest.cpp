@@ -2,6 +2,7 @@
 // and what it keeps from the palette while the IME composes), and the library read on the
 // worker thread from a folder tree on disk.
 #include "core/SearchReading.h"
+#include "platform/IndexCacheFile.h"
 #include "platform/Library.h"
 #include "platform/LibraryIndexer.h"
 #include "platform/Messages.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -276,4 +278,37 @@ TEST(LibraryIndexer, AFileBeingWrittenOrRenamedByAnotherProgramIsNeverRefusedAnd
     editor.reset();
     // Nothing is held once the reading is over: the category folder can be renamed.
     EXPECT_TRUE(::MoveFileW(a.substr(0, a.size() - 1).c_str(), (root.Path() + L"b").c_str()));
+}
+
+TEST(LibraryIndexer, ReadsWithTheIndexCacheOfTheFolderItIsGiven)
+{
+    ostrel::test::TempFolder root(L"ostrel-index-cached"), user(L"ostrel-index-user");
+    root.MakeFolder(L"a");
+    for (const wchar_t* name : {L"a\\1.txt", L"a\\2.txt"}) {
+        root.Write(name, "text");
+        // Written a while ago: a file written in the last seconds before a reading is read again.
+        ostrel::win::UniqueFileHandle file(
+            ::CreateFileW((root.Path() + name).c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+        const uint64_t hourAgo = ostrel::win::FileTimeNow() - 3600 * ostrel::kFileTimeSecond;
+        const FILETIME t{static_cast<DWORD>(hourAgo), static_cast<DWORD>(hourAgo >> 32)};
+        ASSERT_TRUE(::SetFileTime(file.get(), nullptr, nullptr, &t));
+    }
+    ReadHost host;
+    std::atomic<int> reads{0};
+    ostrel::win::LibraryIndexer indexer(
+        host.Hwnd(), ostrel::win::WM_LIBRARY_READ,
+        [&](const std::u16string& path, const ostrel::ReadingStop& stop) {
+            ++reads;
+            return ostrel::win::ReadSnippetForSearch(path, [&stop] { return stop.Requested(); });
+        },
+        0, user.Path16());
+    for (size_t reading = 1; reading <= 2; ++reading) {
+        reads = 0;
+        ASSERT_TRUE(indexer.Start(root.Path16()));
+        ASSERT_TRUE(PumpUntil([&] { return host.read.size() == reading; }, 10000));
+        auto index = indexer.Take(host.read.back());
+        ASSERT_TRUE(index);
+        EXPECT_EQ(index->snippets.Size(), 2u);
+    }
+    EXPECT_EQ(reads, 0) << "the second reading took every text from the cache";
 }
