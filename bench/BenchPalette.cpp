@@ -1038,7 +1038,7 @@ void Search(const Plan& plan, const bench::Options& options, const SearchLibrary
     // since the first, against the first start's (no cache yet: every file read, the cache
     // written); and against the listing alone, which every reading makes.
     const RemovedAtEnd cacheFile(ostrel::win::IndexCachePath(library.CacheFolder(), library.Root()));
-    ostrel::win::LibraryIndexer cachedIndexer(done.Hwnd(), ostrel::win::WM_LIBRARY_READ, {}, library.CacheFolder());
+    ostrel::win::LibraryIndexer cachedIndexer(done.Hwnd(), ostrel::win::WM_LIBRARY_READ, {}, 0, library.CacheFolder());
     const auto readCached = [&] { return TimedReading(cachedIndexer, done, library, index); };
     const bench::Result cached = bench::ComparePaired(
         plan.samples,

@@ -220,26 +220,26 @@ bool LibraryIndexer::Start(const std::u16string& root)
 bool LibraryIndexer::StartWithShared()
 {
     if (shared_.empty()) return false;
-    sharedNumber_ = withShared_.Start([root = root_, shared = shared_, read = read_,
-                                       cache = cacheFolder_](const ostrel::ReadingStop& stop) {
-        ::SetThreadPriority(::GetCurrentThread(), THREAD_MODE_BACKGROUND_BEGIN);
-        std::unique_ptr<LibraryIndex> index = ReadLibraryForSearch(root, read, stop, cache);
-        // Each shared root on its own: one that cannot be read adds nothing.
-        for (const std::u16string& folder : shared) {
-            std::unique_ptr<LibraryIndex> part;
-            try {
-                part = ReadLibraryForSearch(folder, read, stop, cache);
-            } catch (const ostrel::ReadingStopped&) {
-                throw;
-            } catch (...) {
-                continue;
+    sharedNumber_ = withShared_.Start(
+        [root = root_, shared = shared_, read = read_, cache = cacheFolder_](const ostrel::ReadingStop& stop) {
+            ::SetThreadPriority(::GetCurrentThread(), THREAD_MODE_BACKGROUND_BEGIN);
+            std::unique_ptr<LibraryIndex> index = ReadLibraryForSearch(root, read, stop, cache);
+            // Each shared root on its own: one that cannot be read adds nothing.
+            for (const std::u16string& folder : shared) {
+                std::unique_ptr<LibraryIndex> part;
+                try {
+                    part = ReadLibraryForSearch(folder, read, stop, cache);
+                } catch (const ostrel::ReadingStopped&) {
+                    throw;
+                } catch (...) {
+                    continue;
+                }
+                AppendShared(*index, *part, folder);
             }
-            AppendShared(*index, *part, folder);
-        }
-        index->snippets.ShrinkToFit();
-        index->names.ShrinkToFit();
-        return index;
-    });
+            index->snippets.ShrinkToFit();
+            index->names.ShrinkToFit();
+            return index;
+        });
     return sharedNumber_ != 0;
 }
 
