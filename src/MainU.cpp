@@ -11,6 +11,7 @@
 #include "platform/Accessibility.h"
 #include "platform/App.h"
 #include "platform/File.h"
+#include "platform/IndexCacheFile.h"
 #include "platform/Library.h"
 #include "platform/Messages.h"
 #include "platform/SettingsRequest.h"
@@ -269,6 +270,10 @@ void TF_main::MakeChildren()
     toolBar_.SetRest(E_search.Hwnd(), E_search.LabelHwnd(), kFoundLabelWidth);
     // No static text before the box names it: screen readers would say only "edit".
     accessibleNamer(E_search.Hwnd(), W(texts::kSearchCue));
+    // The search's caches of libraries no longer read (or not for a month) go; then its reading.
+    std::vector<std::u16string> roots{TemplateRoot()};
+    roots.insert(roots.end(), settings_.sharedFolders.begin(), settings_.sharedFolders.end());
+    RemoveStaleIndexCaches(config_.userFolder, roots);
     search_.Attach(Hwnd(), TemplateRoot(), config_.userFolder);
     search_.SetSharedRoots(settings_.sharedFolders);
     loader_.Attach(Hwnd());
