@@ -1,5 +1,7 @@
 #include "core/SearchIndex.h"
 
+#include "core/Blanks.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstdlib>
@@ -122,6 +124,28 @@ bool ContainsByFingerprint(const char16_t* text, const unsigned char* prints, si
     });
 }
 
+// Whether the units at s[p, n) begin with word after any blanks, each unit folded by fold first.
+template <typename Fold>
+bool WordAfterBlanks(const char16_t* s, size_t n, size_t p, std::u16string_view word, Fold fold)
+{
+    while (p < n && IsBlank(s[p])) ++p;
+    if (n - p < word.size()) return false;
+    for (size_t j = 0; j < word.size(); ++j)
+        if (fold(s[p + j]) != word[j]) return false;
+    return true;
+}
+
+// Whether word begins the units s[0, n) or a line of them (after a LF), blanks skipped. The
+// blanks and the LF are the same units before the fold and after it.
+template <typename Fold>
+bool StartsLine(const char16_t* s, size_t n, std::u16string_view word, Fold fold)
+{
+    if (word.empty()) return false;
+    if (WordAfterBlanks(s, n, 0, word, fold)) return true;
+    return n > 0 &&
+           FindCandidates(s, n, 1, u'\n', u'\n', [&](size_t p) { return WordAfterBlanks(s, n, p + 1, word, fold); });
+}
+
 }  // namespace
 
 // --- SearchQuery ---
@@ -135,6 +159,12 @@ SearchQuery::SearchQuery(std::u16string_view boxText, SearchNormalizer normalize
         if (end > i) words.push_back(std::u16string_view(folded).substr(i, end - i));
         i = end + 1;
     }
+    if (!words.empty()) firstWord_ = {std::u16string(words.front()), Fingerprints(words.front())};
+    for (std::u16string_view w : words) {
+        if (!phrase_.text.empty()) phrase_.text.push_back(u' ');
+        phrase_.text.append(w);
+    }
+    phrase_.fingerprint = Fingerprints(phrase_.text);
     std::stable_sort(words.begin(), words.end(), [](auto a, auto b) { return a.size() > b.size(); });
     for (std::u16string_view w : words) {
         const bool inside = std::any_of(terms_.begin(), terms_.end(),
@@ -149,6 +179,12 @@ bool SearchQuery::Narrows(const SearchQuery& previous) const noexcept
         return std::any_of(terms_.begin(), terms_.end(),
                            [&](const SearchTerm& t) { return t.text.find(p.text) != std::u16string::npos; });
     });
+}
+
+bool SearchQuery::SameAs(const SearchQuery& other) const noexcept
+{
+    // The phrase holds every word in its order, and the terms are made of the words.
+    return phrase_.text == other.phrase_.text;
 }
 
 // --- SearchIndex::Arena ---
@@ -339,22 +375,41 @@ uint32_t SearchIndex::Category(size_t index) const noexcept
     return std::prev(run)->category;
 }
 
-bool SearchIndex::EntryMatches(const Entry& e, const SearchQuery& query) const noexcept
+bool SearchIndex::EntryContains(const Entry& e, const SearchTerm& term) const noexcept
 {
     const auto kind = static_cast<Kind>(e.fold >> kKindShift);
-    for (const SearchTerm& term : query.Terms()) {
-        bool found;
-        if (kind == kFingerprint)
-            found = ContainsByFingerprint(texts_.Units(e.textAt),
-                                          reinterpret_cast<const unsigned char*>(prints_.Units(e.searchAt)), e.length,
-                                          term);
-        else if (kind == kSame)
-            found = ContainsFolded(texts_.Units(e.textAt), e.length, term);
-        else
-            found = ContainsFolded(prints_.Units(e.searchAt), e.fold & kFoldLengthMask, term);
-        if (!found) return false;
-    }
+    if (kind == kFingerprint)
+        return ContainsByFingerprint(texts_.Units(e.textAt),
+                                     reinterpret_cast<const unsigned char*>(prints_.Units(e.searchAt)), e.length, term);
+    if (kind == kSame) return ContainsFolded(texts_.Units(e.textAt), e.length, term);
+    return ContainsFolded(prints_.Units(e.searchAt), e.fold & kFoldLengthMask, term);
+}
+
+bool SearchIndex::EntryMatches(const Entry& e, const SearchQuery& query) const noexcept
+{
+    for (const SearchTerm& term : query.Terms())
+        if (!EntryContains(e, term)) return false;
     return true;
+}
+
+bool SearchIndex::EntryStartsLine(const Entry& e, std::u16string_view word) const noexcept
+{
+    const auto kind = static_cast<Kind>(e.fold >> kKindShift);
+    const auto same = [](char16_t c) { return c; };
+    // A fingerprinted text folds unit by unit to its folded form, of the same length.
+    if (kind == kFingerprint) return StartsLine(texts_.Units(e.textAt), e.length, word, search_detail::FoldUnit);
+    if (kind == kSame) return StartsLine(texts_.Units(e.textAt), e.length, word, same);
+    return StartsLine(prints_.Units(e.searchAt), e.fold & kFoldLengthMask, word, same);
+}
+
+SearchTier SearchIndex::Tier(size_t index, const SearchQuery& query) const noexcept
+{
+    const Entry& e = entries_[index];
+    if (EntryStartsLine(e, query.FirstWord().text)) return SearchTier::LineStart;
+    // A query of one term that is its whole phrase: matching it was finding the phrase.
+    const bool phraseIsTerm = query.Terms().size() == 1 && query.Terms().front().text == query.Phrase().text;
+    if (phraseIsTerm || EntryContains(e, query.Phrase())) return SearchTier::Phrase;
+    return SearchTier::Scattered;
 }
 
 bool SearchIndex::Matches(size_t index, const SearchQuery& query) const noexcept

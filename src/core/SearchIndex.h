@@ -31,6 +31,9 @@ struct SearchTerm {
 // each term folded, empty ones dropped, and a term dropped that another term of the query
 // contains (so "東京 東京都" is the one term 東京都, which asks the same). The longest terms come
 // first, since they rule most snippets out at the fewest places.
+//
+// For the order of the results (SearchIndex::Tier) the query also keeps its first word as typed
+// and its words joined by single spaces, both folded.
 class SearchQuery {
 public:
     SearchQuery() = default;
@@ -46,8 +49,24 @@ public:
     // results. True when previous is empty.
     bool Narrows(const SearchQuery& previous) const noexcept;
 
+    // The first word in the box (empty for an empty query), and all its words joined by single
+    // spaces, folded.
+    const SearchTerm& FirstWord() const noexcept { return firstWord_; }
+    const SearchTerm& Phrase() const noexcept { return phrase_; }
+    // Whether both ask for the same snippets in the same order: the same terms, first word and phrase.
+    bool SameAs(const SearchQuery& other) const noexcept;
+
 private:
     std::vector<SearchTerm> terms_;
+    SearchTerm firstWord_;
+    SearchTerm phrase_;
+};
+
+// How well a snippet that matches a query matches it, best first.
+enum class SearchTier : uint8_t {
+    LineStart = 1,  // the query's first word begins the text or one of its lines (blanks before it skipped)
+    Phrase = 2,     // the whole phrase occurs as it is
+    Scattered = 3,  // the words occur apart
 };
 
 class SearchIndex {
@@ -77,6 +96,10 @@ public:
 
     // Whether the snippet at index contains every term of query.
     bool Matches(size_t index, const SearchQuery& query) const noexcept;
+    // How well the snippet at index, which matches query, matches it: a line begins where the
+    // text begins and after each LF (so after a CR LF too); the blanks skipped are the space, the
+    // tab and U+3000. Reads the text's units only there and folds only those it compares.
+    SearchTier Tier(size_t index, const SearchQuery& query) const noexcept;
     // Every snippet that matches query, in index order, into results (cleared first). An empty
     // query matches every snippet.
     void Find(const SearchQuery& query, std::vector<uint32_t>& results) const;
@@ -172,6 +195,8 @@ private:
     };
 
     bool EntryMatches(const Entry& e, const SearchQuery& query) const noexcept;
+    bool EntryContains(const Entry& e, const SearchTerm& term) const noexcept;
+    bool EntryStartsLine(const Entry& e, std::u16string_view word) const noexcept;
 
     SearchNormalizer normalize_ = nullptr;
     Arena texts_;
