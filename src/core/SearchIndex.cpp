@@ -124,26 +124,23 @@ bool ContainsByFingerprint(const char16_t* text, const unsigned char* prints, si
     });
 }
 
-// Whether the units at s[p, n) begin with word after any blanks, each unit folded by fold first.
-template <typename Fold>
-bool WordAfterBlanks(const char16_t* s, size_t n, size_t p, std::u16string_view word, Fold fold)
+// Calls head(p) for the start of s[0, n) and of each line of it (after a LF), blanks skipped,
+// until it returns true; returns whether one did. The blanks and the LF are the same units before
+// the fold and after it.
+template <typename Head>
+bool ForEachLineHead(const char16_t* s, size_t n, Head&& head)
 {
-    while (p < n && IsBlank(s[p])) ++p;
-    if (n - p < word.size()) return false;
-    for (size_t j = 0; j < word.size(); ++j)
-        if (fold(s[p + j]) != word[j]) return false;
-    return true;
+    const auto skip = [&](size_t p) {
+        while (p < n && IsBlank(s[p])) ++p;
+        return head(p);
+    };
+    if (skip(0)) return true;
+    return n > 0 && FindCandidates(s, n, 1, u'\n', u'\n', [&](size_t p) { return skip(p + 1); });
 }
 
-// Whether word begins the units s[0, n) or a line of them (after a LF), blanks skipped. The
-// blanks and the LF are the same units before the fold and after it.
-template <typename Fold>
-bool StartsLine(const char16_t* s, size_t n, std::u16string_view word, Fold fold)
+inline uint64_t HeadBit(char16_t folded)
 {
-    if (word.empty()) return false;
-    if (WordAfterBlanks(s, n, 0, word, fold)) return true;
-    return n > 0 &&
-           FindCandidates(s, n, 1, u'\n', u'\n', [&](size_t p) { return WordAfterBlanks(s, n, p + 1, word, fold); });
+    return uint64_t{1} << (folded % 63);
 }
 
 }  // namespace
@@ -392,20 +389,42 @@ bool SearchIndex::EntryMatches(const Entry& e, const SearchQuery& query) const n
     return true;
 }
 
-bool SearchIndex::EntryStartsLine(const Entry& e, std::u16string_view word) const noexcept
+template <typename Visit>
+bool SearchIndex::VisitFolded(const Entry& e, Visit&& visit) const noexcept
 {
     const auto kind = static_cast<Kind>(e.fold >> kKindShift);
     const auto same = [](char16_t c) { return c; };
-    // A fingerprinted text folds unit by unit to its folded form, of the same length.
-    if (kind == kFingerprint) return StartsLine(texts_.Units(e.textAt), e.length, word, search_detail::FoldUnit);
-    if (kind == kSame) return StartsLine(texts_.Units(e.textAt), e.length, word, same);
-    return StartsLine(prints_.Units(e.searchAt), e.fold & kFoldLengthMask, word, same);
+    if (kind == kFingerprint) return visit(texts_.Units(e.textAt), size_t{e.length}, search_detail::FoldUnit);
+    if (kind == kSame) return visit(texts_.Units(e.textAt), size_t{e.length}, same);
+    return visit(prints_.Units(e.searchAt), size_t{e.fold & kFoldLengthMask}, same);
 }
 
-SearchTier SearchIndex::Tier(size_t index, const SearchQuery& query) const noexcept
+uint64_t SearchIndex::LineHeads(size_t index) const noexcept
+{
+    uint64_t heads = uint64_t{1} << 63;
+    VisitFolded(entries_[index], [&](const char16_t* s, size_t n, auto fold) {
+        return ForEachLineHead(s, n, [&](size_t p) {
+            if (p < n) heads |= HeadBit(fold(s[p]));
+            return false;
+        });
+    });
+    return heads;
+}
+
+SearchTier SearchIndex::Tier(size_t index, const SearchQuery& query, uint64_t lineHeads) const noexcept
 {
     const Entry& e = entries_[index];
-    if (EntryStartsLine(e, query.FirstWord().text)) return SearchTier::LineStart;
+    const std::u16string_view word = query.FirstWord().text;
+    const bool startsLine = !word.empty() && (lineHeads & HeadBit(word[0])) &&
+                            VisitFolded(e, [&](const char16_t* s, size_t n, auto fold) {
+                                return ForEachLineHead(s, n, [&](size_t p) {
+                                    if (n - p < word.size()) return false;
+                                    for (size_t j = 0; j < word.size(); ++j)
+                                        if (fold(s[p + j]) != word[j]) return false;
+                                    return true;
+                                });
+                            });
+    if (startsLine) return SearchTier::LineStart;
     // A query of one term that is its whole phrase: matching it was finding the phrase.
     const bool phraseIsTerm = query.Terms().size() == 1 && query.Terms().front().text == query.Phrase().text;
     if (phraseIsTerm || EntryContains(e, query.Phrase())) return SearchTier::Phrase;

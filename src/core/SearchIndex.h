@@ -99,7 +99,14 @@ public:
     // How well the snippet at index, which matches query, matches it: a line begins where the
     // text begins and after each LF (so after a CR LF too); the blanks skipped are the space, the
     // tab and U+3000. Reads the text's units only there and folds only those it compares.
-    SearchTier Tier(size_t index, const SearchQuery& query) const noexcept;
+    // lineHeads, when given, is LineHeads(index): where it shows that no line begins with the
+    // first word's first unit, the text is not read for it.
+    SearchTier Tier(size_t index, const SearchQuery& query, uint64_t lineHeads = kAnyLineHeads) const noexcept;
+    // The units that begin the snippet's text or its lines (blanks skipped), folded, as a set of
+    // bits: unit % 63 for each, and the top bit always, so that 0 can stand for "not known yet" in
+    // a table of them. Costs a reading of the text; a caller that asks for tiers often keeps them.
+    uint64_t LineHeads(size_t index) const noexcept;
+    static constexpr uint64_t kAnyLineHeads = ~uint64_t{0};
     // Every snippet that matches query, in index order, into results (cleared first). An empty
     // query matches every snippet.
     void Find(const SearchQuery& query, std::vector<uint32_t>& results) const;
@@ -196,7 +203,10 @@ private:
 
     bool EntryMatches(const Entry& e, const SearchQuery& query) const noexcept;
     bool EntryContains(const Entry& e, const SearchTerm& term) const noexcept;
-    bool EntryStartsLine(const Entry& e, std::u16string_view word) const noexcept;
+    // Calls visit(folded units, count, fold) with the units that hold e's folded form, one for one
+    // after fold (the text's own for a fingerprinted one), returning what it returns.
+    template <typename Visit>
+    bool VisitFolded(const Entry& e, Visit&& visit) const noexcept;
 
     SearchNormalizer normalize_ = nullptr;
     Arena texts_;

@@ -26,7 +26,7 @@ SearchView SearchSession::Typed(std::u16string_view boxText)
         // The same terms (a space typed, a term repeated): the same results, already on show,
         // unless the words now come in another order, which orders them anew.
         if (!query.SameAs(*shownQuery_)) {
-            std::vector<uint32_t> ranked = Rank(*index_, query, found_);
+            std::vector<uint32_t> ranked = Rank(*index_, query, found_, heads_);
             ranked_.swap(ranked);
             view.list = SearchView::List::Results;
         }
@@ -38,7 +38,7 @@ SearchView SearchSession::Typed(std::u16string_view boxText)
             index_->Narrow(query, found_, found);
         else
             index_->Find(query, found);
-        std::vector<uint32_t> ranked = Rank(*index_, query, found);
+        std::vector<uint32_t> ranked = Rank(*index_, query, found, heads_);
         found_.swap(found);
         ranked_.swap(ranked);
         shownQuery_ = std::move(query);
@@ -66,9 +66,10 @@ SearchView SearchSession::IndexArrived(const SearchIndex& index)
     SearchView view;
     SearchQuery query(boxText_, index.Normalizer());
     std::vector<uint32_t> found, ranked;
+    std::vector<uint64_t> heads(index.Size(), 0);
     if (!query.Empty()) {
         index.Find(query, found);
-        ranked = Rank(index, query, found);
+        ranked = Rank(index, query, found, heads);
         view.list = SearchView::List::Results;
     } else if (showsResults_) {
         // Results of the old index, still on show after a hide: the category comes back.
@@ -78,6 +79,7 @@ SearchView SearchSession::IndexArrived(const SearchIndex& index)
     reading_ = Reading::None;
     found_.swap(found);
     ranked_.swap(ranked);
+    heads_.swap(heads);
     showsResults_ = !query.Empty();
     if (showsResults_)
         shownQuery_ = std::move(query);
@@ -119,9 +121,10 @@ std::span<const uint32_t> SearchSession::Shown() const noexcept
 
 // Every snippet with a score is judged, as those are few; of the others, in the index's order,
 // only as many as it takes to find kResultsShown whose first word begins a line: no later one
-// can come before those. A query that finds most of the library mostly stops early.
+// can come before those. A query that finds most of the library mostly stops early. What begins
+// each snippet's lines is read once for each index: most texts are then never read for a tier.
 std::vector<uint32_t> SearchSession::Rank(const SearchIndex& index, const SearchQuery& query,
-                                          const std::vector<uint32_t>& found) const
+                                          const std::vector<uint32_t>& found, std::vector<uint64_t>& heads) const
 {
     struct Scored {
         SearchTier tier;
@@ -136,7 +139,8 @@ std::vector<uint32_t> SearchSession::Rank(const SearchIndex& index, const Search
         const bool judged = score > 0 || lineStarts < kResultsShown;
         if (!judged && !score_) break;
         if (!judged) continue;
-        const SearchTier tier = index.Tier(i, query);
+        if (heads[i] == 0) heads[i] = index.LineHeads(i);
+        const SearchTier tier = index.Tier(i, query, heads[i]);
         if (tier == SearchTier::LineStart) ++lineStarts;
         if (score > 0)
             scored.push_back({tier, score, i});

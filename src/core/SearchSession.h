@@ -84,9 +84,10 @@ private:
     enum class Reading { None, UnderWay, Failed };
 
     SearchView Complete(SearchView view) const;
-    // The best kResultsShown of found (results of query in index, in the index's order).
-    std::vector<uint32_t> Rank(const SearchIndex& index, const SearchQuery& query,
-                               const std::vector<uint32_t>& found) const;
+    // The best kResultsShown of found (results of query in index, in the index's order); heads
+    // keeps index's LineHeads as they are read, 0 where not yet.
+    std::vector<uint32_t> Rank(const SearchIndex& index, const SearchQuery& query, const std::vector<uint32_t>& found,
+                               std::vector<uint64_t>& heads) const;
     void ForgetResults() noexcept;
 
     const SearchIndex* index_ = nullptr;
@@ -98,6 +99,7 @@ private:
     std::vector<uint32_t> found_;   // in the index's order, what a longer query narrows
     std::vector<uint32_t> ranked_;  // the best of found_, best first: what the list shows
     SearchScore score_;
+    std::vector<uint64_t> heads_;  // of index_, by snippet
     // The list shows found_: also for a moment after Hidden, with shownQuery_ gone.
     bool showsResults_ = false;
 };
