@@ -111,6 +111,8 @@ void TF_main::FormCreate()
     // rows and the snippet list's items. Making it registers the hotkey.
     HandleNeeded();
     NotifyStart();
+    usage_.Load();
+    search_.RankBy(&usage_);
     Guarded([&] { ReloadAll(); });
     // The search's reading of the whole library, once the palette is ready.
     search_.StartReading();
@@ -417,6 +419,7 @@ void TF_main::KeyPressed(ostrel::PaletteKey key)
 void TF_main::InsertSelectedSnippet()
 {
     const auto selected = LB_text.ItemText(LB_text.Selected());
+    const std::u16string path = LB_text.ItemFilePath(LB_text.Selected());
     std::optional<std::u16string> snippet;  // a copy: the list may change while the fields are asked for
     if (selected) snippet.emplace(*selected);
     // A template with fill-in fields asks for them first, in a window at the palette's place in
@@ -435,6 +438,7 @@ void TF_main::InsertSelectedSnippet()
     }
     const std::u16string notice = inserter_.InsertWithKeys(
         snippet, [this] { B_closeClick(); }, values);
+    if (inserter_.Delivered()) usage_.UsedFile(TemplateRoot(), path);
     if (!notice.empty()) Notify(texts::kInsertNoticeTitle, notice);
 }
 
@@ -459,6 +463,7 @@ void TF_main::Close()
     // without its destructors, should the library's reading not stop in time): a snippet still
     // offered is put on the clipboard for real, and a copy still kept is wiped.
     inserter_.StopKeeping();
+    usage_.Flush();
     // The tray icon and the hotkey are given back at once: a new start while this process ends
     // finds its key free.
     TrayIcon1.reset();
@@ -809,7 +814,9 @@ void TF_main::LB_textMouseUp()
 
 void TF_main::LB_textStartDrag(const std::u16string& snippet)
 {
+    const std::u16string path = LB_text.ItemFilePath(LB_text.Selected());  // the item pressed
     const std::u16string notice = inserter_.Drag(snippet);
+    if (inserter_.Delivered()) usage_.UsedFile(TemplateRoot(), path);
     if (!notice.empty()) Notify(texts::kInsertNoticeTitle, notice);
 }
 
@@ -885,10 +892,14 @@ LRESULT TF_main::HandleMessage(UINT msg, WPARAM wp, LPARAM lp)
         case WM_CLOSE:
             Close();
             return 0;
+        case WM_USAGE_WRITE:
+            usage_.Flush();
+            return 0;
         case WM_ENDSESSION:
             // Most users never choose Exit: the size is kept as Exit keeps it when the session
             // ends. No message box at the end of a session: a failure goes to the debugger output.
             if (wp) Quietly(L"writing the size at the end of the session", [&] { SessionEnding(); });
+            if (wp) usage_.Flush();
             return 0;
         case WM_QUERYENDSESSION: {
             // The palette hides as for any close, but log-off and shut-down are never held up.

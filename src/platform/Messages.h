@@ -23,6 +23,9 @@ constexpr UINT WM_START_READING = WM_APP + 6;
 // Sent by the clipboard keeper to itself when the target's thread answered its WM_NULL; wParam is
 // the number of the ask.
 constexpr UINT WM_KEEPER_TARGET_ANSWERED = WM_APP + 7;
+// Posted by the palette to itself after a use of a snippet: the record of uses is written once
+// the message that counted it is over.
+constexpr UINT WM_USAGE_WRITE = WM_APP + 12;
 // Sent by a splitter to its parent when a drag ends; wParam is the new width of the left control.
 constexpr UINT WM_SPLITTER_MOVED = WM_APP + 20;
 

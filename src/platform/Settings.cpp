@@ -164,6 +164,16 @@ void WriteAll(HANDLE file, const std::string& bytes, const std::wstring& path, c
     }
 }
 
+
+BOOL ReplaceWithBackup(const wchar_t* replaced, const wchar_t* replacement, const wchar_t* backup)
+{
+    // Where the old file's attributes or security cannot be carried over (a file system without
+    // them), the size is saved all the same.
+    return ::ReplaceFileW(replaced, replacement, backup, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr);
+}
+
+}  // namespace
+
 // Writes the bytes to a temporary file beside the target and puts it in the target's place once
 // it is on disk: at any moment the target is either the old file or the new one, whole. Errors
 // name the path the caller gave, the file the user knows.
@@ -216,15 +226,6 @@ void ReplaceFileContent(const std::wstring& path, const std::string& bytes, cons
     }
     temp.Keep();
 }
-
-BOOL ReplaceWithBackup(const wchar_t* replaced, const wchar_t* replacement, const wchar_t* backup)
-{
-    // Where the old file's attributes or security cannot be carried over (a file system without
-    // them), the size is saved all the same.
-    return ::ReplaceFileW(replaced, replacement, backup, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr);
-}
-
-}  // namespace
 
 std::wstring SettingsPath()
 {

@@ -93,6 +93,10 @@ public:
 bool WriteIniEdits(const std::wstring& path, const std::function<bool(IniFile&)>& edit,
                    const WriteOps& ops = SystemWriteOps());
 
+// Writes bytes to a temporary file beside path and puts it in path's place once it is on disk, as
+// WriteIniEdits does; throws SettingsWriteError naming path.
+void ReplaceFileContent(const std::wstring& path, const std::string& bytes, const WriteOps& ops = SystemWriteOps());
+
 // Sets Width and Height of [MainForm] through WriteIniEdits, always writing the file.
 void WriteSize(const std::wstring& path, int width, int height, const WriteOps& ops = SystemWriteOps());
 
