@@ -219,10 +219,13 @@ private:
     ostrel::FillInWindow fillIn_;
     // The record of the snippets inserted and dragged, written after each use; the search orders
     // its results by it.
-    ostrel::win::UsageStore usage_{
-        config_.userFolder,
-        {.schedule = [this] { ::PostMessageW(Hwnd(), ostrel::win::WM_USAGE_WRITE, 0, 0); },
-         .failed = [this](const std::u16string& why) { Notify(ostrel::texts::kUsageNoticeTitle, ostrel::texts::UsageCannotSave(why)); }}};
+    ostrel::win::UsageStore usage_{config_.userFolder,
+                                   {.schedule = [this] { ::PostMessageW(Hwnd(), ostrel::win::WM_USAGE_WRITE, 0, 0); },
+                                    .failed =
+                                        [this](const std::u16string& why) {
+                                            Notify(ostrel::texts::kUsageNoticeTitle,
+                                                   ostrel::texts::UsageCannotSave(why));
+                                        }}};
     HWND focused_ = nullptr;  // the control that had the keyboard focus when the palette was left
     int gridWidth96_ = 0;     // the grid's width, in 96-DPI units as the size
     // The size the settings file holds (96-DPI units), as read at start-up or last written: the

@@ -415,15 +415,15 @@ SearchTier SearchIndex::Tier(size_t index, const SearchQuery& query, uint64_t li
 {
     const Entry& e = entries_[index];
     const std::u16string_view word = query.FirstWord().text;
-    const bool startsLine = !word.empty() && (lineHeads & HeadBit(word[0])) &&
-                            VisitFolded(e, [&](const char16_t* s, size_t n, auto fold) {
-                                return ForEachLineHead(s, n, [&](size_t p) {
-                                    if (n - p < word.size()) return false;
-                                    for (size_t j = 0; j < word.size(); ++j)
-                                        if (fold(s[p + j]) != word[j]) return false;
-                                    return true;
-                                });
-                            });
+    const bool startsLine =
+        !word.empty() && (lineHeads & HeadBit(word[0])) && VisitFolded(e, [&](const char16_t* s, size_t n, auto fold) {
+            return ForEachLineHead(s, n, [&](size_t p) {
+                if (n - p < word.size()) return false;
+                for (size_t j = 0; j < word.size(); ++j)
+                    if (fold(s[p + j]) != word[j]) return false;
+                return true;
+            });
+        });
     if (startsLine) return SearchTier::LineStart;
     // A query of one term that is its whole phrase: matching it was finding the phrase.
     const bool phraseIsTerm = query.Terms().size() == 1 && query.Terms().front().text == query.Phrase().text;

@@ -164,7 +164,6 @@ void WriteAll(HANDLE file, const std::string& bytes, const std::wstring& path, c
     }
 }
 
-
 BOOL ReplaceWithBackup(const wchar_t* replaced, const wchar_t* replacement, const wchar_t* backup)
 {
     // Where the old file's attributes or security cannot be carried over (a file system without

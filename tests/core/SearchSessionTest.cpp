@@ -315,10 +315,10 @@ TEST(SearchSession, ShowsTheBestResultsOfAllFoundAcrossTiers)
     // Scattered matches first in the library, line starts after them: the list shows every line
     // start before any other, the used ones first, even the used one found last; the count is of all.
     std::vector<std::u16string> texts;
-    for (size_t i = 0; i < kResultsShown; ++i) texts.push_back(u"xx 案内 yy");      // 0..299 phrase
-    for (size_t i = 0; i < kResultsShown; ++i) texts.push_back(u"　案内します");    // 300..599 line start
-    texts.push_back(u"z 案内");                                                      // 600 phrase, used
-    texts.push_back(u"案内状");                                                      // 601 line start, used
+    for (size_t i = 0; i < kResultsShown; ++i) texts.push_back(u"xx 案内 yy");    // 0..299 phrase
+    for (size_t i = 0; i < kResultsShown; ++i) texts.push_back(u"　案内します");  // 300..599 line start
+    texts.push_back(u"z 案内");                                                   // 600 phrase, used
+    texts.push_back(u"案内状");                                                   // 601 line start, used
     std::vector<std::u16string_view> views(texts.begin(), texts.end());
     const SearchIndex index = MakeIndex(views);
     SearchSession session;

@@ -242,7 +242,7 @@ TEST(SearchIndex, TiersAMatchByTheFirstWordBeginningALineThenTheWholePhrase)
         {u"お世話", u"\u3000\u3000お世話になっております。", T::LineStart},
         {u"お世話", u"いつもお世話になっております。", T::Phrase},
         {u"お世話", u"山田です。 お世話に", T::Phrase},  // a blank is no line break
-        {u"ｵｾﾜ", u"オセワ", T::LineStart},                // folded: width and kana
+        {u"ｵｾﾜ", u"オセワ", T::LineStart},               // folded: width and kana
         {u"ＴＨＡＮＫ", u"Dear Sir,\r\n  thank you", T::LineStart},
         {u"thank", u"THANK YOU", T::LineStart},
         {u"か\u3099いど", u"ガイド", T::LineStart},
@@ -254,7 +254,7 @@ TEST(SearchIndex, TiersAMatchByTheFirstWordBeginningALineThenTheWholePhrase)
         // The whole phrase, its words joined by one space.
         {u"thank you", u"Many thanks: Thank  You", T::Scattered},
         {u"you for", u"Thank you for your message.", T::Phrase},
-        {u"you　　for", u"Thank you\u3000for it", T::Phrase},  // U+3000 folds to a space
+        {u"you　　for", u"Thank you\u3000for it", T::Phrase},     // U+3000 folds to a space
         {u"for you", u"Thank you for your message.", T::Phrase},  // in "for your"
         {u"your for", u"Thank you for your message.", T::Scattered},
         {u"東京 支店", u"本社は東京、支店は大阪", T::Scattered},
