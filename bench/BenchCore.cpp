@@ -6,6 +6,8 @@
 #include "Bench.h"
 #include "Corpus.h"
 #include "core/SearchIndex.h"
+#include "core/SearchSession.h"
+#include "core/Usage.h"
 #include "core/Utf8.h"
 
 #include <cstdio>
@@ -162,6 +164,26 @@ bool BenchSearch(const bench::Options& options)
         });
         char label[96];
         std::snprintf(label, sizeof label, "%s, %zu found / scan", q.name, results.size());
+        print(r, label);
+    }
+
+    // The results ordered by match quality and usage, as the palette lists them (the session,
+    // with kUsageLimit snippets of the library scored), against the query found alone.
+    std::vector<double> scores(index.Size(), 0.0);
+    for (size_t i = 0; i < scores.size(); i += scores.size() / ostrel::kUsageLimit) scores[i] = 1.0 + i % 7;
+    for (const Query& q : {queries[1], queries[3], Query{"query ます お (most, two words)", u"ます お", 0}}) {
+        ostrel::SearchSession session;
+        session.SetScore([&](uint32_t i) { return scores[i]; });
+        session.IndexArrived(index);
+        const ostrel::SearchQuery query(q.box);
+        const bench::Result r = bench::Compare(
+            options, [&] { index.Find(ostrel::SearchQuery(q.box), results); },
+            [&] {
+                session.Typed(u"");
+                bench::Keep(session.Typed(q.box));
+            });
+        char label[96];
+        std::snprintf(label, sizeof label, "ranked %s / found alone (target 1.25x)", q.name);
         print(r, label);
     }
 

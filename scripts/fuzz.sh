@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(ini utf8 snippet order_prefix search placeholders index_cache)
+[ ${#targets[@]} -gt 0 ] || targets=(ini utf8 snippet order_prefix search placeholders index_cache usage)
 tree=build/native-asan
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}

@@ -49,6 +49,8 @@ constexpr COLORREF kSkyBlue = RGB(166, 202, 240);
 constexpr int kFoundLabelWidth = 140;
 // A snippet's file named in a notice: its path in the library, shortened past this many characters.
 constexpr size_t kSnippetFileShown = 80;
+// The snippets the grid's frequent row lists.
+constexpr size_t kFrequentShown = 20;
 // The program's window classes: the palette, its tool bar, the hidden owner and the splitter.
 void RegisterWindowClasses()
 {
@@ -120,6 +122,8 @@ void TF_main::FormCreate()
     // rows and the snippet list's items. Making it registers the hotkey.
     HandleNeeded();
     NotifyStart();
+    usage_.Load();
+    search_.RankBy(&usage_);
     Guarded([&] { ReloadAll(); });
     // The search's reading of the whole library, once the palette is ready.
     search_.StartReading();
@@ -361,6 +365,7 @@ void TF_main::WMHotKey(WPARAM id)
         return;
     }
     inserter_.HotkeyPressed();
+    RefreshFrequentRow();
     // While the fill-in fields are asked for, the palette stays behind them: they come to the front.
     if (fillIn_.Asking()) {
         fillIn_.BringToFront();
@@ -372,6 +377,7 @@ void TF_main::WMHotKey(WPARAM id)
 
 void TF_main::ShowFromTray()
 {
+    RefreshFrequentRow();
     inserter_.Forget();
     search_.Shown();
     ShowAtCursor();
@@ -453,6 +459,7 @@ void TF_main::KeyPressed(ostrel::PaletteKey key)
 void TF_main::InsertSelectedSnippet()
 {
     const auto selected = LB_text.ItemText(LB_text.Selected());
+    const std::u16string path = LB_text.ItemFilePath(LB_text.Selected());
     std::optional<std::u16string> snippet;  // a copy: the list may change while the fields are asked for
     if (selected) snippet.emplace(*selected);
     // A template with fill-in fields asks for them first, in a window at the palette's place in
@@ -471,6 +478,7 @@ void TF_main::InsertSelectedSnippet()
     }
     const std::u16string notice = inserter_.InsertWithKeys(
         snippet, [this] { B_closeClick(); }, values);
+    if (inserter_.Delivered()) CountUse(path);
     if (!notice.empty()) Notify(texts::kInsertNoticeTitle, notice);
 }
 
@@ -495,6 +503,7 @@ void TF_main::Close()
     // without its destructors, should the library's reading not stop in time): a snippet still
     // offered is put on the clipboard for real, and a copy still kept is wiped.
     inserter_.StopKeeping();
+    usage_.Flush();
     // The tray icon and the hotkey are given back at once: a new start while this process ends
     // finds its key free.
     TrayIcon1.reset();
@@ -692,7 +701,12 @@ void TF_main::SettingsSaved(const ostrel::SettingsChoice& chosen)
     if (libraryChanged) B_addClick();
 }
 
-void TF_main::ClearUsage() {}
+void TF_main::ClearUsage()
+{
+    usage_.Clear();
+    // The frequent row goes with what it listed.
+    if (settings_.frequent) B_addClick();
+}
 
 // ---------------------------------------------------------------------------------------------
 // Category pane and library
@@ -886,7 +900,43 @@ std::u16string TF_main::CaptionOf(const std::u16string& folder) const
 
 std::vector<std::u16string> TF_main::FrequentPaths() const
 {
-    return {};
+    std::vector<std::u16string> paths;
+    for (const ostrel::UsageEntry& used : usage_.Top(kFrequentShown)) {
+        if (!InLibrary(used.root)) continue;
+        paths.push_back(used.root + used.relative);
+    }
+    return paths;
+}
+
+// Before the palette shows: the frequent row comes with the first use and goes with the last (the
+// usage cleared), and shows the uses since when it is the row on show.
+void TF_main::RefreshFrequentRow()
+{
+    if (!settings_.frequent || !FBunruiMT) return;
+    const bool listed = !FBunruiMT->IsEmpty() && FBunruiMT->Folder(0).empty();
+    if (listed != !FrequentPaths().empty()) {
+        ShowCategories(true);
+        if (!listed && FBunruiMT->IsEmpty()) return;
+    }
+    if (listed && FBunruiMT->CurrentFolder().empty() && LB_text.Source() == &FSnippets && FSnippets.Folder().empty())
+        ShowFrequent();
+}
+
+// Whether root is one the palette reads: the template root or a shared folder (ASCII case ignored).
+bool TF_main::InLibrary(const std::u16string& root) const
+{
+    if (ostrel::EqualsIgnoringAsciiCase(root, TemplateRoot())) return true;
+    for (const std::u16string& shared : settings_.sharedFolders)
+        if (ostrel::EqualsIgnoringAsciiCase(root, shared)) return true;
+    return false;
+}
+
+// A snippet's file that was inserted or dragged counts under the library it is in.
+void TF_main::CountUse(const std::u16string& path)
+{
+    if (usage_.UsedFile(TemplateRoot(), path)) return;
+    for (const std::u16string& shared : settings_.sharedFolders)
+        if (usage_.UsedFile(shared, path)) return;
 }
 
 // A category on the network has been read: its snippets are shown, when it is still the one the
@@ -977,7 +1027,9 @@ void TF_main::LB_textMouseUp()
 
 void TF_main::LB_textStartDrag(const std::u16string& snippet)
 {
+    const std::u16string path = LB_text.ItemFilePath(LB_text.Selected());  // the item pressed
     const std::u16string notice = inserter_.Drag(snippet);
+    if (inserter_.Delivered()) CountUse(path);
     if (!notice.empty()) Notify(texts::kInsertNoticeTitle, notice);
 }
 
@@ -1055,10 +1107,14 @@ LRESULT TF_main::HandleMessage(UINT msg, WPARAM wp, LPARAM lp)
         case WM_CLOSE:
             Close();
             return 0;
+        case WM_USAGE_WRITE:
+            usage_.Flush();
+            return 0;
         case WM_ENDSESSION:
             // Most users never choose Exit: the size is kept as Exit keeps it when the session
             // ends. No message box at the end of a session: a failure goes to the debugger output.
             if (wp) Quietly(L"writing the size at the end of the session", [&] { SessionEnding(); });
+            if (wp) usage_.Flush();
             return 0;
         case WM_QUERYENDSESSION: {
             // The palette hides as for any close, but log-off and shut-down are never held up.

@@ -34,6 +34,7 @@
 #include "platform/Splitter.h"
 #include "platform/ToolBar.h"
 #include "platform/TrayIcon.h"
+#include "platform/UsageStore.h"
 #include "platform/Window.h"
 
 #include <functional>
@@ -179,9 +180,12 @@ private:
     void ReloadAll();
     void ShowCurrentCategory();
     void ShowFrequent();
+    void RefreshFrequentRow();
     std::u16string CaptionOf(const std::u16string& folder) const;
     // The files of the snippets used most, the most used first (at most the row's 20).
     std::vector<std::u16string> FrequentPaths() const;
+    bool InLibrary(const std::u16string& root) const;
+    void CountUse(const std::u16string& path);
     void ShowCategories(bool keepCurrent);
     void RootScanned(WPARAM number, LPARAM root);
     void CategoryRead(WPARAM number);
@@ -233,6 +237,15 @@ private:
     ostrel::Inserter inserter_;
     // What asks for a template's fill-in fields before it is inserted with the keys.
     ostrel::FillInWindow fillIn_;
+    // The record of the snippets inserted and dragged, written after each use; the search orders
+    // its results by it.
+    ostrel::win::UsageStore usage_{config_.userFolder,
+                                   {.schedule = [this] { ::PostMessageW(Hwnd(), ostrel::win::WM_USAGE_WRITE, 0, 0); },
+                                    .failed =
+                                        [this](const std::u16string& why) {
+                                            Notify(ostrel::texts::kUsageNoticeTitle,
+                                                   ostrel::texts::UsageCannotSave(why));
+                                        }}};
     HWND focused_ = nullptr;  // the control that had the keyboard focus when the palette was left
     int gridWidth96_ = 0;     // the grid's width, in 96-DPI units as the size
     // The size the settings file holds (96-DPI units), as read at start-up or last written: the

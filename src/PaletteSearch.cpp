@@ -1,9 +1,11 @@
 #include "PaletteSearch.h"
 
+#include "core/AsciiCase.h"
 #include "platform/App.h"
 #include "platform/Messages.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <utility>
 
 namespace ostrel {
@@ -62,6 +64,7 @@ void PaletteSearch::Attach(HWND window, std::u16string root, std::u16string cach
 
 void PaletteSearch::SetSharedRoots(std::vector<std::u16string> roots)
 {
+    sharedRoots_ = roots;
     if (indexer_) indexer_->SetSharedRoots(std::move(roots));
 }
 
@@ -105,7 +108,50 @@ void PaletteSearch::Hidden()
 // The box's committed text changed.
 void PaletteSearch::Typed()
 {
+    UpdateScores();
     Show(session_.Typed(box_.Text()));
+}
+
+void PaletteSearch::RankBy(const win::UsageStore* usage)
+{
+    usage_ = usage;
+    scoresOf_ = nullptr;
+    session_.SetScore([this](uint32_t snippet) { return snippet < scores_.size() ? scores_[snippet] : 0.0; });
+}
+
+void PaletteSearch::UpdateScores()
+{
+    if (!usage_ || !index_ || (scoresOf_ == index_.get() && scoresAt_ == usage_->Changes())) return;
+    scores_ = ScoresOf(*index_);
+    scoresOf_ = index_.get();
+    scoresAt_ = usage_->Changes();
+}
+
+// A snippet's use is recorded under its library's root (the template root or a shared one) by its
+// path below it: the category folder's part below the root, then its file name.
+std::vector<double> PaletteSearch::ScoresOf(const win::LibraryIndex& index) const
+{
+    std::vector<double> scores;
+    if (!usage_ || usage_->Table().Size() == 0) return scores;
+    const UsageDay today = usage_->Today();
+    std::vector<std::u16string_view> roots{root_};
+    roots.insert(roots.end(), sharedRoots_.begin(), sharedRoots_.end());
+    std::unordered_map<std::u16string, double> used;
+    for (const UsageEntry& e : usage_->Table().Entries())
+        used.emplace(UsageTable::Key(e.root, e.relative), UsageScoreAt(e.score, e.last, today));
+    scores.assign(index.snippets.Size(), 0.0);
+    std::u16string relative;
+    for (size_t i = 0; i < scores.size(); ++i) {
+        const std::u16string_view folder = index.folders[index.snippets.Category(i)];
+        for (const std::u16string_view root : roots) {
+            if (folder.size() < root.size() || !EqualsIgnoringAsciiCase(folder.substr(0, root.size()), root)) continue;
+            relative.assign(folder.substr(root.size())).append(index.names[i]);
+            const auto it = used.find(UsageTable::Key(root, relative));
+            if (it != used.end()) scores[i] = it->second;
+            break;
+        }
+    }
+    return scores;
 }
 
 // A category put in the list ends a search on show: the box is emptied.
@@ -153,6 +199,12 @@ bool PaletteSearch::HandleMessage(UINT msg, WPARAM wp, LPARAM lp)
 bool PaletteSearch::LibraryRead(std::unique_ptr<win::LibraryIndex> index)
 {
     if (!index) return false;
+    // The new index's scores, before the query in the box is searched in it.
+    if (usage_) {
+        scores_ = ScoresOf(*index);
+        scoresOf_ = index.get();
+        scoresAt_ = usage_->Changes();
+    }
     // An index that cannot be searched for the query in the box is not taken: the search stays
     // on the one before.
     SearchView view;

@@ -20,6 +20,7 @@
 #include "platform/LibraryIndexer.h"
 #include "platform/SearchBox.h"
 #include "platform/SnippetListView.h"
+#include "platform/UsageStore.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -96,6 +97,10 @@ public:
     void Typed();
     void CategoryListed();  // the box emptied: the palette lists a category itself
 
+    // Results of a tier are ordered by the uses usage records of each snippet under the root
+    // (null: none); it must outlive the search.
+    void RankBy(const win::UsageStore* usage);
+
     // The messages of the window given to Attach; true for the search's own.
     bool HandleMessage(UINT msg, WPARAM wp, LPARAM lp);
 
@@ -105,15 +110,25 @@ private:
     void ShowCategoryAgain();
     void ListResults(std::span<const uint32_t> results);
     void ListMoreResults();
+    // The scores of index's snippets, by number, from the usage as it is now.
+    std::vector<double> ScoresOf(const win::LibraryIndex& index) const;
+    // Makes scores_ those of index_ and the usage as it is now, where they are not.
+    void UpdateScores();
 
     SearchList& list_;
     win::SearchBox& box_;
     const SnippetList& category_;
     HWND window_ = nullptr;
     std::u16string root_;
+    std::vector<std::u16string> sharedRoots_;  // searched after root_, usage counted under each
     std::unique_ptr<win::LibraryIndexer> indexer_;
     std::unique_ptr<win::LibraryIndex> index_;
     SearchSession session_;
+    const win::UsageStore* usage_ = nullptr;
+    // The score of each snippet of scoresOf_ (an index), as usage_ was at its count scoresAt_.
+    std::vector<double> scores_;
+    const win::LibraryIndex* scoresOf_ = nullptr;
+    uint64_t scoresAt_ = 0;
     // listed_ of the session's results are in the list; while more_, the rest are still to come.
     size_t listed_ = 0;
     bool more_ = false;

@@ -57,8 +57,9 @@ void CreateTextDataObject(const std::u16string& text, ComPtr<IDataObject>& out, 
     block.release();  // the data object frees it now
 }
 
-HWND StartTextDrag(const std::u16string& text, DragFunction drag)
+HWND StartTextDrag(const std::u16string& text, DragFunction drag, bool* dropped)
 {
+    if (dropped) *dropped = false;
     if (text.empty()) return nullptr;
 
     // The clipboard comes first: the paste fallback after the drag relies on the text being
@@ -75,6 +76,7 @@ HWND StartTextDrag(const std::u16string& text, DragFunction drag)
     // A drag that failed outright leaves the effect at none and falls back to the paste like a
     // refused drop; only the user's cancel pastes nothing.
     const HRESULT result = drag(data.Get(), source.Get(), DROPEFFECT_COPY, &effect);
+    if (dropped) *dropped = result == DRAGDROP_S_DROP && effect != DROPEFFECT_NONE;
 
     HWND under = nullptr;
     HWND root = nullptr;
@@ -104,9 +106,9 @@ void CreateTextDataObject(const std::u16string& text, ComPtr<IDataObject>& out)
     detail::CreateTextDataObject(text, out, win::CreateEmptyDataObject);
 }
 
-HWND StartTextDrag(const std::u16string& text)
+HWND StartTextDrag(const std::u16string& text, bool* dropped)
 {
-    return detail::StartTextDrag(text, ::DoDragDrop);
+    return detail::StartTextDrag(text, ::DoDragDrop, dropped);
 }
 
 STDMETHODIMP TTextDropSource::QueryContinueDrag(BOOL fEscapePressed, DWORD grfKeyState)

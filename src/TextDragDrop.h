@@ -30,8 +30,9 @@ private:
 // DROPEFFECT_COPY, and when no target took the text brings the top-level window under the
 // cursor forward and posts WM_PASTE to the window under the cursor. An empty text does nothing.
 // Returns the window the paste was posted to, null when none was: the caller may tell the user
-// when that window's program cannot be reached. Call on a thread where OLE is initialised.
-HWND StartTextDrag(const std::u16string& text);
+// when that window's program cannot be reached. dropped, when given, says whether a drop target
+// took the text. Call on a thread where OLE is initialised.
+HWND StartTextDrag(const std::u16string& text, bool* dropped = nullptr);
 
 namespace detail {
 // The pieces a test substitutes where a live drag or a failing data object is wanted.
@@ -40,7 +41,7 @@ using DragFunction = HRESULT(WINAPI*)(IDataObject*, IDropSource*, DWORD, DWORD*)
 
 void CreateTextDataObject(const std::u16string& text, Microsoft::WRL::ComPtr<IDataObject>& out,
                           DataObjectFactory makeEmpty);
-HWND StartTextDrag(const std::u16string& text, DragFunction drag);
+HWND StartTextDrag(const std::u16string& text, DragFunction drag, bool* dropped = nullptr);
 }  // namespace detail
 
 }  // namespace ostrel

@@ -223,6 +223,7 @@ std::vector<Field> Inserter::FieldsOf(std::u16string_view snippet) const
 std::u16string Inserter::InsertWithKeys(std::optional<std::u16string_view> snippet, const std::function<void()>& hide,
                                         const FieldValues& fields)
 {
+    delivered_ = false;
     const Expanded expanded = snippet ? Prepare(*snippet, true, fields) : Expanded{};
     const win::TargetProcess target = win::InspectTarget(target_.window);
     const InsertDecision decision = DecideInsert(snippet.has_value(), expanded.text.empty(), target.state);
@@ -235,6 +236,7 @@ std::u16string Inserter::InsertWithKeys(std::optional<std::u16string_view> snipp
                                                         .caretBack = expanded.leftKeys,
                                                         .keeper = keeper_.get(),
                                                         .traits = win::TraitsOf(target_, pasteRules_.rules)});
+    delivered_ = notice == InsertNotice::None;
     return NoticeText(notice, target);
 }
 
@@ -242,10 +244,15 @@ std::u16string Inserter::Drag(std::u16string_view snippet)
 {
     // The paste is posted whatever the window; Windows drops it silently at an administrator's
     // window, so the user is told that the text waits on the clipboard.
-    const HWND pasted = StartTextDrag(Prepare(snippet, false).text);
+    delivered_ = false;
+    bool dropped = false;
+    const HWND pasted = StartTextDrag(Prepare(snippet, false).text, &dropped);
+    delivered_ = dropped;
     if (!pasted) return {};
     const win::TargetProcess target = win::InspectTarget(pasted);
-    return NoticeText(NoticeAfterDragPaste(target.state), target);
+    const InsertNotice notice = NoticeAfterDragPaste(target.state);
+    delivered_ = notice == InsertNotice::None;
+    return NoticeText(notice, target);
 }
 
 }  // namespace ostrel

@@ -86,6 +86,9 @@ public:
     // Drags snippet out, its placeholders filled in (its {{cursor}} mark removed, its fill-in
     // fields given their defaults: no window can ask in the middle of a drag).
     std::u16string Drag(std::u16string_view snippet);
+    // Whether the last insert or drag delivered its text: the paste's keys sent with nothing to
+    // tell, the text dropped onto a window, or pasted into one that can take it.
+    bool Delivered() const noexcept { return delivered_; }
 
     const win::InsertTarget& Target() const noexcept { return target_; }
     // The [Paste] rules as read, with the lines that could not be used.
@@ -104,6 +107,7 @@ private:
     // keeping or offering meanwhile.
     bool keeperKeepsContent_ = false;
     int keeperSettleMs_ = 0;
+    bool delivered_ = false;
 };
 
 }  // namespace ostrel

@@ -10,8 +10,6 @@ namespace ostrel {
 
 namespace {
 
-constexpr char16_t kReplacement = 0xFFFD;
-
 bool IsBlank(char16_t c)
 {
     return c <= 0x20;
@@ -55,37 +53,6 @@ std::vector<std::u16string_view> SplitLines(std::u16string_view text)
     }
     if (start < text.size()) lines.push_back(text.substr(start));
     return lines;
-}
-
-std::string Utf16ToUtf8(std::u16string_view s)
-{
-    std::string out;
-    out.reserve(s.size());
-    for (size_t i = 0; i < s.size(); ++i) {
-        char32_t cp = s[i];
-        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
-            cp = 0x10000 + ((cp - 0xD800) << 10) + (s[i + 1] - 0xDC00);
-            ++i;
-        } else if (cp >= 0xD800 && cp <= 0xDFFF) {
-            cp = kReplacement;
-        }
-        if (cp < 0x80) {
-            out.push_back(char(cp));
-        } else if (cp < 0x800) {
-            out.push_back(char(0xC0 | (cp >> 6)));
-            out.push_back(char(0x80 | (cp & 0x3F)));
-        } else if (cp < 0x10000) {
-            out.push_back(char(0xE0 | (cp >> 12)));
-            out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(char(0x80 | (cp & 0x3F)));
-        } else {
-            out.push_back(char(0xF0 | (cp >> 18)));
-            out.push_back(char(0x80 | ((cp >> 12) & 0x3F)));
-            out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(char(0x80 | (cp & 0x3F)));
-        }
-    }
-    return out;
 }
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
@@ -260,9 +227,9 @@ std::string EncodeIniText(std::u16string_view text, IniEncoding encoding, const 
 {
     switch (encoding) {
         case IniEncoding::Utf8:
-            return std::string(kUtf8Bom) + Utf16ToUtf8(text);
+            return std::string(kUtf8Bom) + EncodeUtf8(text);
         case IniEncoding::Utf8NoMark:
-            return Utf16ToUtf8(text);
+            return EncodeUtf8(text);
         case IniEncoding::Utf16Le:
         case IniEncoding::Utf16Be: {
             bool le = encoding == IniEncoding::Utf16Le;

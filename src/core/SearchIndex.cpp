@@ -1,5 +1,7 @@
 #include "core/SearchIndex.h"
 
+#include "core/Blanks.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstdlib>
@@ -122,6 +124,25 @@ bool ContainsByFingerprint(const char16_t* text, const unsigned char* prints, si
     });
 }
 
+// Calls head(p) for the start of s[0, n) and of each line of it (after a LF), blanks skipped,
+// until it returns true; returns whether one did. The blanks and the LF are the same units before
+// the fold and after it.
+template <typename Head>
+bool ForEachLineHead(const char16_t* s, size_t n, Head&& head)
+{
+    const auto skip = [&](size_t p) {
+        while (p < n && IsBlank(s[p])) ++p;
+        return head(p);
+    };
+    if (skip(0)) return true;
+    return n > 0 && FindCandidates(s, n, 1, u'\n', u'\n', [&](size_t p) { return skip(p + 1); });
+}
+
+inline uint64_t HeadBit(char16_t folded)
+{
+    return uint64_t{1} << (folded % 63);
+}
+
 }  // namespace
 
 // --- SearchQuery ---
@@ -135,6 +156,12 @@ SearchQuery::SearchQuery(std::u16string_view boxText, SearchNormalizer normalize
         if (end > i) words.push_back(std::u16string_view(folded).substr(i, end - i));
         i = end + 1;
     }
+    if (!words.empty()) firstWord_ = {std::u16string(words.front()), Fingerprints(words.front())};
+    for (std::u16string_view w : words) {
+        if (!phrase_.text.empty()) phrase_.text.push_back(u' ');
+        phrase_.text.append(w);
+    }
+    phrase_.fingerprint = Fingerprints(phrase_.text);
     std::stable_sort(words.begin(), words.end(), [](auto a, auto b) { return a.size() > b.size(); });
     for (std::u16string_view w : words) {
         const bool inside = std::any_of(terms_.begin(), terms_.end(),
@@ -149,6 +176,12 @@ bool SearchQuery::Narrows(const SearchQuery& previous) const noexcept
         return std::any_of(terms_.begin(), terms_.end(),
                            [&](const SearchTerm& t) { return t.text.find(p.text) != std::u16string::npos; });
     });
+}
+
+bool SearchQuery::SameAs(const SearchQuery& other) const noexcept
+{
+    // The phrase holds every word in its order, and the terms are made of the words.
+    return phrase_.text == other.phrase_.text;
 }
 
 // --- SearchIndex::Arena ---
@@ -339,22 +372,63 @@ uint32_t SearchIndex::Category(size_t index) const noexcept
     return std::prev(run)->category;
 }
 
-bool SearchIndex::EntryMatches(const Entry& e, const SearchQuery& query) const noexcept
+bool SearchIndex::EntryContains(const Entry& e, const SearchTerm& term) const noexcept
 {
     const auto kind = static_cast<Kind>(e.fold >> kKindShift);
-    for (const SearchTerm& term : query.Terms()) {
-        bool found;
-        if (kind == kFingerprint)
-            found = ContainsByFingerprint(texts_.Units(e.textAt),
-                                          reinterpret_cast<const unsigned char*>(prints_.Units(e.searchAt)), e.length,
-                                          term);
-        else if (kind == kSame)
-            found = ContainsFolded(texts_.Units(e.textAt), e.length, term);
-        else
-            found = ContainsFolded(prints_.Units(e.searchAt), e.fold & kFoldLengthMask, term);
-        if (!found) return false;
-    }
+    if (kind == kFingerprint)
+        return ContainsByFingerprint(texts_.Units(e.textAt),
+                                     reinterpret_cast<const unsigned char*>(prints_.Units(e.searchAt)), e.length, term);
+    if (kind == kSame) return ContainsFolded(texts_.Units(e.textAt), e.length, term);
+    return ContainsFolded(prints_.Units(e.searchAt), e.fold & kFoldLengthMask, term);
+}
+
+bool SearchIndex::EntryMatches(const Entry& e, const SearchQuery& query) const noexcept
+{
+    for (const SearchTerm& term : query.Terms())
+        if (!EntryContains(e, term)) return false;
     return true;
+}
+
+template <typename Visit>
+bool SearchIndex::VisitFolded(const Entry& e, Visit&& visit) const noexcept
+{
+    const auto kind = static_cast<Kind>(e.fold >> kKindShift);
+    const auto same = [](char16_t c) { return c; };
+    if (kind == kFingerprint) return visit(texts_.Units(e.textAt), size_t{e.length}, search_detail::FoldUnit);
+    if (kind == kSame) return visit(texts_.Units(e.textAt), size_t{e.length}, same);
+    return visit(prints_.Units(e.searchAt), size_t{e.fold & kFoldLengthMask}, same);
+}
+
+uint64_t SearchIndex::LineHeads(size_t index) const noexcept
+{
+    uint64_t heads = uint64_t{1} << 63;
+    VisitFolded(entries_[index], [&](const char16_t* s, size_t n, auto fold) {
+        return ForEachLineHead(s, n, [&](size_t p) {
+            if (p < n) heads |= HeadBit(fold(s[p]));
+            return false;
+        });
+    });
+    return heads;
+}
+
+SearchTier SearchIndex::Tier(size_t index, const SearchQuery& query, uint64_t lineHeads) const noexcept
+{
+    const Entry& e = entries_[index];
+    const std::u16string_view word = query.FirstWord().text;
+    const bool startsLine =
+        !word.empty() && (lineHeads & HeadBit(word[0])) && VisitFolded(e, [&](const char16_t* s, size_t n, auto fold) {
+            return ForEachLineHead(s, n, [&](size_t p) {
+                if (n - p < word.size()) return false;
+                for (size_t j = 0; j < word.size(); ++j)
+                    if (fold(s[p + j]) != word[j]) return false;
+                return true;
+            });
+        });
+    if (startsLine) return SearchTier::LineStart;
+    // A query of one term that is its whole phrase: matching it was finding the phrase.
+    const bool phraseIsTerm = query.Terms().size() == 1 && query.Terms().front().text == query.Phrase().text;
+    if (phraseIsTerm || EntryContains(e, query.Phrase())) return SearchTier::Phrase;
+    return SearchTier::Scattered;
 }
 
 bool SearchIndex::Matches(size_t index, const SearchQuery& query) const noexcept

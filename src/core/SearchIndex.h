@@ -31,6 +31,9 @@ struct SearchTerm {
 // each term folded, empty ones dropped, and a term dropped that another term of the query
 // contains (so "東京 東京都" is the one term 東京都, which asks the same). The longest terms come
 // first, since they rule most snippets out at the fewest places.
+//
+// For the order of the results (SearchIndex::Tier) the query also keeps its first word as typed
+// and its words joined by single spaces, both folded.
 class SearchQuery {
 public:
     SearchQuery() = default;
@@ -46,8 +49,24 @@ public:
     // results. True when previous is empty.
     bool Narrows(const SearchQuery& previous) const noexcept;
 
+    // The first word in the box (empty for an empty query), and all its words joined by single
+    // spaces, folded.
+    const SearchTerm& FirstWord() const noexcept { return firstWord_; }
+    const SearchTerm& Phrase() const noexcept { return phrase_; }
+    // Whether both ask for the same snippets in the same order: the same terms, first word and phrase.
+    bool SameAs(const SearchQuery& other) const noexcept;
+
 private:
     std::vector<SearchTerm> terms_;
+    SearchTerm firstWord_;
+    SearchTerm phrase_;
+};
+
+// How well a snippet that matches a query matches it, best first.
+enum class SearchTier : uint8_t {
+    LineStart = 1,  // the query's first word begins the text or one of its lines (blanks before it skipped)
+    Phrase = 2,     // the whole phrase occurs as it is
+    Scattered = 3,  // the words occur apart
 };
 
 class SearchIndex {
@@ -77,6 +96,17 @@ public:
 
     // Whether the snippet at index contains every term of query.
     bool Matches(size_t index, const SearchQuery& query) const noexcept;
+    // How well the snippet at index, which matches query, matches it: a line begins where the
+    // text begins and after each LF (so after a CR LF too); the blanks skipped are the space, the
+    // tab and U+3000. Reads the text's units only there and folds only those it compares.
+    // lineHeads, when given, is LineHeads(index): where it shows that no line begins with the
+    // first word's first unit, the text is not read for it.
+    SearchTier Tier(size_t index, const SearchQuery& query, uint64_t lineHeads = kAnyLineHeads) const noexcept;
+    // The units that begin the snippet's text or its lines (blanks skipped), folded, as a set of
+    // bits: unit % 63 for each, and the top bit always, so that 0 can stand for "not known yet" in
+    // a table of them. Costs a reading of the text; a caller that asks for tiers often keeps them.
+    uint64_t LineHeads(size_t index) const noexcept;
+    static constexpr uint64_t kAnyLineHeads = ~uint64_t{0};
     // Every snippet that matches query, in index order, into results (cleared first). An empty
     // query matches every snippet.
     void Find(const SearchQuery& query, std::vector<uint32_t>& results) const;
@@ -172,6 +202,11 @@ private:
     };
 
     bool EntryMatches(const Entry& e, const SearchQuery& query) const noexcept;
+    bool EntryContains(const Entry& e, const SearchTerm& term) const noexcept;
+    // Calls visit(folded units, count, fold) with the units that hold e's folded form, one for one
+    // after fold (the text's own for a fingerprinted one), returning what it returns.
+    template <typename Visit>
+    bool VisitFolded(const Entry& e, Visit&& visit) const noexcept;
 
     SearchNormalizer normalize_ = nullptr;
     Arena texts_;

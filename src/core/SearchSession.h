@@ -7,10 +7,15 @@
 // The list shows either the category (the palette's own snippets, as before the search) or
 // results: snippets of the index by their numbers, at most kResultsShown of them. The label says
 // how many were found, that the library is being read, or that it cannot be searched.
+//
+// Results are listed by how well they match (SearchTier: the first word beginning a line, then
+// the whole phrase, then the rest), within a tier by the user's score of each snippet (higher
+// first), then in the index's order. The list shows the best kResultsShown of all found.
 #include "core/SearchIndex.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -32,13 +37,16 @@ struct SearchView {
         Results,    // the snippets of the index numbered in results
     };
     List list = List::Unchanged;
-    // With List::Results: the numbers into the index of the first results, in the index's order
-    // (at most kResultsShown), valid until the next event; and how many were found in all.
+    // With List::Results: the numbers into the index of the best results, best first (at most
+    // kResultsShown), valid until the next event; and how many were found in all.
     std::span<const uint32_t> results;
     size_t found = 0;
     // Beside the box, whatever the list does.
     std::u16string label;
 };
+
+// How much the user uses a snippet of the index, by its number: 0 for one never used.
+using SearchScore = std::function<double(uint32_t snippet)>;
 
 // The events in; a view out. An event that throws (out of memory, the normaliser failing) leaves
 // the session as it was: the query on show and its results stay.
@@ -64,14 +72,22 @@ public:
     SearchView Hidden();
     SearchView HideFinished();
 
-    // The results the list is to show (the first kResultsShown found); empty while it shows the
+    // The results the list is to show (the best kResultsShown found); empty while it shows the
     // category.
     std::span<const uint32_t> Shown() const noexcept;
+
+    // The scores the results are listed by from the next search on (none: all 0). It is called
+    // for each snippet found, with the index that found it still alive.
+    void SetScore(SearchScore score) { score_ = std::move(score); }
 
 private:
     enum class Reading { None, UnderWay, Failed };
 
     SearchView Complete(SearchView view) const;
+    // The best kResultsShown of found (results of query in index, in the index's order); heads
+    // keeps index's LineHeads as they are read, 0 where not yet.
+    std::vector<uint32_t> Rank(const SearchIndex& index, const SearchQuery& query, const std::vector<uint32_t>& found,
+                               std::vector<uint64_t>& heads) const;
     void ForgetResults() noexcept;
 
     const SearchIndex* index_ = nullptr;
@@ -80,7 +96,10 @@ private:
     // The query whose results the list shows, set while the box holds it; what a longer query
     // narrows.
     std::optional<SearchQuery> shownQuery_;
-    std::vector<uint32_t> found_;
+    std::vector<uint32_t> found_;   // in the index's order, what a longer query narrows
+    std::vector<uint32_t> ranked_;  // the best of found_, best first: what the list shows
+    SearchScore score_;
+    std::vector<uint64_t> heads_;  // of index_, by snippet
     // The list shows found_: also for a moment after Hidden, with shownQuery_ gone.
     bool showsResults_ = false;
 };

@@ -23,6 +23,9 @@ enum class Utf8Errors {
 // the result always has a value. No byte-order mark is looked at.
 std::optional<std::u16string> DecodeUtf8(std::string_view bytes, Utf8Errors onError = Utf8Errors::Reject);
 
+// Encodes UTF-16 code units as UTF-8; an unpaired surrogate becomes U+FFFD.
+std::string EncodeUtf8(std::u16string_view text);
+
 // The snippet held in a file's bytes: a leading UTF-8 byte-order mark (EF BB BF) is left out,
 // the rest decoded strictly, and every CR and LF at the end removed; nothing else changes.
 // Throws ostrel::Error with kNoMappingText when the bytes are not valid UTF-8.

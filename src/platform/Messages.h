@@ -32,6 +32,9 @@ constexpr UINT WM_CATEGORY_READ = WM_APP + 13;
 // Posted by the library's reader when a reading of the whole library, shared libraries included,
 // has finished; wParam is its number.
 constexpr UINT WM_SHARED_LIBRARY_READ = WM_APP + 14;
+// Posted by the palette to itself after a use of a snippet: the record of uses is written once
+// the message that counted it is over.
+constexpr UINT WM_USAGE_WRITE = WM_APP + 15;
 // Sent by a splitter to its parent when a drag ends; wParam is the new width of the left control.
 constexpr UINT WM_SPLITTER_MOVED = WM_APP + 20;
 

@@ -269,3 +269,74 @@ TEST(SearchSession, ASearchThatThrowsLeavesTheQueryOnShowAndItsResults)
     EXPECT_EQ(Utf8(session.ReadingFailed().label), Utf8(u"0 件"));
     EXPECT_EQ(Numbers(session.Typed(u"がいど").results), (std::vector<uint32_t>{1, 2}));  // the first index's
 }
+
+TEST(SearchSession, ListsResultsByTierThenScoreThenLibraryOrder)
+{
+    const SearchIndex index = MakeIndex({
+        u"ご案内: お世話 になっております",  // 0 phrase
+        u"お世話になっております",           // 1 line start
+        u"お礼\r\n　お世話になります",       // 2 line start, after a blank
+        u"にお世話",                         // 3 scattered
+        u"いつもお世話 に",                  // 4 phrase
+        u"お世話に",                         // 5 line start
+    });
+    const struct {
+        const char* name;
+        std::u16string_view query;
+        std::vector<double> scores;  // by snippet; none: no score function
+        std::vector<uint32_t> results;
+    } rows[] = {
+        {"no scores: tier, then library order", u"お世話 に", {}, {1, 2, 5, 0, 4, 3}},
+        {"all scores 0", u"お世話 に", {0, 0, 0, 0, 0, 0}, {1, 2, 5, 0, 4, 3}},
+        {"scores order each tier", u"お世話 に", {0, 1, 0, 9, 2, 3}, {5, 1, 2, 4, 0, 3}},
+        {"equal scores: library order", u"お世話 に", {1, 0, 1, 0, 1, 1}, {2, 5, 1, 0, 4, 3}},
+        {"no score lifts a snippet out of its tier", u"お世話 に", {100, 0, 0, 50, 0, 0}, {1, 2, 5, 0, 4, 3}},
+        {"the first word as typed", u"に お世話", {}, {3, 0, 1, 2, 4, 5}},
+    };
+    for (const auto& row : rows) {
+        SearchSession session;
+        if (!row.scores.empty()) session.SetScore([&](uint32_t i) { return row.scores.at(i); });
+        session.IndexArrived(index);
+        EXPECT_EQ(Numbers(session.Typed(row.query).results), row.results) << row.name;
+    }
+
+    // The same words in another order: the same results, ordered anew.
+    SearchSession session;
+    session.IndexArrived(index);
+    session.Typed(u"お世話 に");
+    const SearchView reordered = session.Typed(u"に お世話");
+    EXPECT_EQ(Name(reordered.list), Name(List::Results));
+    EXPECT_EQ(Numbers(reordered.results), (std::vector<uint32_t>{3, 0, 1, 2, 4, 5}));
+    EXPECT_EQ(Name(session.Typed(u"に お世話 ").list), Name(List::Unchanged));
+}
+
+TEST(SearchSession, ShowsTheBestResultsOfAllFoundAcrossTiers)
+{
+    // Scattered matches first in the library, line starts after them: the list shows every line
+    // start before any other, the used ones first, even the used one found last; the count is of all.
+    std::vector<std::u16string> texts;
+    for (size_t i = 0; i < kResultsShown; ++i) texts.push_back(u"xx 案内 yy");    // 0..299 phrase
+    for (size_t i = 0; i < kResultsShown; ++i) texts.push_back(u"　案内します");  // 300..599 line start
+    texts.push_back(u"z 案内");                                                   // 600 phrase, used
+    texts.push_back(u"案内状");                                                   // 601 line start, used
+    std::vector<std::u16string_view> views(texts.begin(), texts.end());
+    const SearchIndex index = MakeIndex(views);
+    SearchSession session;
+    session.SetScore([](uint32_t i) { return i == 600 ? 5.0 : i == 601 ? 1.0 : 0.0; });
+    session.IndexArrived(index);
+    const SearchView view = session.Typed(u"案内");
+    EXPECT_EQ(view.found, 2 * kResultsShown + 2);
+    std::vector<uint32_t> expected = {601};
+    for (uint32_t i = 300; i < 300 + kResultsShown - 1; ++i) expected.push_back(i);
+    EXPECT_EQ(Numbers(view.results), expected);
+    EXPECT_EQ(Utf8(view.label), Utf8(texts::SearchFound(2 * kResultsShown + 2, kResultsShown)));
+
+    // Fewer line starts than the list holds: then the used phrase, then the rest in library order.
+    const SearchView narrowed = session.Typed(u"案内 z");
+    EXPECT_EQ(Numbers(narrowed.results), std::vector<uint32_t>{600});
+    session.SetScore({});
+    session.Typed(u"");
+    const SearchView unscored = session.Typed(u"案内");
+    EXPECT_EQ(unscored.results.front(), 300u);
+    EXPECT_EQ(unscored.results.back(), 599u);
+}

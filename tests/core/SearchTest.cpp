@@ -228,6 +228,51 @@ TEST(SearchIndex, MatchesEveryTermFoldedAnywhereInTheText)
             << Units(cases[i].query) << " in " << Units(cases[i].text);
 }
 
+TEST(SearchIndex, TiersAMatchByTheFirstWordBeginningALineThenTheWholePhrase)
+{
+    using T = SearchTier;
+    const struct {
+        std::u16string_view query, text;
+        SearchTier tier;
+    } cases[] = {
+        // The first word at the start of the text or of a line, blanks before it skipped.
+        {u"お世話", u"お世話になっております。", T::LineStart},
+        {u"お世話", u"山田です。\r\nお世話になっております。", T::LineStart},
+        {u"お世話", u"山田です。\n \t\u3000お世話になっております。", T::LineStart},
+        {u"お世話", u"\u3000\u3000お世話になっております。", T::LineStart},
+        {u"お世話", u"いつもお世話になっております。", T::Phrase},
+        {u"お世話", u"山田です。 お世話に", T::Phrase},  // a blank is no line break
+        {u"ｵｾﾜ", u"オセワ", T::LineStart},               // folded: width and kana
+        {u"ＴＨＡＮＫ", u"Dear Sir,\r\n  thank you", T::LineStart},
+        {u"thank", u"THANK YOU", T::LineStart},
+        {u"か\u3099いど", u"ガイド", T::LineStart},
+        {u"が", u"\u3000か\u3099いど", T::LineStart},  // a text whose fold composes a mark
+        {u"が", u"いか\u3099", T::Phrase},
+        // The first word as typed, not the longest: "you" begins no line.
+        {u"you thank", u"thank you", T::Scattered},
+        {u"thank you", u"thank you", T::LineStart},
+        // The whole phrase, its words joined by one space.
+        {u"thank you", u"Many thanks: Thank  You", T::Scattered},
+        {u"you for", u"Thank you for your message.", T::Phrase},
+        {u"you　　for", u"Thank you\u3000for it", T::Phrase},     // U+3000 folds to a space
+        {u"for you", u"Thank you for your message.", T::Phrase},  // in "for your"
+        {u"your for", u"Thank you for your message.", T::Scattered},
+        {u"東京 支店", u"本社は東京、支店は大阪", T::Scattered},
+        {u"東京 支店", u"本社は東京 支店は大阪", T::Phrase},
+        {u"東京 東京都", u"東京都庁", T::LineStart},
+        {u"東京都 東京", u"大東京都 東京", T::Phrase},
+        {u"東京 東京都", u"大東京都市", T::Scattered},  // matches, but "東京 東京都" is nowhere
+    };
+    SearchIndex index;
+    for (const auto& c : cases) index.Add(0, c.text);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const SearchQuery q(cases[i].query);
+        ASSERT_TRUE(index.Matches(i, q)) << Units(cases[i].query) << " in " << Units(cases[i].text);
+        EXPECT_EQ(static_cast<int>(index.Tier(i, q)), static_cast<int>(cases[i].tier))
+            << Units(cases[i].query) << " in " << Units(cases[i].text);
+    }
+}
+
 TEST(SearchIndex, FindsWhatAScanOfTheFoldedTextsFindsAndNarrowingAgrees)
 {
     // Texts of every kind the index stores: folding to themselves, changing units, composing

@@ -22,6 +22,7 @@ Configuration comes from the environment that CTest sets:
 import contextlib
 import fcntl
 import getpass
+import glob
 import json
 import os
 import re
@@ -317,6 +318,9 @@ class Session:
         if not os.path.isdir(local):
             raise HarnessError(f"the prefix has no folder {local} for the user's application data")
         mark = os.path.join(self.user_folder, "started.txt")
+        # The record of uses an earlier scenario left: every scenario starts with none.
+        for name in glob.glob(os.path.join(glob.escape(self.user_folder), "usage*.txt")):
+            os.remove(name)
         if self.first_start:
             with contextlib.suppress(FileNotFoundError):
                 os.remove(mark)
