@@ -16,9 +16,15 @@ constexpr int kBadNames = 99;
 
 std::u16string BadName(int n)
 {
-    std::u16string name = texts::kUsageBadFile;
-    if (n > 1) name.insert(name.size() - 4, u"." + FromW(std::to_wstring(n)));
-    return name;
+    const std::u16string_view name = texts::kUsageBadFile;
+    if (n <= 1) return std::u16string(name);
+    // The number before the extension: usage.bad.2.txt.
+    const std::u16string_view extension = name.substr(name.rfind(u'.'));
+    std::u16string numbered(name.substr(0, name.size() - extension.size()));
+    numbered += u'.';
+    numbered += FromW(std::to_wstring(n));
+    numbered += extension;
+    return numbered;
 }
 
 }  // namespace
