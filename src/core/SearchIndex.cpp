@@ -411,7 +411,7 @@ uint64_t SearchIndex::LineHeads(size_t index) const noexcept
     return heads;
 }
 
-SearchTier SearchIndex::Tier(size_t index, const SearchQuery& query, uint64_t lineHeads) const noexcept
+SearchTier SearchIndex::Tier(size_t index, const SearchQuery& query, uint64_t lineHeads, bool phrase) const noexcept
 {
     const Entry& e = entries_[index];
     const std::u16string_view word = query.FirstWord().text;
@@ -425,6 +425,7 @@ SearchTier SearchIndex::Tier(size_t index, const SearchQuery& query, uint64_t li
             });
         });
     if (startsLine) return SearchTier::LineStart;
+    if (!phrase) return SearchTier::Scattered;
     // A query of one term that is its whole phrase: matching it was finding the phrase.
     const bool phraseIsTerm = query.Terms().size() == 1 && query.Terms().front().text == query.Phrase().text;
     if (phraseIsTerm || EntryContains(e, query.Phrase())) return SearchTier::Phrase;

@@ -100,8 +100,10 @@ public:
     // text begins and after each LF (so after a CR LF too); the blanks skipped are the space, the
     // tab and U+3000. Reads the text's units only there and folds only those it compares.
     // lineHeads, when given, is LineHeads(index): where it shows that no line begins with the
-    // first word's first unit, the text is not read for it.
-    SearchTier Tier(size_t index, const SearchQuery& query, uint64_t lineHeads = kAnyLineHeads) const noexcept;
+    // first word's first unit, the text is not read for it. Without phrase, the phrase is not
+    // looked for: a match that begins no line is Scattered (for a caller that has enough of both).
+    SearchTier Tier(size_t index, const SearchQuery& query, uint64_t lineHeads = kAnyLineHeads,
+                    bool phrase = true) const noexcept;
     // The units that begin the snippet's text or its lines (blanks skipped), folded, as a set of
     // bits: unit % 63 for each, and the top bit always, so that 0 can stand for "not known yet" in
     // a table of them. Costs a reading of the text; a caller that asks for tiers often keeps them.

@@ -121,7 +121,8 @@ std::span<const uint32_t> SearchSession::Shown() const noexcept
 
 // Every snippet with a score is judged, as those are few; of the others, in the index's order,
 // only as many as it takes to find kResultsShown whose first word begins a line: no later one
-// can come before those. A query that finds most of the library mostly stops early. What begins
+// can come before those; and once kResultsShown of the first two tiers are found, only whether a
+// later one begins a line. A query that finds most of the library mostly stops early. What begins
 // each snippet's lines is read once for each index: most texts are then never read for a tier.
 std::vector<uint32_t> SearchSession::Rank(const SearchIndex& index, const SearchQuery& query,
                                           const std::vector<uint32_t>& found, std::vector<uint64_t>& heads) const
@@ -140,7 +141,10 @@ std::vector<uint32_t> SearchSession::Rank(const SearchIndex& index, const Search
         if (!judged && !score_) break;
         if (!judged) continue;
         if (heads[i] == 0) heads[i] = index.LineHeads(i);
-        const SearchTier tier = index.Tier(i, query, heads[i]);
+        // With kResultsShown of the first two tiers at hand, a later snippet without a score comes
+        // in only by beginning a line: its phrase is not looked for.
+        const bool phrase = score > 0 || plain[0].size() + plain[1].size() < kResultsShown;
+        const SearchTier tier = index.Tier(i, query, heads[i], phrase);
         if (tier == SearchTier::LineStart) ++lineStarts;
         if (score > 0)
             scored.push_back({tier, score, i});

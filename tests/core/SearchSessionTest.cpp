@@ -340,3 +340,23 @@ TEST(SearchSession, ShowsTheBestResultsOfAllFoundAcrossTiers)
     EXPECT_EQ(unscored.results.front(), 300u);
     EXPECT_EQ(unscored.results.back(), 599u);
 }
+
+TEST(SearchSession, APhraseFoundLaterGivesWayToTheFirstOnesButALineStartFoundLaterDoesNot)
+{
+    // Two words: the whole list's worth of phrases first, one more, a scattered match, then a line
+    // start last in the library.
+    std::vector<std::u16string> texts;
+    for (size_t i = 0; i < kResultsShown; ++i) texts.push_back(u"x 会議 室 y");  // 0..299 phrase
+    texts.push_back(u"z 会議 室");                                               // 300 phrase
+    texts.push_back(u"室 と 会議");                                              // 301 scattered
+    texts.push_back(u"会議 室の予約");                                            // 302 line start
+    std::vector<std::u16string_view> views(texts.begin(), texts.end());
+    const SearchIndex index = MakeIndex(views);
+    SearchSession session;
+    session.IndexArrived(index);
+    const SearchView view = session.Typed(u"会議 室");
+    EXPECT_EQ(view.found, kResultsShown + 3);
+    std::vector<uint32_t> expected = {302};
+    for (uint32_t i = 0; i < kResultsShown - 1; ++i) expected.push_back(i);
+    EXPECT_EQ(Numbers(view.results), expected);
+}
