@@ -349,7 +349,7 @@ TEST(SearchSession, APhraseFoundLaterGivesWayToTheFirstOnesButALineStartFoundLat
     for (size_t i = 0; i < kResultsShown; ++i) texts.push_back(u"x 会議 室 y");  // 0..299 phrase
     texts.push_back(u"z 会議 室");                                               // 300 phrase
     texts.push_back(u"室 と 会議");                                              // 301 scattered
-    texts.push_back(u"会議 室の予約");                                            // 302 line start
+    texts.push_back(u"会議 室の予約");                                           // 302 line start
     std::vector<std::u16string_view> views(texts.begin(), texts.end());
     const SearchIndex index = MakeIndex(views);
     SearchSession session;
