@@ -696,16 +696,16 @@ void TF_main::SettingsSaved(const ostrel::SettingsChoice& chosen)
     // Other shared folders, or the frequent row switched: the grid and the search read again, as
     // 「再読込」 reads them.
     const bool libraryChanged = chosen.shared != settings_.sharedFolders || chosen.frequent != settings_.frequent;
+    if (chosen.shared != settings_.sharedFolders) search_.SetSharedRoots(chosen.shared);
     settings_.frequent = chosen.frequent;
     settings_.sharedFolders = chosen.shared;
     if (libraryChanged) B_addClick();
 }
 
+// The frequent row goes with what it listed at the next show (RefreshFrequentRow).
 void TF_main::ClearUsage()
 {
     usage_.Clear();
-    // The frequent row goes with what it listed.
-    if (settings_.frequent) B_addClick();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -900,10 +900,11 @@ std::u16string TF_main::CaptionOf(const std::u16string& folder) const
 
 std::vector<std::u16string> TF_main::FrequentPaths() const
 {
+    // Of every snippet recorded, best first: those of a library no longer read are passed over.
     std::vector<std::u16string> paths;
-    for (const ostrel::UsageEntry& used : usage_.Top(kFrequentShown)) {
-        if (!InLibrary(used.root)) continue;
-        paths.push_back(used.root + used.relative);
+    for (const ostrel::UsageEntry& used : usage_.Top(usage_.Table().Size())) {
+        if (paths.size() == kFrequentShown) break;
+        if (InLibrary(used.root)) paths.push_back(used.root + used.relative);
     }
     return paths;
 }
@@ -912,14 +913,13 @@ std::vector<std::u16string> TF_main::FrequentPaths() const
 // usage cleared), and shows the uses since when it is the row on show.
 void TF_main::RefreshFrequentRow()
 {
-    if (!settings_.frequent || !FBunruiMT) return;
-    const bool listed = !FBunruiMT->IsEmpty() && FBunruiMT->Folder(0).empty();
-    if (listed != !FrequentPaths().empty()) {
-        ShowCategories(true);
-        if (!listed && FBunruiMT->IsEmpty()) return;
-    }
-    if (listed && FBunruiMT->CurrentFolder().empty() && LB_text.Source() == &FSnippets && FSnippets.Folder().empty())
-        ShowFrequent();
+    if (!settings_.frequent || !FBunruiMT || FBunruiMT->IsEmpty()) return;
+    const bool listed = FBunruiMT->Folder(0).empty();
+    const bool onShow =
+        listed && FBunruiMT->CurrentFolder().empty() && LB_text.Source() == &FSnippets && FSnippets.Folder().empty();
+    if (listed != !FrequentPaths().empty()) ShowCategories(true);
+    // The row on show lists the uses since, or, gone, gives way to the first folder's snippets.
+    if (onShow) ShowCurrentCategory();
 }
 
 // Whether root is one the palette reads: the template root or a shared folder (ASCII case ignored).

@@ -4,6 +4,8 @@
 
 #include <shobjidl.h>
 
+#include <memory>
+
 namespace ostrel::win {
 
 std::optional<std::u16string> PickFolder(HWND owner)
@@ -26,10 +28,10 @@ std::optional<std::u16string> PickFolder(HWND owner)
     ComPtr<IShellItem> item;
     if (FAILED(dialog->GetResult(&item))) return std::nullopt;
     PWSTR path = nullptr;
-    if (FAILED(item->GetDisplayName(SIGDN_FILESYSPATH, &path)) || !path) return std::nullopt;
-    std::u16string folder = FromW(path);
-    ::CoTaskMemFree(path);
-    return folder;
+    const HRESULT named = item->GetDisplayName(SIGDN_FILESYSPATH, &path);
+    const std::unique_ptr<wchar_t, decltype(&::CoTaskMemFree)> held(path, ::CoTaskMemFree);
+    if (FAILED(named) || !path) return std::nullopt;
+    return FromW(path);
 }
 
 }  // namespace ostrel::win

@@ -2,6 +2,7 @@
 
 #include "core/BackgroundReader.h"
 #include "platform/File.h"
+#include "platform/Library.h"
 #include "platform/Settings.h"
 
 #include <mutex>
@@ -57,7 +58,9 @@ uint64_t FileTimeNow() noexcept
 
 std::u16string IndexCacheKey(const std::u16string& root)
 {
-    const std::wstring path = ToW(WithBackslash(LongPath(root)));
+    // A root on the network is taken as written: its long form would ask the network (start-up
+    // computes the keys on the GUI thread), and shares seldom have short names.
+    const std::wstring path = ToW(WithBackslash(IsOnNetwork(root) ? root : LongPath(root)));
     if (path.empty()) return {};
     const int length = static_cast<int>(path.size());
     std::wstring upper(path.size(), L'\0');

@@ -2,6 +2,7 @@
 
 #include "core/AsciiCase.h"
 #include "platform/File.h"
+#include "platform/Library.h"
 
 #include <utility>
 
@@ -103,6 +104,8 @@ void UsageStore::Flush() noexcept
     scheduled_ = false;
     if (!unwritten_ || folder_.empty() || !writable_) return;
     try {
+        // The user's folder is made by the first start's mark, which may not have been shown yet.
+        ForceDirectories(folder_);
         ReplaceFileContent(ToW(Path()), FormatUsage(table_), Ops());
         unwritten_ = false;
     } catch (const SettingsWriteError& e) {
